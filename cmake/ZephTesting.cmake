@@ -1,0 +1,19 @@
+# JUCE only prints assertions and leak reports; ctest turns them into failures.
+set(ZEPH_FAIL_PATTERNS "JUCE Assertion failure|Leaked objects detected")
+
+# One GoogleTest program per test folder (tests/<folder>/*.cpp), each test a ctest entry.
+function(zeph_add_test_folder folder)
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+    if(NOT sources)
+        return()
+    endif()
+    string(TOLOWER "${folder}" lower)
+    set(target zephTesk_tests_${lower})
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE zephTesk_TestSupport)
+    zeph_own_warnings("${sources}")
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        TEST_PREFIX "${folder}."
+        PROPERTIES FAIL_REGULAR_EXPRESSION "${ZEPH_FAIL_PATTERNS}" TIMEOUT 600)
+endfunction()
