@@ -1,0 +1,21 @@
+#pragma once
+
+// The one reader of XML that comes from outside the program: preset files, the default preset,
+// the preferences file and the host's state chunk. The framework's parser expands entities
+// without limit, so a document with a DOCTYPE or an entity declaration is refused, and so is
+// anything larger than maxBytes.
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace ZephSafeXml
+{
+    constexpr juce::int64 maxBytes = 1 << 20;
+
+    // Parses a whole document, or only its outer element; null when refused or broken.
+    std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, bool outerElementOnly = false);
+
+    // Reads and parses a file; null when it is missing, too large, refused or broken.
+    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, bool outerElementOnly = false);
+}
