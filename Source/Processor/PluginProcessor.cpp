@@ -1,0 +1,705 @@
+#include "PluginProcessor.h"
+
+#include "ZephConstants.h"
+#include "State/ZephFactoryPresets.h"
+#include "State/ZephPreferences.h"
+#include "State/ZephSafeXml.h"
+#include "State/ZephStateFunctions.h"
+
+#include <cmath>
+
+namespace
+{
+    template <typename T>
+    void store (std::atomic<T>& member, T value)
+    {
+        member.exchange (value, std::memory_order_relaxed);
+    }
+
+    template <typename T>
+    T load (const std::atomic<T>& member)
+    {
+        return member.load (std::memory_order_relaxed);
+    }
+
+    void raise (std::atomic<bool>& flag)
+    {
+        flag.exchange (true, std::memory_order_release);
+    }
+}
+
+//==============================================================================
+ZephTeskAudioProcessor::ZephTeskAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+                          .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)),
+      apvts (*this, &undoManager, ZEPH_TESK_APVTS_IDENTIFIER, createParameterLayout()),
+      abStateVT (ZEPH_TESK_APVTS_IDENTIFIER)
+{
+    wetRamp.current = 0.0f;
+    dryCurrent = 1.0f;
+
+    createListeners();
+
+    // First run: install the factory presets before the default preset is looked up.
+    bool presetsExist = false;
+    getAttributeFromZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &presetsExist, nullptr);
+    const auto presetFolder = createZephTeskFilePath (juce::File::userApplicationDataDirectory, ZEPHTESK_DEF_PRESETS_PATH);
+    if (! presetsExist && ! juce::File (presetFolder).exists())
+        restoreFactoryPresets (presetFolder);
+
+    // The first block derives every coefficient; the filters keep their start coefficients
+    // until a filter parameter changes.
+    filterChanged.store (false);
+    sideChainSource.store (0);
+    inputSliderTarget.store (false);
+    for (auto* ramp : { &audioInputRamp, &detectorInputRamp, &outputRamp, &masterRamp })
+        ramp->endTest = isGainGreater;
+
+    loadDefaultPreset();
+
+    copy_AP_VT_state (abStateVT, apvts.state, nullptr, nullptr);
+    copy_GUI_VT_state (abStateVT, apvts.state, nullptr, nullptr);
+    copy_CB_VT_state (abStateVT, apvts.state, nullptr, nullptr);
+
+    undoHistoryVT.push_backVT (apvts.state.createCopy());
+    undoManager.addChangeListener (&undoHistoryVT);
+}
+
+ZephTeskAudioProcessor::~ZephTeskAudioProcessor()
+{
+    undoManager.removeChangeListener (&undoHistoryVT);
+}
+
+//==============================================================================
+juce::AudioProcessorValueTreeState::ParameterLayout ZephTeskAudioProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    auto addFloat = [&layout] (const juce::ParameterID& id, const juce::String& name, const ZephRange& r, float def)
+    {
+        layout.add (std::make_unique<juce::AudioParameterFloat> (id, name, r.range, def));
+    };
+    auto addBool = [&layout] (const juce::ParameterID& id, const juce::String& name, bool def)
+    {
+        layout.add (std::make_unique<juce::AudioParameterBool> (id, name, def));
+    };
+    auto addInt = [&layout] (const juce::ParameterID& id, const juce::String& name, int lo, int hi, int def)
+    {
+        layout.add (std::make_unique<juce::AudioParameterInt> (id, name, lo, hi, def));
+    };
+
+    addFloat (INP_01_PARAM, INP_NAME_01, { -24.0f, 24.0f, 0.01f }, 0.0f);
+    addFloat (OUT_02_PARAM, OUT_NAME_02, { -24.0f, 24.0f, 0.01f }, 0.0f);
+    addBool (FBACK_03_PARAM, FBACK_NAME_03, false);
+    addFloat (THRES_04_PARAM, THRESHOLD_NAME_04, { -60.0f, 0.0f, 0.01f }, -6.0f);
+    addFloat (RATIO_05_PARAM, RATIO_NAME_05, { 0.0f, 9.9f, 0.0001f }, 4.2144203f);
+    addFloat (KNEE_06_PARAM, KNEE_NAME_06, { 0.0f, 1.92f, 0.001f }, 0.0f);
+    addFloat (ATTACK_07_PARAM, ATTACK_NAME_07, ZephRange::withCentre (0.0f, 250.0f, 0.001f, 30.0f), 10.0f);
+    addFloat (RELEASE_08_PARAM, RELEASE_NAME_08, ZephRange::withCentre (0.0f, 2500.0f, 0.001f, 300.0f), 100.0f);
+    addBool (AUTO_REL_09_PARAM, AUTO_REL_NAME_09, false);
+    addFloat (HOLD_10_PARAM, HOLD_NAME_10, { 0.0f, 200.0f, 0.01f }, 0.0f);
+    addInt (FOLLOWER_11_PARAM, FOLLOWER_NAME_11, 0, 1, 1);
+    addFloat (DIODE_12_PARAM, DIODE_NAME_12, { -1.0f, -0.4f, 0.01f }, -0.7f);
+    addFloat (FILTER_FREQ_13_PARAM, FILTER_FREQ_NAME_13, ZephRange::withCentre (15.0f, 20000.0f, 0.1f, 1000.0f), 15.0f);
+    addInt (FILTER_TYPE_14_PARAM, FILTER_TYPE_NAME_14, 0, 2, 0);
+    addBool (FILTER_ON_OFF_15_PARAM, FILTER_ON_OFF_NAME_15, false);
+    addBool (CHAN_TYPE_16_PARAM, CHAN_TYPE_NAME_16, false);
+    addFloat (CH_BALLANCE_17_PARAM, CH_BALLANCE_NAME_17, { -96.0f, 96.0f, 0.01f }, 0.0f);
+    addBool (CH_LINK_18_PARAM, CH_LINK_NAME_18, false);
+    addFloat (DRYWET_19_PARAM, DRYWET_NAME_19, { 0.0f, 100.0f, 0.1f }, 100.0f);
+    addFloat (MASTER_20_PARAM, MAST_NAME_20, { -24.0f, 24.0f, 0.01f }, 0.0f);
+    addBool (ON_OFF_21_PARAM, ON_OFF_NAME_21, true);
+
+    return layout;
+}
+
+//==============================================================================
+float ZephTeskAudioProcessor::dbToGain (float dB)
+{
+    const float rounded = std::round (dB * 100.0f) / 100.0f;
+    return std::pow (10.0f, rounded * 0.05f);
+}
+
+float ZephTeskAudioProcessor::ratioFromKnob (float a)
+{
+    if (a >= 0.0f && a <= 7.0f)
+        return std::pow (10.0f, a * 0.14285715f);
+
+    if (a > 7.0f && a <= 8.0f)
+    {
+        const float r = std::pow (10.0f, 1.96f * a - 13.72f) + 9.0f;
+        return r > 99.99f ? 10000.0f : r;
+    }
+
+    if (a > 8.0f && a <= 9.0f)
+    {
+        const float r = -std::pow (10.0f, 18.0f - 2.0f * a);
+        return std::abs (r) > 99.99f ? 10000.0f : r;
+    }
+
+    return a - 10.0f;
+}
+
+float ZephTeskAudioProcessor::holdMsFromKnob (float h)
+{
+    if (h < 0.11307f)
+        return h;
+    return 200.0f * std::pow (10.0f, 0.01475f * h - 2.95f);
+}
+
+float ZephTeskAudioProcessor::wetFromPercent (float percent)
+{
+    return std::round (percent * 0.01f * 1000.0f) / 1000.0f;
+}
+
+float ZephTeskAudioProcessor::dryFromWet (float wet)
+{
+    return std::round ((1.0f - wet) * 1000.0f) / 1000.0f;
+}
+
+float ZephTeskAudioProcessor::normalisedThreshold (float dB)
+{
+    return dB * 0.010416667f + 1.0f;
+}
+
+int ZephTeskAudioProcessor::modeIndex (bool audition, bool lookAhead, bool midSideOn, bool feedback)
+{
+    const int base = (lookAhead ? 6 : 0) + (midSideOn ? 3 : 0);
+    return base + (audition ? 2 : (feedback ? 1 : 0));
+}
+
+//==============================================================================
+void ZephTeskAudioProcessor::updateInputRouting()
+{
+    const float g = load (inputGain);
+
+    if (load (inputSliderTarget))
+    {
+        store (audioInputGain, 1.0f);
+        store (detectorInputGain, g);
+    }
+    else if (load (sideChainSource) != 0)
+    {
+        store (audioInputGain, g);
+        store (detectorInputGain, 1.0f);
+    }
+    else
+    {
+        store (audioInputGain, g);
+        store (detectorInputGain, g);
+    }
+
+    if (load (pluginOn))
+    {
+        audioInputRamp.setTarget (load (audioInputGain));
+        detectorInputRamp.setTarget (load (detectorInputGain));
+        raise (anyRampChanged);
+    }
+}
+
+void ZephTeskAudioProcessor::updateProcessingMode()
+{
+    store (processingMode, modeIndex (load (auditionOn), load (lookAheadOn), load (midSide) != 0, load (feedbackOn)));
+    raise (modeChanged);
+}
+
+// The channel section exists only in stereo: with fewer main channels, mid/side, link and
+// balance are off, and the stored settings come back when the channels do.
+void ZephTeskAudioProcessor::applyChannelSettings()
+{
+    const bool stereo = load (mainChannels) >= 2;
+
+    store (midSide, (stereo && load (midSideSetting)) ? 1 : 0);
+    store (channelLink, stereo && load (channelLinkSetting));
+    balanceRamp.setTarget (stereo ? load (balanceSetting) : 0.0f);
+    raise (anyRampChanged);
+    updateProcessingMode();
+}
+
+void ZephTeskAudioProcessor::createListeners()
+{
+    auto onFloat = [this] (const juce::String& id, std::function<void (const float&)> fn)
+    {
+        floatListeners.push_back (std::make_unique<ZephParamListener<float>> (apvts, id, std::move (fn)));
+    };
+    auto onBool = [this] (const juce::String& id, std::function<void (const bool&)> fn)
+    {
+        boolListeners.push_back (std::make_unique<ZephParamListener<bool>> (apvts, id, std::move (fn)));
+    };
+    auto onInt = [this] (const juce::String& id, std::function<void (const int&)> fn)
+    {
+        intListeners.push_back (std::make_unique<ZephParamListener<int>> (apvts, id, std::move (fn)));
+    };
+
+    onFloat (INP_ID_01, [this] (const float& dB)
+    {
+        store (inputGain, dbToGain (dB));
+        updateInputRouting();
+    });
+
+    onFloat (OUT_ID_02, [this] (const float& dB)
+    {
+        store (outputGain, dbToGain (dB));
+        if (load (pluginOn))
+        {
+            outputRamp.setTarget (load (outputGain));
+            raise (anyRampChanged);
+        }
+    });
+
+    onFloat (THRESH_ID_04, [this] (const float& dB)
+    {
+        store (thresholdDb, dB);
+        thresholdRamp.setTarget (normalisedThreshold (dB));
+        raise (anyRampChanged);
+    });
+
+    onFloat (RATIO_ID_05, [this] (const float& knob)
+    {
+        store (ratioValue, ratioFromKnob (knob));
+        raise (curveChanged);
+        raise (attackChanged);
+        raise (coefficientsChanged);
+    });
+
+    onFloat (KNEE_ID_06, [this] (const float& knee)
+    {
+        store (kneeValue, knee);
+        raise (curveChanged);
+    });
+
+    onFloat (ATTACK_ID_07, [this] (const float& ms)
+    {
+        store (attackTime, ms);
+        raise (attackChanged);
+        raise (coefficientsChanged);
+    });
+
+    onFloat (RELEASE_ID_08, [this] (const float& ms)
+    {
+        store (releaseTime, ms);
+        raise (releaseChanged);
+        raise (coefficientsChanged);
+    });
+
+    onBool (AUTO_REL_ID_09, [this] (const bool& on)
+    {
+        // May run on the audio thread: the editor picks the flag up on the message thread.
+        if (autoReleaseForGUI.exchange (on) != on)
+            raise (releaseTextRefreshPending);
+
+        store (autoReleaseValue, on);
+        raise (autoReleaseChanged);
+        raise (coefficientsChanged);
+    });
+
+    onFloat (HOLD_ID_10, [this] (const float& knob)
+    {
+        store (holdTime, holdMsFromKnob (knob));
+        raise (holdChanged);
+        raise (coefficientsChanged);
+    });
+
+    onInt (FOLLOWER_ID_11, [this] (const int& mode)
+    {
+        store (followerValue, mode);
+        raise (followerChanged);
+        raise (coefficientsChanged);
+    });
+
+    onFloat (DIODE_ID_12, [this] (const float& diode)
+    {
+        store (diodeValue, diode);
+        raise (diodeChanged);
+        raise (coefficientsChanged);
+    });
+
+    onFloat (FILTER_FREQ_ID_13, [this] (const float& hz)
+    {
+        store (filterFrequency, hz);
+        raise (filterChanged);
+        raise (anyRampChanged);
+    });
+
+    onInt (FILTER_TYPE_ID_14, [this] (const int& type)
+    {
+        if (type >= 0 && type <= 2)
+            store (filterType, type);
+        raise (filterChanged);
+        raise (anyRampChanged);
+    });
+
+    onBool (FILTER_ON_OFF_ID_15, [this] (const bool& on)
+    {
+        store (filterOn, on);
+        raise (filterChanged);
+        raise (anyRampChanged);
+    });
+
+    onBool (CHAN_TYPE_ID_16, [this] (const bool& ms)
+    {
+        store (midSideSetting, ms);
+        if (load (mainChannels) >= 2)
+        {
+            store (midSide, ms ? 1 : 0);
+            updateProcessingMode();
+        }
+    });
+
+    onFloat (CH_BALLANCE_ID_17, [this] (const float& dB)
+    {
+        store (balanceSetting, dB);
+        if (load (mainChannels) >= 2)
+        {
+            balanceRamp.setTarget (dB);
+            raise (anyRampChanged);
+        }
+    });
+
+    onBool (CH_LINK_ID_18, [this] (const bool& linked)
+    {
+        store (channelLinkSetting, linked);
+        if (load (mainChannels) >= 2)
+        {
+            store (channelLink, linked);
+            updateProcessingMode();
+        }
+    });
+
+    onBool (FBACK_ID_03, [this] (const bool& on)
+    {
+        store (feedbackOn, on);
+        updateProcessingMode();
+    });
+
+    onFloat (DRYWET_ID_19, [this] (const float& percent)
+    {
+        const float wet = wetFromPercent (percent);
+        store (wetValue, wet);
+        store (dryValue, dryFromWet (wet));
+        if (load (pluginOn))
+        {
+            store (dryTarget, load (dryValue));
+            wetRamp.setTarget (wet);
+            raise (anyRampChanged);
+        }
+    });
+
+    onFloat (MAST_ID_20, [this] (const float& dB)
+    {
+        store (masterGain, dbToGain (dB));
+        if (load (pluginOn))
+        {
+            masterRamp.setTarget (load (masterGain));
+            raise (anyRampChanged);
+        }
+    });
+
+    onBool (ON_OFF_ID_21, [this] (const bool& on)
+    {
+        store (pluginOn, on);
+
+        if (on)
+        {
+            store (dryTarget, load (dryValue));
+            wetRamp.setTarget (load (wetValue));
+            audioInputRamp.setTarget (load (audioInputGain));
+            detectorInputRamp.setTarget (load (detectorInputGain));
+            outputRamp.setTarget (load (outputGain));
+            masterRamp.setTarget (load (masterGain));
+            store (processingActive, true);
+        }
+        else
+        {
+            store (dryTarget, 1.0f);
+            wetRamp.setTarget (0.0f);
+            for (auto* ramp : { &audioInputRamp, &detectorInputRamp, &outputRamp, &masterRamp })
+                ramp->setTarget (1.0f);
+        }
+
+        // The block stops the running glides when it starts the fade.
+        raise (bypassFadeRequested);
+        raise (anyRampChanged);
+    });
+
+    setRootProperties();
+
+    auto onBoolProperty = [this] (const juce::String& id, std::function<void (const bool&)> fn)
+    {
+        boolPropertyListeners.push_back (std::make_unique<ZephNA_ParamListener<bool>> (
+            apvts.state.getPropertyAsValue (id, &undoManager, true), std::move (fn)));
+    };
+
+    onBoolProperty (IN_SLID_TARGET_ID, [this] (const bool& detectorOnly)
+    {
+        store (inputSliderTarget, detectorOnly);
+        updateInputRouting();
+    });
+
+    onBoolProperty (LAHEAD_BUTTON_ID, [this] (const bool& on)
+    {
+        setLatencySamples (on ? lookAheadLength : 0);
+        store (lookAheadOn, on);
+        updateProcessingMode();
+    });
+
+    floatPropertyListeners.push_back (std::make_unique<ZephNA_ParamListener<float>> (
+        apvts.state.getPropertyAsValue (LAHEAD_SLIDER_ID, &undoManager, true), [this] (const float& ms)
+        {
+            store (lookAheadTime, ms);
+            raise (lookAheadTimeChanged);
+            raise (anyRampChanged);
+        }));
+
+    onBoolProperty (SC_SOURCE_ID, [this] (const bool& sideChain)
+    {
+        store (sideChainSource, sideChain ? 1 : 0);
+        updateInputRouting();
+        updateProcessingMode();
+    });
+
+    onBoolProperty (AUDITION_ID, [this] (const bool& on)
+    {
+        store (auditionOn, on);
+        updateProcessingMode();
+    });
+}
+
+void ZephTeskAudioProcessor::setRootProperties()
+{
+    auto& state = apvts.state;
+    state.setProperty (IN_SLID_TARGET_ID, false, nullptr);
+    state.setProperty (LAHEAD_BUTTON_ID, false, nullptr);
+    state.setProperty (LAHEAD_SLIDER_ID, 0.0, nullptr);
+    state.setProperty (SC_SOURCE_ID, false, nullptr);
+    state.setProperty (AUDITION_ID, false, nullptr);
+    state.setProperty (GRAPH_ZOOM_ID, -24.0, nullptr);
+    state.setProperty (IN_MON_SRC_ID, false, nullptr);
+    state.setProperty (MON_SPEED_ID, 40.0, nullptr);
+    state.setProperty (EDITOR_SCALE_ID, true, nullptr);
+    state.setProperty (SHOW_GRAPH_ID, true, nullptr);
+    state.setProperty (IS_ALL_PRESET_VALUES_ID, true, nullptr);
+    state.setProperty (INDEX_OF_CHOOSEN_PRESET_ID, 1, nullptr);
+    state.setProperty (IS_PRESET_OUT_OF_CHOOSER_ID, false, nullptr);
+    state.setProperty (PRESET_NAME_ID, PRESET_NAME_DEF, nullptr);
+}
+
+void ZephTeskAudioProcessor::loadDefaultPreset()
+{
+    const juce::File userDefault (createZephTeskFilePath (juce::File::userApplicationDataDirectory, ZEPHTESK_APP_SUPPORT)
+                                  + ZEPHTESK_DEF_PRESET_FILE);
+
+    auto xml = ZephSafeXml::parseFile (userDefault);
+    if (xml == nullptr)
+        xml = ZephSafeXml::parseText (juce::String::fromUTF8 (ZEPH_DEFAULT_PRESET_XML));
+    if (xml == nullptr)
+        return;
+
+    const auto preset = juce::ValueTree::fromXml (*xml);
+    copy_GUI_VT_state (apvts.state, preset, nullptr, nullptr);
+    copy_CB_VT_state (apvts.state, preset, nullptr, nullptr);
+    copy_AP_VT_state (apvts.state, preset, nullptr, nullptr);
+}
+
+//==============================================================================
+const juce::String ZephTeskAudioProcessor::getName() const { return "zephTesk"; }
+double ZephTeskAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool ZephTeskAudioProcessor::acceptsMidi() const { return false; }
+bool ZephTeskAudioProcessor::producesMidi() const { return false; }
+bool ZephTeskAudioProcessor::isMidiEffect() const { return false; }
+bool ZephTeskAudioProcessor::hasEditor() const { return true; }
+int ZephTeskAudioProcessor::getNumPrograms() { return 1; }
+int ZephTeskAudioProcessor::getCurrentProgram() { return 0; }
+void ZephTeskAudioProcessor::setCurrentProgram (int) {}
+const juce::String ZephTeskAudioProcessor::getProgramName (int) { return {}; }
+void ZephTeskAudioProcessor::changeProgramName (int, const juce::String&) {}
+void ZephTeskAudioProcessor::releaseResources() {}
+
+juce::AudioProcessorEditor* ZephTeskAudioProcessor::createEditor()
+{
+    // The host's generic editor until the plug-in's own window exists.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool ZephTeskAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+    return layouts.getMainInputChannelSet() == out;
+}
+
+//==============================================================================
+void ZephTeskAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    const int rate = (int) std::nearbyint (sampleRate);
+    auto* mainInput = getBus (true, 0);
+    const int inputChannels = mainInput != nullptr ? mainInput->getNumberOfChannels() : 0;
+
+    if (maximumBlockSize == preparedBlockSize && rate == preparedSampleRate && load (numChannels) == inputChannels)
+        return;
+
+    preparedBlockSize = maximumBlockSize;
+    preparedSampleRate = rate;
+    store (numChannels, juce::jmin (inputChannels, 2));
+
+    lookAheadLength = (int) std::nearbyint (0.2 * sampleRate);
+    if (load (lookAheadOn))
+        setLatencySamples (lookAheadLength);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        audioRing[(size_t) ch].resize ((size_t) lookAheadLength, 0.0f);
+        detectorRing[(size_t) ch].resize ((size_t) lookAheadLength, 0.0f);
+        gainRing[(size_t) ch].resize ((size_t) lookAheadLength, 1.0f);
+        writeIndex[(size_t) ch] = 0;
+        leadIndex[(size_t) ch] = 0;
+    }
+
+    graphCompressor.attackCoef = 0.0f;
+    graphCompressor.releaseCoef = 0.0f;
+    graphCompressor.attackMs = 0.0f;
+    graphCompressor.releaseMs = 0.0f;
+
+    store (mainChannels, juce::jmin (inputChannels, 2));
+    outputChannels = getTotalNumOutputChannels();
+    compressor.channelCount = load (mainChannels);
+
+    // A layout change (stereo to mono, say) must not leave mid/side or link reading a
+    // channel that is gone.
+    applyChannelSettings();
+
+    const auto layout = getBusesLayout();
+    if (layout != preparedLayout)
+    {
+        preparedLayout = layout;
+        rebuildEditorForLayout();
+    }
+}
+
+void ZephTeskAudioProcessor::rebuildEditorForLayout()
+{
+    // The plug-in's own editor rebuilds its controls here once it exists.
+}
+
+juce::ValueTree::Listener* ZephTeskAudioProcessor::editorTreeListener()
+{
+    return dynamic_cast<juce::ValueTree::Listener*> (getActiveEditor());
+}
+
+//==============================================================================
+void ZephTeskAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // copyState flushes parameter changes that have not reached the tree yet.
+    const auto state = apvts.copyState();
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+namespace
+{
+    bool isFiniteNumber (const juce::var& v)
+    {
+        if (v.isString())
+        {
+            const auto text = v.toString().trim();
+            if (text.isEmpty() || ! text.containsOnly ("0123456789.-+eE"))
+                return false;
+        }
+        return std::isfinite ((double) v);
+    }
+
+    // A restored tree whose values are damaged keeps the live values for those entries:
+    // children with an unknown id or a value that is not a finite number are dropped (a
+    // parameter without a child keeps its value), and such numeric root values are replaced
+    // by the live ones.
+    void dropDamagedValues (juce::ValueTree& restored, const juce::ValueTree& live, const juce::AudioProcessorValueTreeState& apvts)
+    {
+        for (int i = restored.getNumChildren(); --i >= 0;)
+        {
+            const auto child = restored.getChild (i);
+            const auto id = child.getProperty ("id").toString();
+            if (id.isEmpty() || apvts.getParameter (id) == nullptr || ! isFiniteNumber (child.getProperty ("value")))
+                restored.removeChild (i, nullptr);
+        }
+
+        for (const auto* key : { &LAHEAD_SLIDER_ID, &GRAPH_ZOOM_ID, &MON_SPEED_ID, &PLUGIN_HEIGHT_ID, &INDEX_OF_CHOOSEN_PRESET_ID })
+        {
+            const juce::Identifier name (*key);
+            if (restored.hasProperty (name) && ! isFiniteNumber (restored.getProperty (name)))
+            {
+                if (live.hasProperty (name))
+                    restored.setProperty (name, live.getProperty (name), nullptr);
+                else
+                    restored.removeProperty (name, nullptr);
+            }
+        }
+    }
+}
+
+void ZephTeskAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356; // "VC2!"
+
+    if (data == nullptr || sizeInBytes <= 8)
+        return;
+
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != magic)
+        return;
+
+    const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (length == 0)
+        return;
+
+    const auto textBytes = (int) juce::jmin ((juce::int64) length, (juce::int64) sizeInBytes - 8);
+    const auto text = juce::String::fromUTF8 (bytes + 8, textBytes);
+
+    const auto xml = ZephSafeXml::parseText (text);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+        return;
+
+    auto restored = juce::ValueTree::fromXml (*xml);
+    if (! restored.isValid())
+        return;
+    dropDamagedValues (restored, apvts.state, apvts);
+
+    copy_GUI_VT_state (apvts.state, restored, editorTreeListener(), nullptr);
+    copy_CB_VT_state (apvts.state, restored, editorTreeListener(), nullptr);
+    copy_AP_VT_state (apvts.state, restored, editorTreeListener(), nullptr);
+
+    copy_GUI_VT_state (abStateVT, restored, nullptr, nullptr);
+    copy_CB_VT_state (abStateVT, restored, nullptr, nullptr);
+    copy_AP_VT_state (abStateVT, restored, nullptr, nullptr);
+
+    if (undoHistoryVT.currentSnapshotVT != undoHistoryVT.snapshotsVT.end())
+    {
+        auto& snapshot = *undoHistoryVT.currentSnapshotVT;
+        copy_AP_VT_state (snapshot, restored, nullptr, nullptr);
+        copy_CB_VT_state (snapshot, restored, nullptr, nullptr);
+    }
+}
+
+//==============================================================================
+void ZephTeskAudioProcessor::UndoHistoryVT::push_backVT (juce::ValueTree snapshot)
+{
+    snapshotsVT.push_back (std::move (snapshot));
+    currentSnapshotVT = std::prev (snapshotsVT.end());
+}
+
+void ZephTeskAudioProcessor::UndoHistoryVT::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    auto* manager = dynamic_cast<juce::UndoManager*> (source);
+    if (manager == nullptr || manager->canRedo() || currentSnapshotVT == snapshotsVT.end())
+        return;
+
+    snapshotsVT.erase (std::next (currentSnapshotVT), snapshotsVT.end());
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ZephTeskAudioProcessor();
+}

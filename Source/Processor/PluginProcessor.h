@@ -1,0 +1,194 @@
+#pragma once
+
+#include "ZephCompressor.h"
+#include "ZephParamListener.h"
+#include "ZephRamp.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <vector>
+
+class GainMonitors;
+class ZephAudioVisualiser;
+
+// A float parameter range; with a centre, the skew puts the centre at mid-travel.
+struct ZephRange
+{
+    juce::NormalisableRange<float> range;
+
+    ZephRange (float start, float end, float interval, float skew = 1.0f)
+        : range (start, end, interval, skew) {}
+
+    static ZephRange withCentre (float start, float end, float interval, float centre)
+    {
+        return { start, end, interval, (float) (std::log (0.5) / std::log ((centre - start) / (end - start))) };
+    }
+};
+
+class ZephTeskAudioProcessor : public juce::AudioProcessor
+{
+public:
+    // Snapshots of the state, one per preset change, that undo and redo of preset changes walk.
+    class UndoHistoryVT : public juce::ChangeListener
+    {
+    public:
+        UndoHistoryVT() = default;
+        ~UndoHistoryVT() override = default;
+
+        void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+        // Appends the snapshot (shared, not copied) and makes it current.
+        void push_backVT (juce::ValueTree snapshot);
+
+        std::deque<juce::ValueTree> snapshotsVT;
+        std::deque<juce::ValueTree>::iterator currentSnapshotVT = snapshotsVT.end();
+    };
+
+    ZephTeskAudioProcessor();
+    ~ZephTeskAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    //==============================================================================
+    // Conversions shared by the listeners and the tests.
+    static float dbToGain (float dB);          // rounded to 0.01 dB first
+    static float ratioFromKnob (float knob);   // 10000 stands for an infinite ratio
+    static float holdMsFromKnob (float knob);
+    static float wetFromPercent (float percent);
+    static float dryFromWet (float wet);
+    static float normalisedThreshold (float dB);
+    static int modeIndex (bool audition, bool lookAhead, bool midSide, bool feedback);
+
+    //==============================================================================
+    // Audio path: written by the listeners (any thread), consumed by the block.
+    ZephRamp audioInputRamp, detectorInputRamp, outputRamp, masterRamp, balanceRamp, thresholdRamp, wetRamp, lookAheadRamp;
+    std::atomic<float> dryTarget { 1.0f };   // companion of the wet ramp
+    float dryCurrent = 1.0f;
+
+    std::atomic<bool> anyRampChanged { false };
+    bool anyRampActive = false;
+    std::atomic<bool> processingActive { false };
+    std::atomic<bool> bypassFadeRequested { false };
+    bool bypassFadeActive = false;
+
+    std::atomic<bool> coefficientsChanged { false };
+    std::atomic<bool> followerChanged { false }, attackChanged { false }, releaseChanged { false },
+                      holdChanged { false }, diodeChanged { false }, autoReleaseChanged { false };
+    // Ratio and knee reach the audio gain computer through the block, so that its curve has
+    // one writer (the audio thread) together with the threshold ramp.
+    std::atomic<bool> curveChanged { false };
+    std::atomic<bool> filterChanged { false };
+    std::atomic<bool> modeChanged { false };
+    std::atomic<int> processingMode { 0 };
+
+    int lookAheadLength = 0;
+    std::array<std::vector<float>, 2> audioRing, detectorRing, gainRing;
+    std::array<int, 2> writeIndex {}, leadIndex {};
+
+    ZephCompressor compressor;
+
+    //==============================================================================
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState apvts;
+    juce::ValueTree abStateVT;
+    UndoHistoryVT undoHistoryVT;
+    std::vector<juce::ValueTree> copyStackVT;
+    ZephCompressor graphCompressor;
+
+    //==============================================================================
+    // Parameter values, as the listeners store them.
+    std::atomic<float> inputGain { 1.0f }, audioInputGain { 1.0f }, detectorInputGain { 1.0f };
+    std::atomic<float> outputGain { 1.0f }, masterGain { 1.0f };
+    std::atomic<float> thresholdDb { -6.0f };
+    std::atomic<float> ratioValue { 1.0f }, kneeValue { 0.0f };
+    std::atomic<float> attackTime { 0.0f }, releaseTime { 0.0f }, holdTime { 0.0f }, diodeValue { -1.0f };
+    std::atomic<int> followerValue { 1 };
+    std::atomic<bool> autoReleaseValue { false };
+    std::atomic<float> filterFrequency { 15.0f };
+    std::atomic<int> filterType { 0 };
+    std::atomic<bool> filterOn { false };
+    std::atomic<int> midSide { 0 };
+    std::atomic<bool> channelLink { false }, feedbackOn { false };
+    std::atomic<float> wetValue { 1.0f }, dryValue { 0.0f };
+    std::atomic<bool> pluginOn { true };
+    std::atomic<bool> inputSliderTarget { false };
+    std::atomic<int> sideChainSource { 0 };
+    std::atomic<bool> lookAheadOn { false }, auditionOn { false };
+    std::atomic<float> lookAheadTime { 0.0f };
+    std::atomic<bool> lookAheadTimeChanged { false };
+
+    // The channel settings as the parameters hold them; they take effect only with two main
+    // channels and are applied again whenever the channel count changes.
+    std::atomic<bool> midSideSetting { false }, channelLinkSetting { false };
+    std::atomic<float> balanceSetting { 0.0f };
+
+    std::atomic<int> mainChannels { 2 };
+    int outputChannels = 2;
+    int preparedBlockSize = 1;
+    int preparedSampleRate = 1;
+    BusesLayout preparedLayout;
+
+    //==============================================================================
+    // Kept for the editor across editor instances.
+    juce::File currentPresetFile;
+    bool abToggleState = false;
+    std::atomic<int> numChannels { 0 };
+    std::atomic<bool> channelLinkForGUI { false };
+    std::atomic<bool> autoReleaseForGUI { false };
+    // Raised when the automatic release is switched; the editor refreshes the release text
+    // on the message thread (the listener may run on the audio thread).
+    std::atomic<bool> releaseTextRefreshPending { false };
+    std::atomic<bool> inputMonitorForSC { false };
+    std::atomic<float> graphZoom { -24.0f };
+    std::atomic<float> graphGridStep { 6.0f };
+    GainMonitors* gainMonitors = nullptr;
+    std::atomic<bool> gainMonitorsActive { false };
+    float monitorValues[2][3] {};
+    ZephAudioVisualiser* audioVisualiser = nullptr;
+    std::atomic<bool> audioVisualiserActive { false };
+    float visualiserValues[3] { 0.0f, 0.0f, 1.0f };
+
+private:
+    void createListeners();
+    void setRootProperties();
+    void loadDefaultPreset();
+    void updateInputRouting();
+    void updateProcessingMode();
+    void applyChannelSettings();
+    void rebuildEditorForLayout();
+    juce::ValueTree::Listener* editorTreeListener();
+
+    // Listener adapters last: destroyed first, each unregistering itself.
+    std::vector<std::unique_ptr<ZephParamListener<float>>> floatListeners;
+    std::vector<std::unique_ptr<ZephParamListener<bool>>> boolListeners;
+    std::vector<std::unique_ptr<ZephParamListener<int>>> intListeners;
+    std::vector<std::unique_ptr<ZephNA_ParamListener<bool>>> boolPropertyListeners;
+    std::vector<std::unique_ptr<ZephNA_ParamListener<float>>> floatPropertyListeners;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZephTeskAudioProcessor)
+};
