@@ -2,8 +2,9 @@
 
 // The one reader of XML that comes from outside the program: preset files, the default preset,
 // the preferences file and the host's state chunk. The framework's parser expands entities
-// without limit, so a document with a DOCTYPE or an entity declaration is refused, and so is
-// anything larger than maxBytes.
+// without limit and descends recursively into nested elements, so a document with a DOCTYPE or
+// an entity declaration is refused, and so are documents nested deeper than maxDepth or larger
+// than maxBytes.
 
 #include <juce_core/juce_core.h>
 
@@ -12,6 +13,7 @@
 namespace ZephSafeXml
 {
     constexpr juce::int64 maxBytes = 1 << 20;
+    constexpr int maxDepth = 64;
 
     // Parses a whole document, or only its outer element; null when refused or broken.
     std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, bool outerElementOnly = false);

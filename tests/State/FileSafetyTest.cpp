@@ -1,0 +1,209 @@
+#include "StateTestHelpers.h"
+#include "TestHome.h"
+
+#include "State/ZephAtomicFile.h"
+#include "State/ZephTrash.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace StateTest;
+
+namespace
+{
+    class Trash : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { ZephTest::resetHome(); }
+
+        juce::File trash() const { return ZephTrash::getTrashFolder(); }
+        juce::String info (const juce::String& name) const { return trash().getChildFile ("info/" + name + ".trashinfo").loadFileAsString(); }
+    };
+
+    juce::String repeated (const juce::String& piece, int times)
+    {
+        return juce::String::repeatedString (piece, times);
+    }
+}
+
+//==============================================================================
+TEST_F (Trash, LivesUnderTheDataHomeAndRecordsWhereEachItemCameFrom)
+{
+    EXPECT_EQ (trash(), ZephTest::home().getChildFile (".local/share/Trash"));
+
+    const auto item = ZephTest::home().getChildFile ("My Presets/Warm & Wide.zpr");
+    ASSERT_TRUE (writeFile (item, "mine"));
+
+    ASSERT_TRUE (ZephTrash::moveToTrash (item));
+
+    EXPECT_FALSE (item.exists());
+    EXPECT_EQ (trash().getChildFile ("files/Warm & Wide.zpr").loadFileAsString(), "mine");
+
+    const auto lines = juce::StringArray::fromLines (info ("Warm & Wide.zpr"));
+    EXPECT_EQ (lines[0], "[Trash Info]");
+    EXPECT_EQ (lines[1], "Path=" + ZephTest::home().getFullPathName() + "/My%20Presets/Warm%20%26%20Wide.zpr");
+    EXPECT_TRUE (lines[2].startsWith ("DeletionDate="));
+    const auto date = lines[2].fromFirstOccurrenceOf ("=", false, false);
+    EXPECT_EQ (date.length(), 19);
+    EXPECT_EQ (date[4], '-');
+    EXPECT_EQ (date[10], 'T');
+    EXPECT_EQ (date[13], ':');
+
+    struct stat st;
+    ASSERT_EQ (::stat (trash().getFullPathName().toRawUTF8(), &st), 0);
+    EXPECT_EQ (st.st_mode & 0777, 0700u);
+}
+
+TEST_F (Trash, NamesAreMadeUniqueOnCollision)
+{
+    const auto item = ZephTest::home().getChildFile ("a.zpr");
+    const char* expected[] { "a.zpr", "a.2.zpr", "a.3.zpr" };
+
+    for (const auto* name : expected)
+    {
+        ASSERT_TRUE (writeFile (item, name));
+        ASSERT_TRUE (ZephTrash::moveToTrash (item));
+        EXPECT_EQ (trash().getChildFile ("files").getChildFile (name).loadFileAsString(), name);
+        EXPECT_TRUE (info (name).startsWith ("[Trash Info]"));
+    }
+
+    // A leftover in files/ without its info entry still owns its name.
+    ASSERT_TRUE (trash().getChildFile ("files/b").createDirectory().wasOk());
+    const auto folder = ZephTest::home().getChildFile ("b");
+    ASSERT_TRUE (folder.getChildFile ("inside.zpr").create().wasOk());
+    ASSERT_TRUE (ZephTrash::moveToTrash (folder));
+    EXPECT_TRUE (trash().getChildFile ("files/b.2/inside.zpr").existsAsFile());
+    EXPECT_FALSE (trash().getChildFile ("info/b.trashinfo").exists());
+}
+
+TEST_F (Trash, SymbolicLinksAreMovedNotFollowedAndMissingItemsFail)
+{
+    const auto target = ZephTest::home().getChildFile ("real");
+    ASSERT_TRUE (target.getChildFile ("keep.zpr").create().wasOk());
+    const auto link = ZephTest::home().getChildFile ("link");
+    ASSERT_TRUE (target.createSymbolicLink (link, false));
+
+    ASSERT_TRUE (ZephTrash::moveToTrash (link));
+    EXPECT_TRUE (target.getChildFile ("keep.zpr").existsAsFile());
+    EXPECT_TRUE (trash().getChildFile ("files/link").isSymbolicLink());
+
+    EXPECT_FALSE (ZephTrash::moveToTrash (ZephTest::home().getChildFile ("nothing-here")));
+    EXPECT_FALSE (trash().getChildFile ("info/nothing-here.trashinfo").exists());
+}
+
+TEST_F (Trash, AnotherFileSystemIsCopiedThenRemoved)
+{
+    const juce::File shm ("/dev/shm");
+    struct stat homeInfo, shmInfo;
+    if (! shm.isDirectory() || ::stat (ZephTest::home().getFullPathName().toRawUTF8(), &homeInfo) != 0
+        || ::stat ("/dev/shm", &shmInfo) != 0 || homeInfo.st_dev == shmInfo.st_dev)
+        GTEST_SKIP() << "no second file system";
+
+    const auto dataHome = shm.getNonexistentChildFile ("zephTesk-trash-test", {});
+    const auto saved = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    setenv ("XDG_DATA_HOME", dataHome.getFullPathName().toRawUTF8(), 1);
+
+    const auto folder = ZephTest::home().getChildFile ("presets");
+    ASSERT_TRUE (writeFile (folder.getChildFile ("sub/one.zpr"), "1"));
+    const bool moved = ZephTrash::moveToTrash (folder);
+    const auto copy = ZephTrash::getTrashFolder().getChildFile ("files/presets/sub/one.zpr").loadFileAsString();
+
+    setenv ("XDG_DATA_HOME", saved.toRawUTF8(), 1);
+    dataHome.deleteRecursively();
+
+    EXPECT_TRUE (moved);
+    EXPECT_FALSE (folder.exists());
+    EXPECT_EQ (copy, "1");
+}
+
+//==============================================================================
+TEST (AtomicFile, ReplacesInOneStepAndLeavesNothingBehind)
+{
+    ZephTest::resetHome();
+    const auto target = ZephTest::home().getChildFile ("deep/folder/file.zpr");
+
+    ASSERT_TRUE (ZephAtomicFile::replaceWithText (target, "first, and longer than the second"));
+    ASSERT_TRUE (ZephAtomicFile::replaceWithText (target, "second"));
+    EXPECT_EQ (target.loadFileAsString(), "second");
+
+    juce::XmlElement element ("PARAMETERS");
+    element.setAttribute ("AHE_ID", 1.5);
+    ASSERT_TRUE (ZephAtomicFile::replaceWithXml (target, element));
+    EXPECT_EQ (target.loadFileAsString(), element.toString());
+
+    EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+}
+
+TEST (AtomicFile, AFailedWriteKeepsTheOldFile)
+{
+    ZephTest::resetHome();
+    const auto folder = ZephTest::home().getChildFile ("locked");
+    const auto target = folder.getChildFile ("keep.zpr");
+    ASSERT_TRUE (writeFile (target, "old"));
+
+    // A folder nobody may write into (root may write anywhere, so this is checked by access()).
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0500), 0);
+    const bool writable = ::access (folder.getFullPathName().toRawUTF8(), W_OK) == 0;
+    const bool written = ZephAtomicFile::replaceWithText (target, "new");
+    ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
+
+    if (! writable)
+    {
+        EXPECT_FALSE (written);
+        EXPECT_EQ (target.loadFileAsString(), "old");
+    }
+
+    // A directory in the way is never replaced.
+    const auto dirInTheWay = ZephTest::home().getChildFile ("dir.zpr");
+    ASSERT_TRUE (dirInTheWay.getChildFile ("inside").create().wasOk());
+    EXPECT_FALSE (ZephAtomicFile::replaceWithText (dirInTheWay, "x"));
+    EXPECT_TRUE (dirInTheWay.getChildFile ("inside").existsAsFile());
+    EXPECT_EQ (ZephTest::home().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2);
+}
+
+//==============================================================================
+TEST (SafeXml, RefusesDeclarationsDeepNestingAndOversizedText)
+{
+    struct Case { juce::String text; bool accepted; };
+
+    const auto nested = [] (int depth) { return repeated ("<a>", depth) + repeated ("</a>", depth); };
+    const juce::String laughs = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">"
+                                "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">]>"
+                                "<PARAMETERS a=\"&lol2;\"/>";
+    const juce::String big = "<PARAMETERS a=\"" + repeated ("x", (int) ZephSafeXml::maxBytes) + "\"/>";
+
+    const Case cases[] {
+        { "<PARAMETERS AHE_ID=\"1.0\"><PARAM id=\"INPUT_ID\" value=\"0.0\"/></PARAMETERS>", true },
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<SavedParams a=\"x > y\" b='/>'><PARAM/></SavedParams>", true },
+        { "<!-- a comment --><PARAMETERS/>", true },
+        { laughs, false },
+        { "<!doctype PARAMETERS><PARAMETERS/>", false },
+        { "<PARAMETERS><!ENTITY x \"y\"></PARAMETERS>", false },
+        { nested (ZephSafeXml::maxDepth), true },
+        { nested (ZephSafeXml::maxDepth + 1), false },
+        { nested (200000), false },
+        { big, false },
+        { "PARAMETERS/>", false },
+        { "", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ZephSafeXml::parseText (c.text) != nullptr, c.accepted) << c.text.substring (0, 80);
+}
+
+TEST (SafeXml, FilesAreReadWithTheSameRules)
+{
+    ZephTest::resetHome();
+    const auto file = ZephTest::home().getChildFile ("p.zpr");
+
+    EXPECT_EQ (ZephSafeXml::parseFile (file), nullptr);
+    ASSERT_TRUE (writeFile (file, "<PARAMETERS a=\"1\"><PARAM/></PARAMETERS>"));
+    auto outer = ZephSafeXml::parseFile (file, true);
+    ASSERT_NE (outer, nullptr);
+    EXPECT_EQ (outer->getNumChildElements(), 0);
+    EXPECT_EQ (ZephSafeXml::parseFile (file)->getNumChildElements(), 1);
+
+    ASSERT_TRUE (writeFile (file, "<PARAMETERS a=\"" + repeated ("x", (int) ZephSafeXml::maxBytes) + "\"/>"));
+    EXPECT_EQ (ZephSafeXml::parseFile (file), nullptr);
+    EXPECT_EQ (ZephSafeXml::parseFile (ZephTest::home()), nullptr);
+}
