@@ -39,6 +39,8 @@ ZephTeskAudioProcessor::ZephTeskAudioProcessor()
 {
     wetRamp.current = 0.0f;
     dryCurrent = 1.0f;
+    lookAheadRamp.current = 1.0f;
+    lookAheadRamp.target.store (1.0f);
 
     createListeners();
 
@@ -64,12 +66,22 @@ ZephTeskAudioProcessor::ZephTeskAudioProcessor()
     copy_CB_VT_state (abStateVT, apvts.state, nullptr, nullptr);
 
     undoHistoryVT.push_backVT (apvts.state.createCopy());
-    undoManager.addChangeListener (&undoHistoryVT);
+    listenToUndoHistory();
 }
 
-ZephTeskAudioProcessor::~ZephTeskAudioProcessor()
+ZephTeskAudioProcessor::~ZephTeskAudioProcessor() = default;
+
+void ZephTeskAudioProcessor::listenToUndoHistory()
 {
-    undoManager.removeChangeListener (&undoHistoryVT);
+    if (undoHistoryListening)
+        return;
+
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr || ! mm->currentThreadHasLockedMessageManager())
+        return;
+
+    undoManager.addChangeListener (&undoHistoryVT);
+    undoHistoryListening = true;
 }
 
 //==============================================================================
@@ -557,6 +569,9 @@ void ZephTeskAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
         writeIndex[(size_t) ch] = 0;
         leadIndex[(size_t) ch] = 0;
     }
+
+    gainMonitorsFeed.prepare (sampleRate);
+    audioVisualiserFeed.prepare (sampleRate);
 
     graphCompressor.attackCoef = 0.0f;
     graphCompressor.releaseCoef = 0.0f;

@@ -3,6 +3,8 @@
 #include "ZephCompressor.h"
 #include "ZephParamListener.h"
 #include "ZephRamp.h"
+#include "ZephSideChainFilter.h"
+#include "Graph/ZephMeterFeed.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -109,14 +111,51 @@ public:
     int lookAheadLength = 0;
     std::array<std::vector<float>, 2> audioRing, detectorRing, gainRing;
     std::array<int, 2> writeIndex {}, leadIndex {};
+    int lookAheadLead = 0;   // integer current value of lookAheadRamp
+
+    //==============================================================================
+    // Engine, audio thread only.
+    using ProcessRoutine = void (ZephTeskAudioProcessor::*) (juce::AudioBuffer<float>&);
+    using CollectRoutine = void (ZephTeskAudioProcessor::*) (juce::AudioBuffer<float>&, const int&);
+    using ChannelRoutine = float (ZephTeskAudioProcessor::*) (juce::AudioBuffer<float>&, const int&, const int&);
+
+    // One step of every running ramp; the mode routines call it once per sample while
+    // anyRampActive is set.
+    void applyRamp() noexcept;
+
+    ProcessRoutine processRoutine = &ZephTeskAudioProcessor::peak_LR;
+    CollectRoutine collectRoutine = &ZephTeskAudioProcessor::dontCollect;
+    ChannelRoutine channelRoutine = &ZephTeskAudioProcessor::unlinked_LR;
+    int detectorBusIndex = 0;
+    int detectorChannels = 0;
+    bool feedbackActive = false;
+
+    ZephSideChainFilter sideChainFilter;
+
+    float balanceScale[2] { 1.0f, 1.0f };   // exponent applied to a linked gain
+    float balanceGain[2] { 1.0f, 1.0f };    // factor applied to an unlinked detector
+    float detectorLevel[2] { 0.0f, 0.0f };
+    float channelGain[2] { 1.0f, 1.0f };
+    float nextChannelGain[2] { 1.0f, 1.0f };
+    float linkedGainMemory = 1.0f;
+    float linkedPeak = 0.0f;
+    float midSum = 0.0f, sideSum = 0.0f, wetMid = 0.0f, wetSide = 0.0f;
+
+    // Frames for the meters and the level history. They live as long as the processor, so
+    // the audio thread never writes into a display that is being destroyed; the displays
+    // drain them on their refresh.
+    GainMonitorsFeed gainMonitorsFeed;
+    ZephAudioVisualiserFeed audioVisualiserFeed;
 
     ZephCompressor compressor;
 
     //==============================================================================
+    // The history is declared before the undo manager so that it outlives the manager's
+    // change broadcasts; it never has to unregister.
+    UndoHistoryVT undoHistoryVT;
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState apvts;
     juce::ValueTree abStateVT;
-    UndoHistoryVT undoHistoryVT;
     std::vector<juce::ValueTree> copyStackVT;
     ZephCompressor graphCompressor;
 
@@ -174,6 +213,67 @@ public:
     float visualiserValues[3] { 0.0f, 0.0f, 1.0f };
 
 private:
+    //==============================================================================
+    // Block processing.
+    void processSwitchedOff (juce::AudioBuffer<float>&) noexcept;
+    void updateCoefficients (float sampleRate) noexcept;
+    void startRamps (int numSamples, float sampleRate) noexcept;
+    void installRoutines() noexcept;
+    bool prepareBlockPointers (juce::AudioBuffer<float>&) noexcept;
+    void setBalance (float dB) noexcept;
+
+    // Mode routines.
+    void peak_LR (juce::AudioBuffer<float>&);
+    void peak_LR_Audition (juce::AudioBuffer<float>&);
+    void peak_MS (juce::AudioBuffer<float>&);
+    void peak_MS_Audition (juce::AudioBuffer<float>&);
+
+    // Detector collect routines, once per sample before the channels.
+    void collectLinked_LR (juce::AudioBuffer<float>&, const int& sample);
+    void collectLinked_LR_FB (juce::AudioBuffer<float>&, const int& sample);
+    void collectLinked_MS (juce::AudioBuffer<float>&, const int& sample);
+    void collectLinked_MS_FB (juce::AudioBuffer<float>&, const int& sample);
+    void dontCollect (juce::AudioBuffer<float>&, const int& sample);
+
+    // Per-channel routines; they return the channel's input sample.
+    float unlinked_LR (juce::AudioBuffer<float>&, const int& channel, const int& sample);
+    float unlinked_LR_FB (juce::AudioBuffer<float>&, const int& channel, const int& sample);
+    float unlinked_MS (juce::AudioBuffer<float>&, const int& channel, const int& sample);
+    float unlinked_MS_FB (juce::AudioBuffer<float>&, const int& channel, const int& sample);
+    float notUnlinked_LR (juce::AudioBuffer<float>&, const int& channel, const int& sample);
+    float notUnlinked_MS (juce::AudioBuffer<float>&, const int& channel, const int& sample);
+
+    // Shared pieces of the routines.
+    float filteredDetector (int channel, int sample) noexcept;
+    float detectorValue (int channel, int sample) noexcept;
+    void splitMidSide (int sample) noexcept;
+    void feedMeters (int channel, float inputLevel, float outputLevel, float gain) noexcept;
+
+    // Per block: where the routines read and write, and what they feed.
+    float* channelData[2] { nullptr, nullptr };
+    const float* detectorData[2] { nullptr, nullptr };
+    int blockChannels = 0;
+    bool filterOnThisBlock = false;
+    bool linkedThisBlock = false;
+    bool metersThisBlock = false;
+    bool visualiserThisBlock = false;
+    bool meterShowsDetector = false;
+    float midSideHalf[2] { 0.0f, 0.0f };   // half detector values of the mid/side split
+
+    int installedChannels = -1;     // channel count the routines were chosen for
+    float dryEnd = 1.0f;            // dry value at the end of the running wet glide
+    float coefficientRate = 0.0f;   // sample rate the coefficients and filters were made for
+    bool thresholdSettled = false;  // the first block sets the threshold without a glide
+
+    // Makes the history follow the undo manager. Change listeners may only be added on the
+    // framework's message thread, which on Linux is not always the thread that constructs the
+    // plug-in; the editor calls this again from the message thread.
+public:
+    void listenToUndoHistory();
+
+private:
+    bool undoHistoryListening = false;
+
     void createListeners();
     void setRootProperties();
     void loadDefaultPreset();

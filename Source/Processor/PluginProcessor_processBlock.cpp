@@ -1,10 +1,423 @@
+// The block: turns the flags the listeners raised into coefficients, glides and routines,
+// then hands the samples to the routine of the processing mode.
+
 #include "PluginProcessor.h"
 
-// Pass-through until the engine's block processing stands. The detector bus is read through
-// at most its first two channels.
+#include <cmath>
+
+namespace
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+
+    template <typename T>
+    T load (const std::atomic<T>& value)
+    {
+        return value.load (relaxed);
+    }
+
+    bool consume (std::atomic<bool>& flag)
+    {
+        return flag.exchange (false, std::memory_order_acq_rel);
+    }
+
+    // Starts a glide of `ramp` from its current value to its target over `length` samples.
+    // Returns true when the glide runs; a ramp already at its target does not start.
+    bool startGlide (ZephRamp& ramp, float length)
+    {
+        const auto target = load (ramp.target);
+        const auto step = (target - ramp.current) / length;
+
+        ramp.end = target;
+        ramp.step = step;
+
+        if (step == 0.0f || ! std::isfinite (step))
+        {
+            // A target that is not a number never starts a glide; a finite one is taken at once.
+            if (std::isfinite (target))
+                ramp.current = target;
+            return false;
+        }
+
+        ramp.endTest = step < 0.0f ? isGainSmaller : isGainGreater;
+        return true;
+    }
+
+    // One step; returns false once the glide has reached its end.
+    bool advance (ZephRamp& ramp)
+    {
+        ramp.current += ramp.step;
+
+        if (ramp.endTest (ramp.current, ramp.end))
+        {
+            ramp.current = ramp.end;
+            return false;
+        }
+
+        return true;
+    }
+}
+
+//==============================================================================
 void ZephTeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-    for (int ch = mainChannels.load (std::memory_order_relaxed); ch < getTotalNumOutputChannels(); ++ch)
-        buffer.clear (ch, 0, buffer.getNumSamples());
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto fs = (float) getSampleRate();
+
+    // An empty block has no length to glide over; the flags wait for the next block.
+    if (numSamples <= 0 || ! (fs > 0.0f))
+        return;
+
+    blockChannels = juce::jmin (load (mainChannels), buffer.getNumChannels(), 2);
+    metersThisBlock = gainMonitorsActive.load (std::memory_order_acquire);
+    visualiserThisBlock = metersThisBlock && audioVisualiserActive.load (std::memory_order_acquire);
+    meterShowsDetector = load (inputMonitorForSC);
+
+    if (! processingActive.load (std::memory_order_acquire))
+    {
+        processSwitchedOff (buffer);
+        return;
+    }
+
+    if (! buffer.hasBeenCleared())
+        for (int ch = load (mainChannels); ch < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
+            buffer.clear (ch, 0, numSamples);
+
+    // Coefficients, hold and lead are made for a sample rate: a new rate remakes them all.
+    if (fs != coefficientRate)
+    {
+        coefficientRate = fs;
+        for (auto* flag : { &followerChanged, &attackChanged, &releaseChanged, &holdChanged, &diodeChanged,
+                            &autoReleaseChanged, &coefficientsChanged, &filterChanged, &lookAheadTimeChanged,
+                            &anyRampChanged })
+            flag->store (true, std::memory_order_release);
+    }
+
+    updateCoefficients (fs);
+
+    // A new instance starts at its threshold; gliding there from the floor would pump.
+    if (! thresholdSettled)
+    {
+        thresholdSettled = true;
+        thresholdRamp.changed.store (false, relaxed);
+        thresholdRamp.current = load (thresholdRamp.target);
+        thresholdRamp.active = false;
+        compressor.setTreshold (thresholdRamp.current);
+    }
+
+    startRamps (numSamples, fs);
+
+    if (consume (modeChanged) || blockChannels != installedChannels)
+        installRoutines();
+
+    if (! prepareBlockPointers (buffer))
+        return;
+
+    (this->*processRoutine) (buffer);
+
+    if (filterOnThisBlock)
+        sideChainFilter.snapToZero (blockChannels);
+}
+
+//==============================================================================
+void ZephTeskAudioProcessor::processSwitchedOff (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (! metersThisBlock)
+        return;
+
+    const auto gain = wetRamp.current + dryCurrent;
+
+    for (int s = 0; s < buffer.getNumSamples(); ++s)
+        for (int ch = 0; ch < blockChannels; ++ch)
+            feedMeters (ch, 0.0f, 0.0f, gain);
+}
+
+void ZephTeskAudioProcessor::updateCoefficients (float fs) noexcept
+{
+    // Ratio and knee are applied here, on the audio thread, so the curve has one writer.
+    if (consume (curveChanged))
+    {
+        compressor.knee.exchange (load (kneeValue));
+        compressor.setRatio (load (ratioValue));
+    }
+
+    if (! consume (coefficientsChanged))
+        return;
+
+    if (consume (followerChanged))
+        compressor.setFollowerMode (load (followerValue));
+    if (consume (attackChanged))
+        compressor.setAttackTime (load (attackTime), fs);
+    if (consume (releaseChanged))
+        compressor.setReleaseTime (load (releaseTime), fs);
+    if (consume (holdChanged))
+        compressor.setHoldTime (load (holdTime), fs);
+    if (consume (diodeChanged))
+        compressor.setDiode (load (diodeValue), fs);
+    if (consume (autoReleaseChanged))
+        compressor.setAutoRelease (load (autoReleaseValue), fs);
+}
+
+void ZephTeskAudioProcessor::startRamps (int numSamples, float fs) noexcept
+{
+    if (! consume (anyRampChanged))
+        return;
+
+    sideChainFilter.select (load (filterType));
+
+    const auto length = 2.0f * (float) numSamples;
+    ZephRamp* const fadeRamps[] { &audioInputRamp, &detectorInputRamp, &outputRamp, &masterRamp, &wetRamp };
+
+    if (bypassFadeRequested.load (std::memory_order_acquire))
+    {
+        // The fade takes over from the current values: running glides stop, and the
+        // threshold lands on its target instead of being left mid-glide.
+        for (auto* ramp : fadeRamps)
+        {
+            ramp->active = false;
+            ramp->changed.store (false, relaxed);
+        }
+
+        consume (bypassFadeRequested);
+
+        thresholdRamp.changed.store (false, relaxed);
+        thresholdRamp.active = false;
+        if (thresholdRamp.current != load (thresholdRamp.target))
+        {
+            thresholdRamp.current = load (thresholdRamp.target);
+            compressor.setTreshold (thresholdRamp.current);
+        }
+
+        bypassFadeActive = false;
+        for (auto* ramp : fadeRamps)
+        {
+            ramp->fadeActive = startGlide (*ramp, length);
+            bypassFadeActive = bypassFadeActive || ramp->fadeActive;
+        }
+
+        dryEnd = load (dryTarget);
+        if (! wetRamp.fadeActive)
+            dryCurrent = dryEnd;
+
+        if (bypassFadeActive)
+            anyRampActive = true;
+        else
+            processingActive.store (pluginOn.load (relaxed), std::memory_order_release);
+    }
+
+    for (auto* ramp : { &audioInputRamp, &detectorInputRamp, &outputRamp, &masterRamp, &balanceRamp, &wetRamp, &thresholdRamp })
+    {
+        if (! consume (ramp->changed))
+            continue;
+
+        ramp->active = startGlide (*ramp, length);
+        anyRampActive = anyRampActive || ramp->active;
+
+        if (ramp == &wetRamp)
+        {
+            dryEnd = load (dryTarget);
+            if (! wetRamp.active)
+                dryCurrent = dryEnd;
+        }
+        else if (ramp == &balanceRamp && ! balanceRamp.active)
+        {
+            setBalance (balanceRamp.current);
+        }
+        else if (ramp == &thresholdRamp && ! thresholdRamp.active)
+        {
+            compressor.setTreshold (thresholdRamp.current);
+        }
+    }
+
+    if (consume (lookAheadTimeChanged))
+    {
+        auto ms = load (lookAheadTime);
+        ms = std::isfinite (ms) ? juce::jmax (0.0f, ms) : 0.0f;
+
+        auto lead = (int) std::nearbyint (juce::jmin (fs * 0.001f * ms, 1.0e7f));
+        lead = lead == 0 ? 1 : juce::jmin (lead, lookAheadLength - 1);
+        lead = juce::jmax (1, lead);
+
+        lookAheadRamp.target.store ((float) lead, relaxed);
+        lookAheadRamp.end = (float) lead;
+        lookAheadRamp.step = (float) (lead - lookAheadLead) / length;
+        lookAheadRamp.active = lookAheadRamp.step != 0.0f;
+
+        if (lookAheadRamp.active)
+        {
+            lookAheadRamp.endTest = lookAheadRamp.step < 0.0f ? isGainSmaller : isGainGreater;
+            anyRampActive = true;
+        }
+    }
+
+    if (consume (filterChanged))
+        sideChainFilter.design (2, load (filterFrequency), fs);
+}
+
+//==============================================================================
+void ZephTeskAudioProcessor::applyRamp() noexcept
+{
+    if (bypassFadeActive)
+    {
+        bool fading = false;
+
+        for (auto* ramp : { &audioInputRamp, &detectorInputRamp, &outputRamp, &masterRamp, &wetRamp })
+            if (ramp->fadeActive)
+            {
+                ramp->fadeActive = advance (*ramp);
+                fading = fading || ramp->fadeActive;
+            }
+
+        dryCurrent = wetRamp.fadeActive ? 1.0f - wetRamp.current : dryEnd;
+
+        if (! fading)
+        {
+            processingActive.store (pluginOn.load (relaxed), std::memory_order_release);
+            bypassFadeActive = false;
+        }
+
+        return;
+    }
+
+    for (auto* ramp : { &audioInputRamp, &detectorInputRamp, &outputRamp, &masterRamp })
+        if (ramp->active)
+            ramp->active = advance (*ramp);
+
+    if (balanceRamp.active)
+    {
+        balanceRamp.active = advance (balanceRamp);
+        setBalance (balanceRamp.current);
+    }
+
+    if (thresholdRamp.active)
+    {
+        thresholdRamp.active = advance (thresholdRamp);
+        compressor.setTreshold (thresholdRamp.current);
+    }
+
+    if (lookAheadRamp.active)
+    {
+        lookAheadRamp.current += lookAheadRamp.step;
+        lookAheadLead = (int) std::nearbyint (lookAheadRamp.current);
+
+        if (lookAheadRamp.endTest ((float) lookAheadLead, lookAheadRamp.end))
+        {
+            lookAheadRamp.current = lookAheadRamp.end;
+            lookAheadLead = (int) lookAheadRamp.end;
+            lookAheadRamp.active = false;
+        }
+    }
+
+    if (wetRamp.active)
+    {
+        wetRamp.active = advance (wetRamp);
+        dryCurrent = wetRamp.active ? 1.0f - wetRamp.current : dryEnd;
+    }
+
+    anyRampActive = audioInputRamp.active || detectorInputRamp.active || outputRamp.active || masterRamp.active
+                 || balanceRamp.active || thresholdRamp.active || lookAheadRamp.active || wetRamp.active;
+}
+
+// Balance in dB: negative values lower the right channel's share, positive the left's.
+void ZephTeskAudioProcessor::setBalance (float b) noexcept
+{
+    if (blockChannels < 2)
+        return;
+
+    if (b <= -96.0f)
+    {
+        balanceScale[0] = 1.0f; balanceScale[1] = 0.0f;
+        balanceGain[0] = 1.0f;  balanceGain[1] = 0.0f;
+    }
+    else if (b < 0.0f)
+    {
+        const auto share = b / 96.0f + 1.0f;
+        balanceScale[0] = 1.0f; balanceScale[1] = share;
+        balanceGain[0] = 1.0f;  balanceGain[1] = juce::jmin (std::pow (10.0f, b / 20.0f), share);
+    }
+    else if (b < 96.0f)
+    {
+        const auto share = 1.0f - b / 96.0f;
+        balanceScale[0] = share; balanceScale[1] = 1.0f;
+        balanceGain[0] = juce::jmin (std::pow (10.0f, -b / 20.0f), share); balanceGain[1] = 1.0f;
+    }
+    else
+    {
+        balanceScale[0] = 0.0f; balanceScale[1] = 1.0f;
+        balanceGain[0] = 0.0f;  balanceGain[1] = 1.0f;
+    }
+}
+
+//==============================================================================
+void ZephTeskAudioProcessor::installRoutines() noexcept
+{
+    installedChannels = blockChannels;
+
+    auto mode = load (processingMode);
+    if (mode < 0 || mode > 11)
+        mode = 0;
+
+    // The look-ahead modes run their counterparts without look-ahead until the delay path
+    // stands.
+    mode %= 6;
+
+    // Mid/side needs two channels.
+    if (blockChannels < 2 && mode >= 3)
+        mode -= 3;
+
+    const bool linked = load (channelLink) && blockChannels >= 2;
+    const bool feedback = load (feedbackOn);
+    const bool ms = mode >= 3;
+
+    switch (mode)
+    {
+        case 1:  processRoutine = &ZephTeskAudioProcessor::peak_LR;
+                 collectRoutine = linked ? &ZephTeskAudioProcessor::collectLinked_LR_FB : &ZephTeskAudioProcessor::dontCollect; break;
+        case 2:  processRoutine = &ZephTeskAudioProcessor::peak_LR_Audition;
+                 collectRoutine = &ZephTeskAudioProcessor::dontCollect; break;
+        case 3:  processRoutine = &ZephTeskAudioProcessor::peak_MS;
+                 collectRoutine = linked ? &ZephTeskAudioProcessor::collectLinked_MS : &ZephTeskAudioProcessor::dontCollect; break;
+        case 4:  processRoutine = &ZephTeskAudioProcessor::peak_MS;
+                 collectRoutine = linked ? &ZephTeskAudioProcessor::collectLinked_MS_FB : &ZephTeskAudioProcessor::dontCollect; break;
+        case 5:  processRoutine = &ZephTeskAudioProcessor::peak_MS_Audition;
+                 collectRoutine = &ZephTeskAudioProcessor::dontCollect; break;
+        default: processRoutine = &ZephTeskAudioProcessor::peak_LR;
+                 collectRoutine = linked ? &ZephTeskAudioProcessor::collectLinked_LR : &ZephTeskAudioProcessor::dontCollect; break;
+    }
+
+    if (linked)
+        channelRoutine = ms ? &ZephTeskAudioProcessor::notUnlinked_MS : &ZephTeskAudioProcessor::notUnlinked_LR;
+    else if (ms)
+        channelRoutine = feedback ? &ZephTeskAudioProcessor::unlinked_MS_FB : &ZephTeskAudioProcessor::unlinked_MS;
+    else
+        channelRoutine = feedback ? &ZephTeskAudioProcessor::unlinked_LR_FB : &ZephTeskAudioProcessor::unlinked_LR;
+
+    linkedThisBlock = linked;
+    detectorBusIndex = load (sideChainSource) != 0 ? 1 : 0;
+    feedbackActive = feedback;
+}
+
+bool ZephTeskAudioProcessor::prepareBlockPointers (juce::AudioBuffer<float>& buffer) noexcept
+{
+    // A side chain chosen while the host keeps the bus disabled has no channels: the block
+    // passes unchanged and the bus is never read.
+    detectorChannels = juce::jmin (getChannelCountOfBus (true, detectorBusIndex), 2);
+    if (detectorChannels <= 0 || blockChannels <= 0)
+        return false;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto index = getChannelIndexInProcessBlockBuffer (true, detectorBusIndex, ch % detectorChannels);
+        if (index < 0 || index >= buffer.getNumChannels())
+            return false;
+
+        detectorData[ch] = buffer.getReadPointer (index);
+    }
+
+    for (int ch = 0; ch < blockChannels; ++ch)
+        channelData[ch] = buffer.getWritePointer (ch);
+
+    filterOnThisBlock = load (filterOn);
+    return true;
 }

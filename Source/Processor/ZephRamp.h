@@ -18,8 +18,11 @@ struct ZephRamp
     std::atomic<float> target { 0.0f };
     std::atomic<bool> changed { false };
 
-    // Audio thread only.
+    // Audio thread only. `end` is the target the running glide was started towards: a target
+    // that changes mid-glide starts a new glide at the next block instead of ending this one
+    // with a jump.
     float current = 0.0f;
+    float end = 0.0f;
     float step = 0.0f;
     EndTest endTest = isGainSmaller;
     bool active = false;

@@ -1,0 +1,332 @@
+// The per-mode sample routines without look-ahead, their detector collect and per-channel
+// routines, and the meter feed they share.
+
+#include "PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+    // A linked gain raised to a channel's balance exponent, 10^(scale * log10 g). The two
+    // exponents the balance ends on are exact: 0 leaves the channel alone (also for g = 0,
+    // where the logarithm form would give 0 * -inf), 1 passes g.
+    inline float linkedGain (float g, float scale) noexcept
+    {
+        if (scale == 1.0f)
+            return g;
+        if (scale == 0.0f)
+            return 1.0f;
+        return std::pow (g, scale);
+    }
+}
+
+//==============================================================================
+inline float ZephTeskAudioProcessor::filteredDetector (int ch, int s) noexcept
+{
+    const auto sc = detectorData[ch][s];
+    return filterOnThisBlock ? sideChainFilter.processSample (ch, sc) : sc;
+}
+
+inline float ZephTeskAudioProcessor::detectorValue (int ch, int s) noexcept
+{
+    return detectorInputRamp.current * filteredDetector (ch, s);
+}
+
+void ZephTeskAudioProcessor::feedMeters (int ch, float inputLevel, float outputLevel, float gain) noexcept
+{
+    auto* values = monitorValues[ch];
+    values[0] = inputLevel;
+    values[1] = outputLevel;
+    values[2] = gain;
+    gainMonitorsFeed.pushSample (ch, values);
+
+    if (! visualiserThisBlock)
+        return;
+
+    visualiserValues[0] = juce::jmax (visualiserValues[0], inputLevel);
+    visualiserValues[1] = juce::jmax (visualiserValues[1], outputLevel);
+    visualiserValues[2] = juce::jmin (visualiserValues[2], gain);
+
+    if (ch == blockChannels - 1)
+    {
+        audioVisualiserFeed.pushSample (visualiserValues);
+        visualiserValues[0] = 0.0f;
+        visualiserValues[1] = 0.0f;
+        visualiserValues[2] = 1.0f;
+    }
+}
+
+//==============================================================================
+void ZephTeskAudioProcessor::peak_LR (juce::AudioBuffer<float>& buffer)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        if (anyRampActive)
+            applyRamp();
+
+        (this->*collectRoutine) (buffer, s);
+
+        for (int ch = 0; ch < blockChannels; ++ch)
+        {
+            const auto x = (this->*channelRoutine) (buffer, ch, s);
+            const auto a = audioInputRamp.current * x;
+            const auto wet = wetRamp.current;
+            const auto out = (a * wet * outputRamp.current * channelGain[ch] + x * dryCurrent) * masterRamp.current;
+            channelData[ch][s] = out;
+
+            if (metersThisBlock)
+                feedMeters (ch, meterShowsDetector ? std::abs (detectorLevel[ch]) : std::abs (a),
+                            std::abs (out), wet * channelGain[ch] + dryCurrent);
+
+            if (feedbackActive)
+                channelGain[ch] = nextChannelGain[ch];
+        }
+    }
+}
+
+void ZephTeskAudioProcessor::peak_MS (juce::AudioBuffer<float>& buffer)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        if (anyRampActive)
+            applyRamp();
+
+        (this->*collectRoutine) (buffer, s);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            (this->*channelRoutine) (buffer, ch, s);
+
+            const auto sigma = ch == 0 ? 1.0f : -1.0f;
+            const auto wet = wetRamp.current;
+            const auto out = ((sigma * wetSide + wetMid) * wet + (sigma * sideSum + midSum) * dryCurrent) * masterRamp.current;
+            channelData[ch][s] = out;
+
+            if (metersThisBlock)
+            {
+                const auto X = ch == 0 ? midSum : sideSum;
+                const auto W = ch == 0 ? wetMid : wetSide;
+                feedMeters (ch, meterShowsDetector ? std::abs (detectorLevel[ch]) : std::abs (X * audioInputRamp.current),
+                            std::abs ((W * wet + X * dryCurrent) * masterRamp.current), wet * channelGain[ch] + dryCurrent);
+            }
+
+            if (feedbackActive)
+                channelGain[ch] = nextChannelGain[ch];
+        }
+    }
+}
+
+void ZephTeskAudioProcessor::peak_LR_Audition (juce::AudioBuffer<float>& buffer)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        if (anyRampActive)
+            applyRamp();
+
+        for (int ch = 0; ch < blockChannels; ++ch)
+        {
+            const auto out = detectorValue (ch, s) * (linkedThisBlock ? 1.0f : balanceGain[ch]);
+            detectorLevel[ch] = out;
+            channelData[ch][s] = out;
+
+            if (metersThisBlock)
+                feedMeters (ch, 0.0f, std::abs (out), wetRamp.current + dryCurrent);
+        }
+    }
+}
+
+void ZephTeskAudioProcessor::peak_MS_Audition (juce::AudioBuffer<float>& buffer)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        if (anyRampActive)
+            applyRamp();
+
+        const auto h = detectorInputRamp.current * 0.5f;
+        const auto first = h * filteredDetector (0, s);
+        const auto second = h * filteredDetector (1, s);
+        detectorLevel[0] = first;
+        detectorLevel[1] = second;
+        midSum = first + second;
+        sideSum = first - second;
+
+        if (! linkedThisBlock)
+        {
+            sideSum *= balanceGain[1];
+            midSum *= balanceGain[0];
+        }
+
+        channelData[0][s] = midSum + sideSum;
+        channelData[1][s] = midSum - sideSum;
+
+        if (metersThisBlock)
+        {
+            const auto gain = wetRamp.current + dryCurrent;
+            feedMeters (0, 0.0f, std::abs (midSum), gain);
+            feedMeters (1, 0.0f, std::abs (sideSum), gain);
+        }
+    }
+}
+
+//==============================================================================
+void ZephTeskAudioProcessor::dontCollect (juce::AudioBuffer<float>&, const int&) {}
+
+void ZephTeskAudioProcessor::collectLinked_LR (juce::AudioBuffer<float>&, const int& s)
+{
+    for (int i = 0; i < detectorChannels; ++i)
+    {
+        const auto d = std::abs (detectorValue (i, s));
+        detectorLevel[i] = d;
+        linkedPeak = juce::jmax (linkedPeak, d);
+    }
+
+    const auto g = compressor.calcAttenuator (linkedPeak, 0);
+    channelGain[0] = linkedGain (g, balanceScale[0]);
+    channelGain[1] = linkedGain (g, balanceScale[1]);
+    detectorLevel[0] = detectorLevel[1] = linkedPeak;
+    linkedPeak = 0.0f;
+}
+
+void ZephTeskAudioProcessor::collectLinked_LR_FB (juce::AudioBuffer<float>&, const int& s)
+{
+    for (int i = 0; i < detectorChannels; ++i)
+    {
+        const auto d = std::abs (detectorValue (i, s));
+        detectorLevel[i] = d;
+        linkedPeak = juce::jmax (linkedPeak, d);
+    }
+
+    const auto g = compressor.calcAttenuator (linkedPeak * linkedGainMemory * outputRamp.current, 0);
+    linkedGainMemory = g;
+    nextChannelGain[0] = linkedGain (g, balanceScale[0]);
+    nextChannelGain[1] = linkedGain (g, balanceScale[1]);
+    detectorLevel[0] = detectorLevel[1] = linkedPeak;
+    linkedPeak = 0.0f;
+}
+
+// Mid and side of the input sample (not yet halved) and half of each detector value.
+void ZephTeskAudioProcessor::splitMidSide (int s) noexcept
+{
+    const auto x0 = channelData[0][s];
+    const auto x1 = channelData[1][s];
+    midSideHalf[0] = 0.5f * detectorValue (0, s);
+    midSideHalf[1] = 0.5f * detectorValue (1, s);
+    midSum = x0 + x1;
+    sideSum = x0 - x1;
+}
+
+void ZephTeskAudioProcessor::collectLinked_MS (juce::AudioBuffer<float>&, const int& s)
+{
+    splitMidSide (s);
+    const auto dM = std::abs (midSideHalf[0] + midSideHalf[1]);
+    const auto dS = std::abs (midSideHalf[0] - midSideHalf[1]);
+    detectorLevel[0] = dM;
+    detectorLevel[1] = dS;
+
+    const auto g = compressor.calcAttenuator (juce::jmax (dM, dS), 0);
+    channelGain[0] = linkedGain (g, balanceScale[0]);
+    channelGain[1] = linkedGain (g, balanceScale[1]);
+
+    midSum *= 0.5f;
+    sideSum *= 0.5f;
+    const auto m = audioInputRamp.current * outputRamp.current;
+    wetMid = midSum * m * channelGain[0];
+    wetSide = m * sideSum * channelGain[1];
+}
+
+void ZephTeskAudioProcessor::collectLinked_MS_FB (juce::AudioBuffer<float>&, const int& s)
+{
+    splitMidSide (s);
+    const auto dM = std::abs (midSideHalf[0] + midSideHalf[1]);
+    const auto dS = std::abs (midSideHalf[0] - midSideHalf[1]);
+    detectorLevel[0] = dM;
+    detectorLevel[1] = dS;
+
+    const auto g = compressor.calcAttenuator (juce::jmax (dM, dS) * linkedGainMemory * outputRamp.current, 0);
+    linkedGainMemory = g;
+    nextChannelGain[0] = linkedGain (g, balanceScale[0]);
+    nextChannelGain[1] = linkedGain (g, balanceScale[1]);
+
+    midSum *= 0.5f;
+    sideSum *= 0.5f;
+    const auto m = audioInputRamp.current * outputRamp.current;
+    wetMid = midSum * m * channelGain[0];
+    wetSide = m * sideSum * channelGain[1];
+}
+
+//==============================================================================
+float ZephTeskAudioProcessor::unlinked_LR (juce::AudioBuffer<float>&, const int& ch, const int& s)
+{
+    const auto d = std::abs (detectorValue (ch, s) * balanceGain[ch]);
+    detectorLevel[ch] = d;
+    channelGain[ch] = compressor.calcAttenuator (d, ch);
+    return channelData[ch][s];
+}
+
+float ZephTeskAudioProcessor::unlinked_LR_FB (juce::AudioBuffer<float>&, const int& ch, const int& s)
+{
+    const auto d = std::abs (detectorValue (ch, s) * balanceGain[ch]);
+    detectorLevel[ch] = d;
+    nextChannelGain[ch] = compressor.calcAttenuator (d * channelGain[ch] * outputRamp.current, ch);
+    return channelData[ch][s];
+}
+
+float ZephTeskAudioProcessor::unlinked_MS (juce::AudioBuffer<float>&, const int& ch, const int& s)
+{
+    if (ch != 0)
+        return 0.0f;
+
+    splitMidSide (s);
+    const auto dM = std::abs ((midSideHalf[0] + midSideHalf[1]) * balanceGain[0]);
+    channelGain[0] = compressor.calcAttenuator (dM, 0);
+    const auto dS = std::abs ((midSideHalf[0] - midSideHalf[1]) * balanceGain[1]);
+    channelGain[1] = compressor.calcAttenuator (dS, 1);
+    detectorLevel[0] = dM;
+    detectorLevel[1] = dS;
+
+    midSum *= 0.5f;
+    sideSum *= 0.5f;
+    const auto m = audioInputRamp.current * outputRamp.current;
+    wetMid = midSum * m * channelGain[0];
+    wetSide = m * sideSum * channelGain[1];
+    return 0.0f;
+}
+
+float ZephTeskAudioProcessor::unlinked_MS_FB (juce::AudioBuffer<float>&, const int& ch, const int& s)
+{
+    if (ch != 0)
+        return 0.0f;
+
+    splitMidSide (s);
+    const auto dM = std::abs ((midSideHalf[0] + midSideHalf[1]) * balanceGain[0]);
+    const auto dS = std::abs ((midSideHalf[0] - midSideHalf[1]) * balanceGain[1]);
+    nextChannelGain[0] = compressor.calcAttenuator (outputRamp.current * channelGain[0] * dM, 0);
+    nextChannelGain[1] = compressor.calcAttenuator (outputRamp.current * channelGain[1] * dS, 1);
+    detectorLevel[0] = dM;
+    detectorLevel[1] = dS;
+
+    midSum *= 0.5f;
+    sideSum *= 0.5f;
+    const auto m = audioInputRamp.current * outputRamp.current;
+    wetMid = midSum * m * channelGain[0];
+    wetSide = m * sideSum * channelGain[1];
+    return 0.0f;
+}
+
+float ZephTeskAudioProcessor::notUnlinked_LR (juce::AudioBuffer<float>&, const int& ch, const int& s)
+{
+    return channelData[ch][s];
+}
+
+float ZephTeskAudioProcessor::notUnlinked_MS (juce::AudioBuffer<float>&, const int&, const int&)
+{
+    return 0.0f;
+}
