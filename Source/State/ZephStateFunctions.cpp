@@ -49,10 +49,11 @@ namespace
         return (double) narrow (v);
     }
 
-    // Products with 1000, computed in float, rounded half to even.
+    // Products with 1000, computed in float, rounded half to even (held within int for
+    // values that no parameter can take).
     int thousandths (float v)
     {
-        return (int) std::nearbyint (v * 1000.0f);
+        return (int) juce::jlimit (-2.0e9f, 2.0e9f, std::nearbyint (v * 1000.0f));
     }
 
     //==========================================================================

@@ -383,8 +383,13 @@ TEST (ComparePresetValues, RootValuesAndChildren)
     EXPECT_TRUE (are_AP_VT_state_the_same (a, b));
     b.setProperty (LAHEAD_SLIDER_ID, 14.7006, nullptr);
     EXPECT_FALSE (are_AP_VT_state_the_same (a, b));
+    b.setProperty (LAHEAD_SLIDER_ID, "1e300", nullptr);
+    EXPECT_FALSE (are_AP_VT_state_the_same (a, b));
+    a.setProperty (LAHEAD_SLIDER_ID, 1.0e300, nullptr);
+    EXPECT_TRUE (are_AP_VT_state_the_same (a, b));
 
     // A missing root value of the first tree equals only a missing one; of the second it reads false.
+    a = base();
     b = base();
     a.removeProperty (AUDITION_ID, nullptr);
     EXPECT_FALSE (are_AP_VT_state_the_same (a, b));
