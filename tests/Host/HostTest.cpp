@@ -1,0 +1,246 @@
+// Loads the built VST3 bundle the way a DAW does, through JUCE's VST3 hosting, and checks what
+// the host sees: identity, parameters, buses, latency, state and audio.
+
+#include "Processor/PluginProcessor.h"
+#include "Processor/ZephConstants.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+
+    juce::PluginDescription findDescription()
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, ZEPH_BUNDLE_PATH);
+        if (found.isEmpty())
+            return {};
+        return *found[0];
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
+    {
+        juce::VST3PluginFormat format;
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (findDescription(), sampleRate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.inputBuses.add (juce::AudioChannelSet::disabled());
+        l.outputBuses.add (out);
+        return l;
+    }
+
+    // The host wraps the component's state (our chunk followed by the wrapper's trailer) in
+    // its own XML; these reach into it.
+    juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        juce::MemoryBlock block;
+        auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+        if (component != nullptr)
+            block.fromBase64Encoding (component->getAllSubText());
+        return block;
+    }
+
+    juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        auto* element = xml->getChildByName ("IComponent");
+        element->deleteAllChildElements();
+        element->addTextElement (component.toBase64Encoding());
+        juce::MemoryBlock result;
+        juce::AudioProcessor::copyXmlToBinary (*xml, result);
+        return result;
+    }
+
+    // JUCE's Linux VST3 wrapper serves the plug-in's messages on a thread of its own until the
+    // host attaches a run loop through an open editor, so its latency-change request reaches
+    // this host off the host's message thread and JUCE's hosting code asserts. That one report
+    // is expected here; every other line goes to the output as usual.
+    class HostLogger : public juce::Logger
+    {
+    public:
+        void logMessage (const juce::String& message) override
+        {
+            if (message.startsWith ("JUCE Assertion failure in juce_VST3PluginFormat.cpp:3635"))
+                std::cerr << "(expected: restart request from the plug-in's own message thread)" << std::endl;
+            else
+                std::cerr << message << std::endl;
+        }
+    };
+
+    class HostEnvironment : public ::testing::Environment
+    {
+    public:
+        void SetUp() override    { juce::Logger::setCurrentLogger (&logger); }
+        void TearDown() override { juce::Logger::setCurrentLogger (nullptr); }
+
+    private:
+        HostLogger logger;
+    };
+
+    [[maybe_unused]] auto* const hostEnvironment = ::testing::AddGlobalTestEnvironment (new HostEnvironment);
+
+    float sine (int n, float amplitude)
+    {
+        return amplitude * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f * (float) n / (float) sampleRate);
+    }
+}
+
+//==============================================================================
+TEST (HostTest, IdentityAsTheHostSeesIt)
+{
+    const auto d = findDescription();
+    EXPECT_EQ (d.name, "zephTesk");
+    EXPECT_EQ (d.manufacturerName, "Morvane");
+    EXPECT_EQ (d.version, "4.0");
+    EXPECT_EQ (d.pluginFormatName, "VST3");
+    EXPECT_EQ (d.category, "Fx|Distortion|Dynamics|Mastering");
+    EXPECT_FALSE (d.isInstrument);
+
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getName(), "zephTesk");
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+    EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
+}
+
+TEST (HostTest, ParametersWithNamesAndDefaults)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto& params = plugin->getParameters();
+    ASSERT_EQ (params.size(), 22);
+
+    // The processor itself is the reference for names and defaults.
+    ZephTeskAudioProcessor reference;
+    const auto& expected = reference.getParameters();
+    for (int i = 0; i < 21; ++i)
+    {
+        EXPECT_EQ (params[i]->getName (100), expected[i]->getName (100)) << i;
+        EXPECT_NEAR (params[i]->getDefaultValue(), expected[i]->getDefaultValue(), 1e-6) << i;
+        EXPECT_TRUE (params[i]->isAutomatable()) << i;
+    }
+
+    EXPECT_EQ (params[21]->getName (100), "Bypass");
+    EXPECT_EQ (params[21]->getDefaultValue(), 0.0f);
+}
+
+TEST (HostTest, BusesAndLayouts)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    ASSERT_EQ (plugin->getBusCount (true), 2);
+    ASSERT_EQ (plugin->getBusCount (false), 1);
+    EXPECT_TRUE (plugin->getBus (true, 0)->isEnabled());
+    EXPECT_FALSE (plugin->getBus (true, 1)->isEnabled());
+    EXPECT_EQ (plugin->getBus (true, 0)->getLastEnabledLayout(), juce::AudioChannelSet::stereo());
+
+    using Set = juce::AudioChannelSet;
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
+}
+
+TEST (HostTest, LatencyFollowsTheLookAheadSwitchInAChunk)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (sampleRate, blockSize);
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+    plugin->releaseResources();
+
+    juce::MemoryBlock hostState;
+    plugin->getStateInformation (hostState);
+    const auto component = componentState (hostState);
+    ASSERT_GT (component.getSize(), 9u);
+
+    // Our chunk, then the wrapper's trailer.
+    const auto* bytes = static_cast<const char*> (component.getData());
+    ASSERT_EQ (std::string (bytes, 4), "VC2!");
+    const auto chunkSize = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4) + 9;
+    ASSERT_LE (chunkSize, component.getSize());
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (bytes, (int) chunkSize);
+    ASSERT_NE (xml, nullptr);
+    xml->setAttribute (LAHEAD_BUTTON_ID, 1);
+
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+    edited.append (bytes + chunkSize, component.getSize() - chunkSize);
+
+    const auto editedHostState = withComponentState (hostState, edited);
+    plugin->setStateInformation (editedHostState.getData(), (int) editedHostState.getSize());
+    plugin->prepareToPlay (sampleRate, blockSize);
+    EXPECT_EQ (plugin->getLatencySamples(), (int) std::lround (0.2 * sampleRate));
+}
+
+TEST (HostTest, StateRoundTripThroughTheHost)
+{
+    auto source = loadPlugin();
+    ASSERT_NE (source, nullptr);
+    auto& params = source->getParameters();
+    params[3]->setValueNotifyingHost (0.25f);   // threshold
+    params[4]->setValueNotifyingHost (0.7f);    // ratio
+    params[13]->setValueNotifyingHost (1.0f);   // filter type
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+
+    auto target = loadPlugin();
+    ASSERT_NE (target, nullptr);
+    target->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (int i : { 3, 4, 13 })
+        EXPECT_NEAR (target->getParameters()[i]->getValue(), params[i]->getValue(), 1e-4) << i;
+}
+
+TEST (HostTest, ProcessesABlockBelowThresholdUntouched)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), blockSize);
+    juce::MidiBuffer midi;
+
+    // A -20 dB tone stays under the default -6 dB threshold: once the start-up fade-in of
+    // two blocks is over the output equals the input.
+    int n = 0;
+    for (int block = 0; block < 6; ++block)
+    {
+        for (int i = 0; i < blockSize; ++i, ++n)
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                buffer.setSample (ch, i, sine (n, 0.1f));
+
+        plugin->processBlock (buffer, midi);
+
+        for (int i = 0; i < blockSize; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const float out = buffer.getSample (ch, i);
+                ASSERT_TRUE (std::isfinite (out));
+                if (block >= 2)
+                {
+                    ASSERT_NEAR (out, sine (n - blockSize + i, 0.1f), 1e-5f) << "block " << block << " sample " << i;
+                }
+            }
+    }
+    plugin->releaseResources();
+}
