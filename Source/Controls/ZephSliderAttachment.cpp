@@ -1,0 +1,89 @@
+#include "Controls/ZephSliderAttachment.h"
+
+ZephSliderParameterAttachment::ZephSliderParameterAttachment (juce::RangedAudioParameter& parameter,
+                                                              juce::Slider& s,
+                                                              juce::UndoManager* undoManager)
+    : slider (s),
+      attachment (parameter, [this] (float value) { parameterValueReceived (value); }, undoManager)
+{
+    slider.valueFromTextFunction = [&parameter] (const juce::String& text)
+    {
+        return (double) parameter.convertFrom0to1 (parameter.getValueForText (text));
+    };
+
+    slider.textFromValueFunction = [&parameter] (double value)
+    {
+        return parameter.getText (parameter.convertTo0to1 ((float) value), 0);
+    };
+
+    // The slider maps through the parameter's own float range, whatever start and end it is
+    // given, so both sides snap and skew alike.
+    const auto range = parameter.getNormalisableRange();
+
+    auto withEnds = [range] (double start, double end)
+    {
+        auto r = range;
+        r.start = (float) start;
+        r.end = (float) end;
+        return r;
+    };
+
+    juce::NormalisableRange<double> sliderRange {
+        (double) range.start, (double) range.end,
+        [withEnds] (double start, double end, double normalised)
+            { return (double) withEnds (start, end).convertFrom0to1 ((float) normalised); },
+        [withEnds] (double start, double end, double plain)
+            { return (double) withEnds (start, end).convertTo0to1 ((float) plain); },
+        [withEnds] (double start, double end, double plain)
+            { return (double) withEnds (start, end).snapToLegalValue ((float) plain); } };
+
+    sliderRange.interval = range.interval;
+    sliderRange.skew = range.skew;
+    sliderRange.symmetricSkew = range.symmetricSkew;
+    slider.setNormalisableRange (sliderRange);
+
+    attachment.sendInitialUpdate();
+    slider.valueChanged();
+    slider.addListener (this);
+}
+
+ZephSliderParameterAttachment::~ZephSliderParameterAttachment()
+{
+    slider.removeListener (this);
+}
+
+void ZephSliderParameterAttachment::sliderValueChanged (juce::Slider*)
+{
+    if (ignoreCallbacks)
+        return;
+
+    const juce::ScopedValueSetter<bool> guard (ignoreCallbacks, true);
+    attachment.setValueAsPartOfGesture ((float) slider.getValue());
+}
+
+void ZephSliderParameterAttachment::sliderDragStarted (juce::Slider*)
+{
+    if (ignoreCallbacks)
+        return;
+
+    const juce::ScopedValueSetter<bool> guard (ignoreCallbacks, true);
+    attachment.beginGesture();
+}
+
+void ZephSliderParameterAttachment::sliderDragEnded (juce::Slider*)
+{
+    if (ignoreCallbacks)
+        return;
+
+    const juce::ScopedValueSetter<bool> guard (ignoreCallbacks, true);
+    attachment.endGesture();
+}
+
+void ZephSliderParameterAttachment::parameterValueReceived (float newPlainValue)
+{
+    if (ignoreCallbacks)
+        return;
+
+    const juce::ScopedValueSetter<bool> guard (ignoreCallbacks, true);
+    slider.setValue (newPlainValue, juce::sendNotificationSync);
+}
