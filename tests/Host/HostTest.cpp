@@ -139,6 +139,13 @@ TEST (HostTest, ParametersWithNamesAndDefaults)
 
     EXPECT_EQ (params[21]->getName (100), "Bypass");
     EXPECT_EQ (params[21]->getDefaultValue(), 0.0f);
+
+    // A fresh instance starts from the built-in default preset, whose diode value differs
+    // from the parameter's own default.
+    auto* diode = params[11];
+    EXPECT_EQ (diode->getName (100), "12. Diode");
+    EXPECT_NEAR (diode->getValue(), (-0.45f + 1.0f) / 0.6f, 1e-4f);
+    EXPECT_NEAR (diode->getDefaultValue(), (-0.7f + 1.0f) / 0.6f, 1e-4f);
 }
 
 TEST (HostTest, BusesAndLayouts)
