@@ -19,6 +19,16 @@ namespace
         param->setValueNotifyingHost (param->convertTo0to1 (value));
     }
 
+    juce::AudioProcessor::BusesLayout mainLayout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out,
+                                                  const juce::AudioChannelSet& sideChain = juce::AudioChannelSet::disabled())
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.inputBuses.add (sideChain);
+        l.outputBuses.add (out);
+        return l;
+    }
+
     juce::MemoryBlock saveState (ZephTeskAudioProcessor& p)
     {
         juce::MemoryBlock block;
@@ -231,15 +241,6 @@ TEST (ProcessorBuses, LayoutsAcceptedAndRefused)
     using Set = juce::AudioChannelSet;
     ZephTeskAudioProcessor p;
 
-    auto layout = [] (Set in, Set out, Set sideChain)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        l.inputBuses.add (in);
-        l.inputBuses.add (sideChain);
-        l.outputBuses.add (out);
-        return l;
-    };
-
     struct Case { Set in, out, sideChain; bool accepted; };
     const Case cases[] = {
         { Set::mono(), Set::mono(), Set::disabled(), true },
@@ -252,7 +253,7 @@ TEST (ProcessorBuses, LayoutsAcceptedAndRefused)
         { Set::create5point1(), Set::create5point1(), Set::disabled(), false },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (p.isBusesLayoutSupported (layout (c.in, c.out, c.sideChain)), c.accepted)
+        EXPECT_EQ (p.isBusesLayoutSupported (mainLayout (c.in, c.out, c.sideChain)), c.accepted)
             << c.in.getDescription() << " -> " << c.out.getDescription();
 
     juce::AudioProcessor::BusesLayout noOutputs;
@@ -318,11 +319,7 @@ TEST (ProcessorPrepare, MonoLayoutTurnsTheChannelSectionOffAndStereoBringsItBack
     EXPECT_EQ (p.processingMode.load(), 3);
 
     using Set = juce::AudioChannelSet;
-    juce::AudioProcessor::BusesLayout mono;
-    mono.inputBuses.add (Set::mono());
-    mono.inputBuses.add (Set::disabled());
-    mono.outputBuses.add (Set::mono());
-    ASSERT_TRUE (p.setBusesLayout (mono));
+    ASSERT_TRUE (p.setBusesLayout (mainLayout (Set::mono(), Set::mono())));
     p.prepareToPlay (48000.0, 512);
 
     EXPECT_EQ (p.numChannels.load(), 1);
@@ -337,11 +334,7 @@ TEST (ProcessorPrepare, MonoLayoutTurnsTheChannelSectionOffAndStereoBringsItBack
     setPlain (p, CHAN_TYPE_ID_16, 1.0f);
     EXPECT_EQ (p.midSide.load(), 0);
 
-    juce::AudioProcessor::BusesLayout stereo;
-    stereo.inputBuses.add (Set::stereo());
-    stereo.inputBuses.add (Set::disabled());
-    stereo.outputBuses.add (Set::stereo());
-    ASSERT_TRUE (p.setBusesLayout (stereo));
+    ASSERT_TRUE (p.setBusesLayout (mainLayout (Set::stereo(), Set::stereo())));
     p.prepareToPlay (48000.0, 512);
     EXPECT_EQ (p.midSide.load(), 1);
     EXPECT_TRUE (p.channelLink.load());
