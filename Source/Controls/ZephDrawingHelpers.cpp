@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -280,32 +281,15 @@ void NewRoundedCornersRect::drawRoundedRectangle (juce::Graphics& g, const bool&
 //==============================================================================
 void FigmaShadow::drawOuterShadowForPath (juce::Graphics& g, const juce::Path& path) const
 {
-    const auto area = shadowArea (*this, g, path);
-
-    if (area.isEmpty())
-        return;
-
-    juce::Image mask (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
-
-    {
-        juce::Graphics mg (mask);
-        const auto toMask = juce::AffineTransform::translation ((float) (offset.x - area.getX()),
-                                                                (float) (offset.y - area.getY()));
-        mg.setColour (juce::Colours::white);
-        mg.fillPath (path, toMask);
-
-        if (spread > 0)
-            mg.strokePath (path, juce::PathStrokeType (2.0f * (float) spread), toMask);
-    }
-
-    if (radius > 0)
-        applyStackBlur (mask, (unsigned int) radius);
-
-    g.setColour (colour);
-    g.drawImageAt (mask, area.getX(), area.getY(), true);
+    drawShadow (g, path, false);
 }
 
 void FigmaShadow::drawInnerShadowForPath (juce::Graphics& g, const juce::Path& path) const
+{
+    drawShadow (g, path, true);
+}
+
+void FigmaShadow::drawShadow (juce::Graphics& g, const juce::Path& path, bool inner) const
 {
     const auto area = shadowArea (*this, g, path);
 
@@ -316,28 +300,42 @@ void FigmaShadow::drawInnerShadowForPath (juce::Graphics& g, const juce::Path& p
 
     {
         juce::Graphics mg (mask);
-        juce::Path shifted (path);
-        shifted.applyTransform (juce::AffineTransform::translation ((float) (offset.x - area.getX()),
-                                                                    (float) (offset.y - area.getY())));
-
-        // Everything outside the offset shape.
-        juce::Path outside;
-        outside.addRectangle (0.0f, 0.0f, (float) area.getWidth(), (float) area.getHeight());
-        outside.addPath (shifted);
-        outside.setUsingNonZeroWinding (false);
-
+        juce::Path shape (path);
+        shape.applyTransform (juce::AffineTransform::translation ((float) (offset.x - area.getX()),
+                                                                  (float) (offset.y - area.getY())));
         mg.setColour (juce::Colours::white);
-        mg.fillPath (outside);
 
-        if (spread > 1)
-            mg.strokePath (shifted, juce::PathStrokeType (2.0f * (float) spread));
+        if (inner)
+        {
+            // Everything outside the offset shape casts the shadow.
+            juce::Path outside;
+            outside.addRectangle (0.0f, 0.0f, (float) area.getWidth(), (float) area.getHeight());
+            outside.addPath (shape);
+            outside.setUsingNonZeroWinding (false);
+            mg.fillPath (outside);
+        }
+        else
+        {
+            mg.fillPath (shape);
+        }
+
+        // The inner shadow grows from a spread of 2 only.
+        if (spread > (inner ? 1 : 0))
+            mg.strokePath (shape, juce::PathStrokeType (2.0f * (float) spread));
     }
 
     if (radius > 0)
         applyStackBlur (mask, (unsigned int) radius);
 
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (path);
+    std::optional<juce::Graphics::ScopedSaveState> saved;
+
+    if (inner)
+    {
+        // Only the part inside the shape shows.
+        saved.emplace (g);
+        g.reduceClipRegion (path);
+    }
+
     g.setColour (colour);
     g.drawImageAt (mask, area.getX(), area.getY(), true);
 }

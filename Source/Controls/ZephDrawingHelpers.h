@@ -79,6 +79,9 @@ struct FigmaShadow
     // Draw the shadow only, not the path.
     void drawOuterShadowForPath (juce::Graphics& g, const juce::Path& path) const;
     void drawInnerShadowForPath (juce::Graphics& g, const juce::Path& path) const;
+
+private:
+    void drawShadow (juce::Graphics& g, const juce::Path& path, bool inner) const;
 };
 
 //==============================================================================

@@ -51,15 +51,18 @@ namespace
 
 TEST (DrawingHelpers, CornerRadiiAreIndependentAndZeroIsSharp)
 {
-    juce::Image image (juce::Image::ARGB, 40, 40, true);
+    auto draw = [] (float r1, float r2, bool bevel)
     {
+        juce::Image image (juce::Image::ARGB, 40, 40, true);
         juce::Graphics g (image);
         g.setColour (juce::Colours::red);
         RoundedCornersRect rect;
-        rect.setRadii (0.0f, 10.0f, 0.0f, 10.0f);
-        rect.drawRoundedRectangle (DRAW_OR_FILL::FILL, g, { 0.0f, 0.0f, 40.0f, 40.0f }, false, false);
-    }
+        rect.setRadii (r1, r2, r1, r2);
+        rect.drawRoundedRectangle (DRAW_OR_FILL::FILL, g, { 0.0f, 0.0f, 40.0f, 40.0f }, bevel, bevel);
+        return image;
+    };
 
+    const auto image = draw (0.0f, 10.0f, false);
     EXPECT_GE (image.getPixelAt (0, 0).getAlpha(), 250);    // top-left sharp
     EXPECT_EQ (image.getPixelAt (39, 0).getAlpha(), 0);     // top-right rounded
     EXPECT_GE (image.getPixelAt (39, 39).getAlpha(), 250);  // bottom-right sharp
@@ -67,15 +70,7 @@ TEST (DrawingHelpers, CornerRadiiAreIndependentAndZeroIsSharp)
     EXPECT_GE (image.getPixelAt (36, 3).getAlpha(), 250);   // inside the quarter circle
 
     // Radii beyond half the side overlap without harm.
-    juce::Image big (juce::Image::ARGB, 40, 40, true);
-    {
-        juce::Graphics g (big);
-        g.setColour (juce::Colours::red);
-        RoundedCornersRect rect;
-        rect.setRadii (30.0f, 30.0f, 30.0f, 30.0f);
-        rect.drawRoundedRectangle (DRAW_OR_FILL::FILL, g, { 0.0f, 0.0f, 40.0f, 40.0f }, true, true);
-    }
-    EXPECT_GT (big.getPixelAt (20, 20).getAlpha(), 200);
+    EXPECT_GT (draw (30.0f, 30.0f, true).getPixelAt (20, 20).getAlpha(), 200);
 }
 
 TEST (DrawingHelpers, WithoutBevelOnlyTheFlatFillIsDrawn)
