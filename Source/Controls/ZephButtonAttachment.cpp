@@ -1,4 +1,5 @@
 #include "Controls/ZephButtonAttachment.h"
+#include "Controls/ZephEchoGuard.h"
 
 ZephButtonParameterAttachment::ZephButtonParameterAttachment (juce::RangedAudioParameter& parameter,
                                                               juce::Button& b,
@@ -17,20 +18,18 @@ ZephButtonParameterAttachment::~ZephButtonParameterAttachment()
 
 void ZephButtonParameterAttachment::buttonClicked (juce::Button*)
 {
-    if (ignoreCallbacks)
-        return;
-
-    const juce::ScopedValueSetter<bool> guard (ignoreCallbacks, true);
-    attachment.setValueAsPartOfGesture (button.getToggleState() ? 1.0f : 0.0f);
+    runUnlessEcho (ignoreCallbacks, [&]
+    {
+        attachment.setValueAsPartOfGesture (button.getToggleState() ? 1.0f : 0.0f);
+    });
 }
 
 void ZephButtonParameterAttachment::buttonStateChanged (juce::Button*) {}
 
 void ZephButtonParameterAttachment::parameterValueReceived (float newPlainValue)
 {
-    if (ignoreCallbacks)
-        return;
-
-    const juce::ScopedValueSetter<bool> guard (ignoreCallbacks, true);
-    button.setToggleState (newPlainValue >= 0.5f, juce::sendNotificationSync);
+    runUnlessEcho (ignoreCallbacks, [&]
+    {
+        button.setToggleState (newPlainValue >= 0.5f, juce::sendNotificationSync);
+    });
 }

@@ -1,4 +1,5 @@
 #include "Controls/ZephButtonAttachment_NA.h"
+#include "Controls/ZephEchoGuard.h"
 
 NA_ZephButtonParameterAttachment::NA_ZephButtonParameterAttachment (juce::Button& b, juce::Value& propertyValue,
                                                                     juce::UndoManager* um)
@@ -23,24 +24,21 @@ NA_ZephButtonParameterAttachment::~NA_ZephButtonParameterAttachment()
 
 void NA_ZephButtonParameterAttachment::buttonClicked (juce::Button*)
 {
-    if (ignoreCallbacks)
-        return;
+    runUnlessEcho (ignoreCallbacks, [&]
+    {
+        if (undoManager != nullptr)
+            undoManager->beginNewTransaction();
 
-    const juce::ScopedValueSetter<bool> guard (ignoreCallbacks, true);
-
-    if (undoManager != nullptr)
-        undoManager->beginNewTransaction();
-
-    value.setValue (button.getToggleState());
+        value.setValue (button.getToggleState());
+    });
 }
 
 void NA_ZephButtonParameterAttachment::buttonStateChanged (juce::Button*) {}
 
 void NA_ZephButtonParameterAttachment::valueChanged (juce::Value&)
 {
-    if (ignoreCallbacks)
-        return;
-
-    const juce::ScopedValueSetter<bool> guard (ignoreCallbacks, true);
-    button.setToggleState ((bool) value.getValue(), juce::sendNotificationSync);
+    runUnlessEcho (ignoreCallbacks, [&]
+    {
+        button.setToggleState ((bool) value.getValue(), juce::sendNotificationSync);
+    });
 }

@@ -1,4 +1,5 @@
 #include "Controls/ZephSliderAttachment.h"
+#include "Controls/ZephEchoGuard.h"
 
 ZephSliderParameterAttachment::ZephSliderParameterAttachment (juce::RangedAudioParameter& parameter,
                                                               juce::Slider& s,
@@ -54,36 +55,32 @@ ZephSliderParameterAttachment::~ZephSliderParameterAttachment()
 
 void ZephSliderParameterAttachment::sliderValueChanged (juce::Slider*)
 {
-    if (ignoreCallbacks)
-        return;
-
-    const juce::ScopedValueSetter<bool> guard (ignoreCallbacks, true);
-    attachment.setValueAsPartOfGesture ((float) slider.getValue());
+    runUnlessEcho (ignoreCallbacks, [&]
+    {
+        attachment.setValueAsPartOfGesture ((float) slider.getValue());
+    });
 }
 
 void ZephSliderParameterAttachment::sliderDragStarted (juce::Slider*)
 {
-    if (ignoreCallbacks)
-        return;
-
-    const juce::ScopedValueSetter<bool> guard (ignoreCallbacks, true);
-    attachment.beginGesture();
+    runUnlessEcho (ignoreCallbacks, [&]
+    {
+        attachment.beginGesture();
+    });
 }
 
 void ZephSliderParameterAttachment::sliderDragEnded (juce::Slider*)
 {
-    if (ignoreCallbacks)
-        return;
-
-    const juce::ScopedValueSetter<bool> guard (ignoreCallbacks, true);
-    attachment.endGesture();
+    runUnlessEcho (ignoreCallbacks, [&]
+    {
+        attachment.endGesture();
+    });
 }
 
 void ZephSliderParameterAttachment::parameterValueReceived (float newPlainValue)
 {
-    if (ignoreCallbacks)
-        return;
-
-    const juce::ScopedValueSetter<bool> guard (ignoreCallbacks, true);
-    slider.setValue (newPlainValue, juce::sendNotificationSync);
+    runUnlessEcho (ignoreCallbacks, [&]
+    {
+        slider.setValue (newPlainValue, juce::sendNotificationSync);
+    });
 }

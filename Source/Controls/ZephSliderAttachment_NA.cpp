@@ -1,4 +1,5 @@
 #include "Controls/ZephSliderAttachment_NA.h"
+#include "Controls/ZephEchoGuard.h"
 
 #include <cmath>
 
@@ -43,37 +44,33 @@ float NA_ZephSliderParameterAttachment::toSlider (float propertyValue) const
 
 void NA_ZephSliderParameterAttachment::sliderValueChanged (juce::Slider*)
 {
-    if (ignoreCallbacks)
-        return;
+    runUnlessEcho (ignoreCallbacks, [&]
+    {
+        float v = (float) slider.getValue();
 
-    const juce::ScopedValueSetter<bool> guard (ignoreCallbacks, true);
-    float v = (float) slider.getValue();
+        if (sliderToValueConverter != nullptr)
+            v = sliderToValueConverter (v);
 
-    if (sliderToValueConverter != nullptr)
-        v = sliderToValueConverter (v);
-
-    value.setValue ((double) v);
+        value.setValue ((double) v);
+    });
 }
 
 void NA_ZephSliderParameterAttachment::sliderDragStarted (juce::Slider*)
 {
-    if (ignoreCallbacks)
-        return;
-
-    const juce::ScopedValueSetter<bool> guard (ignoreCallbacks, true);
-
-    if (undoManager != nullptr)
-        undoManager->beginNewTransaction();
+    runUnlessEcho (ignoreCallbacks, [&]
+    {
+        if (undoManager != nullptr)
+            undoManager->beginNewTransaction();
+    });
 }
 
 void NA_ZephSliderParameterAttachment::sliderDragEnded (juce::Slider*) {}
 
 void NA_ZephSliderParameterAttachment::valueChanged (juce::Value&)
 {
-    if (ignoreCallbacks)
-        return;
-
-    const juce::ScopedValueSetter<bool> guard (ignoreCallbacks, true);
-    slider.setValue (toSlider ((float) value.getValue()), juce::sendNotificationSync);
-    slider.valueChanged();
+    runUnlessEcho (ignoreCallbacks, [&]
+    {
+        slider.setValue (toSlider ((float) value.getValue()), juce::sendNotificationSync);
+        slider.valueChanged();
+    });
 }
