@@ -268,12 +268,7 @@ namespace ControlsTest
 
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-        // A bare virtual display has no window manager, so the window-manager atoms the
-        // framework sets on its windows do not exist yet: create them first, on a server that
-        // keeps them when that client disconnects.
-        const juce::String internAtoms = "for a in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE; "
-                                         "do xprop -root -f $a 8s -set $a 1 || exit 1; done; exec \"$@\"";
-        const juce::StringArray command { "xvfb-run", "-a", "-s", "-noreset", "sh", "-c", internAtoms, "sh", self,
+        const juce::StringArray command { "xvfb-run", "-a", self,
                                           "--gtest_filter=" + juce::String (info->test_suite_name()) + "." + info->name() };
 
         juce::ChildProcess child;
