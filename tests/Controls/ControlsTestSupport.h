@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestImages.h"
+
 // Helpers of the controls tests: mouse events without a display, a message pump, a small
 // processor with a parameter state and an undo manager, an injectable clock and clipboard,
 // and PNG output into the build folder.
@@ -302,18 +304,10 @@ namespace ControlsTest
     };
 
     //==============================================================================
-    // Writes an image under png/ in the test's working folder (the build folder under ctest).
+    // Writes an image under <build>/png/.
     inline void writePng (const juce::Image& image, const juce::String& name)
     {
-        auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("png").getChildFile (name + ".png");
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat png;
-
-        if (out.openedOk())
-            png.writeImageToStream (image, out);
+        ZephTest::writePng (name, image);
     }
 
     // Paints a component with everything on it into a new image.
