@@ -115,17 +115,16 @@ public:
 
     //==============================================================================
     // Engine, audio thread only.
+    // The mode routine, chosen when the mode changes. Its detector collect and per-channel
+    // routines are bound into it at compile time (one instance per link and feedback
+    // setting), so the sample loop makes no indirect call.
     using ProcessRoutine = void (ZephTeskAudioProcessor::*) (juce::AudioBuffer<float>&);
-    using CollectRoutine = void (ZephTeskAudioProcessor::*) (juce::AudioBuffer<float>&, const int&);
-    using ChannelRoutine = float (ZephTeskAudioProcessor::*) (juce::AudioBuffer<float>&, const int&, const int&);
 
     // One step of every running ramp; the mode routines call it once per sample while
     // anyRampActive is set.
     void applyRamp() noexcept;
 
-    ProcessRoutine processRoutine = &ZephTeskAudioProcessor::peak_LR;
-    CollectRoutine collectRoutine = &ZephTeskAudioProcessor::dontCollect;
-    ChannelRoutine channelRoutine = &ZephTeskAudioProcessor::unlinked_LR;
+    ProcessRoutine processRoutine = &ZephTeskAudioProcessor::peak_LR<false, false>;
     int detectorBusIndex = 0;
     int detectorChannels = 0;
     bool feedbackActive = false;
@@ -222,26 +221,25 @@ private:
     bool prepareBlockPointers (juce::AudioBuffer<float>&) noexcept;
     void setBalance (float dB) noexcept;
 
-    // Mode routines.
-    void peak_LR (juce::AudioBuffer<float>&);
+    // Mode routines (modes 0 to 5).
+    template <bool Linked, bool Feedback> void peak_LR (juce::AudioBuffer<float>&);
     void peak_LR_Audition (juce::AudioBuffer<float>&);
-    void peak_MS (juce::AudioBuffer<float>&);
+    template <bool Linked, bool Feedback> void peak_MS (juce::AudioBuffer<float>&);
     void peak_MS_Audition (juce::AudioBuffer<float>&);
 
-    // Detector collect routines, once per sample before the channels.
-    void collectLinked_LR (juce::AudioBuffer<float>&, const int& sample);
-    void collectLinked_LR_FB (juce::AudioBuffer<float>&, const int& sample);
-    void collectLinked_MS (juce::AudioBuffer<float>&, const int& sample);
-    void collectLinked_MS_FB (juce::AudioBuffer<float>&, const int& sample);
-    void dontCollect (juce::AudioBuffer<float>&, const int& sample);
+    // Detector collect routines of the linked modes, once per sample before the channels.
+    void collectLinked_LR (const int& sample) noexcept;
+    void collectLinked_LR_FB (const int& sample) noexcept;
+    void collectLinked_MS (const int& sample) noexcept;
+    void collectLinked_MS_FB (const int& sample) noexcept;
 
-    // Per-channel routines; they return the channel's input sample.
-    float unlinked_LR (juce::AudioBuffer<float>&, const int& channel, const int& sample);
-    float unlinked_LR_FB (juce::AudioBuffer<float>&, const int& channel, const int& sample);
-    float unlinked_MS (juce::AudioBuffer<float>&, const int& channel, const int& sample);
-    float unlinked_MS_FB (juce::AudioBuffer<float>&, const int& channel, const int& sample);
-    float notUnlinked_LR (juce::AudioBuffer<float>&, const int& channel, const int& sample);
-    float notUnlinked_MS (juce::AudioBuffer<float>&, const int& channel, const int& sample);
+    // Per-channel routines of the unlinked modes; the left/right ones return the channel's
+    // input sample, the mid/side ones work for both channels when called for channel 0.
+    float unlinked_LR (const int& channel, const int& sample) noexcept;
+    float unlinked_LR_FB (const int& channel, const int& sample) noexcept;
+    void unlinked_MS (const int& channel, const int& sample) noexcept;
+    void unlinked_MS_FB (const int& channel, const int& sample) noexcept;
+    float notUnlinked_LR (const int& channel, const int& sample) noexcept;
 
     // Shared pieces of the routines.
     float filteredDetector (int channel, int sample) noexcept;

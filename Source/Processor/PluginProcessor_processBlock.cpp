@@ -350,54 +350,6 @@ void ZephTeskAudioProcessor::setBalance (float b) noexcept
 }
 
 //==============================================================================
-void ZephTeskAudioProcessor::installRoutines() noexcept
-{
-    installedChannels = blockChannels;
-
-    auto mode = load (processingMode);
-    if (mode < 0 || mode > 11)
-        mode = 0;
-
-    // The look-ahead modes run their counterparts without look-ahead until the delay path
-    // stands.
-    mode %= 6;
-
-    // Mid/side needs two channels.
-    if (blockChannels < 2 && mode >= 3)
-        mode -= 3;
-
-    const bool linked = load (channelLink) && blockChannels >= 2;
-    const bool feedback = load (feedbackOn);
-    const bool ms = mode >= 3;
-
-    switch (mode)
-    {
-        case 1:  processRoutine = &ZephTeskAudioProcessor::peak_LR;
-                 collectRoutine = linked ? &ZephTeskAudioProcessor::collectLinked_LR_FB : &ZephTeskAudioProcessor::dontCollect; break;
-        case 2:  processRoutine = &ZephTeskAudioProcessor::peak_LR_Audition;
-                 collectRoutine = &ZephTeskAudioProcessor::dontCollect; break;
-        case 3:  processRoutine = &ZephTeskAudioProcessor::peak_MS;
-                 collectRoutine = linked ? &ZephTeskAudioProcessor::collectLinked_MS : &ZephTeskAudioProcessor::dontCollect; break;
-        case 4:  processRoutine = &ZephTeskAudioProcessor::peak_MS;
-                 collectRoutine = linked ? &ZephTeskAudioProcessor::collectLinked_MS_FB : &ZephTeskAudioProcessor::dontCollect; break;
-        case 5:  processRoutine = &ZephTeskAudioProcessor::peak_MS_Audition;
-                 collectRoutine = &ZephTeskAudioProcessor::dontCollect; break;
-        default: processRoutine = &ZephTeskAudioProcessor::peak_LR;
-                 collectRoutine = linked ? &ZephTeskAudioProcessor::collectLinked_LR : &ZephTeskAudioProcessor::dontCollect; break;
-    }
-
-    if (linked)
-        channelRoutine = ms ? &ZephTeskAudioProcessor::notUnlinked_MS : &ZephTeskAudioProcessor::notUnlinked_LR;
-    else if (ms)
-        channelRoutine = feedback ? &ZephTeskAudioProcessor::unlinked_MS_FB : &ZephTeskAudioProcessor::unlinked_MS;
-    else
-        channelRoutine = feedback ? &ZephTeskAudioProcessor::unlinked_LR_FB : &ZephTeskAudioProcessor::unlinked_LR;
-
-    linkedThisBlock = linked;
-    detectorBusIndex = load (sideChainSource) != 0 ? 1 : 0;
-    feedbackActive = feedback;
-}
-
 bool ZephTeskAudioProcessor::prepareBlockPointers (juce::AudioBuffer<float>& buffer) noexcept
 {
     // A side chain chosen while the host keeps the bus disabled has no channels: the block

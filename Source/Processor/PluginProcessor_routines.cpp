@@ -7,6 +7,12 @@
 
 namespace
 {
+    template <typename T>
+    T load (const std::atomic<T>& value)
+    {
+        return value.load (std::memory_order_relaxed);
+    }
+
     // A linked gain raised to a channel's balance exponent, 10^(scale * log10 g). The two
     // exponents the balance ends on are exact: 0 leaves the channel alone (also for g = 0,
     // where the logarithm form would give 0 * -inf), 1 passes g.
@@ -21,13 +27,13 @@ namespace
 }
 
 //==============================================================================
-inline float ZephTeskAudioProcessor::filteredDetector (int ch, int s) noexcept
+forcedinline float ZephTeskAudioProcessor::filteredDetector (int ch, int s) noexcept
 {
     const auto sc = detectorData[ch][s];
     return filterOnThisBlock ? sideChainFilter.processSample (ch, sc) : sc;
 }
 
-inline float ZephTeskAudioProcessor::detectorValue (int ch, int s) noexcept
+forcedinline float ZephTeskAudioProcessor::detectorValue (int ch, int s) noexcept
 {
     return detectorInputRamp.current * filteredDetector (ch, s);
 }
@@ -57,6 +63,153 @@ void ZephTeskAudioProcessor::feedMeters (int ch, float inputLevel, float outputL
 }
 
 //==============================================================================
+forcedinline void ZephTeskAudioProcessor::collectLinked_LR (const int& s) noexcept
+{
+    for (int i = 0; i < detectorChannels; ++i)
+    {
+        const auto d = std::abs (detectorValue (i, s));
+        detectorLevel[i] = d;
+        linkedPeak = juce::jmax (linkedPeak, d);
+    }
+
+    const auto g = compressor.calcAttenuator (linkedPeak, 0);
+    channelGain[0] = linkedGain (g, balanceScale[0]);
+    channelGain[1] = linkedGain (g, balanceScale[1]);
+    detectorLevel[0] = detectorLevel[1] = linkedPeak;
+    linkedPeak = 0.0f;
+}
+
+forcedinline void ZephTeskAudioProcessor::collectLinked_LR_FB (const int& s) noexcept
+{
+    for (int i = 0; i < detectorChannels; ++i)
+    {
+        const auto d = std::abs (detectorValue (i, s));
+        detectorLevel[i] = d;
+        linkedPeak = juce::jmax (linkedPeak, d);
+    }
+
+    const auto g = compressor.calcAttenuator (linkedPeak * linkedGainMemory * outputRamp.current, 0);
+    linkedGainMemory = g;
+    nextChannelGain[0] = linkedGain (g, balanceScale[0]);
+    nextChannelGain[1] = linkedGain (g, balanceScale[1]);
+    detectorLevel[0] = detectorLevel[1] = linkedPeak;
+    linkedPeak = 0.0f;
+}
+
+// Mid and side of the input sample (not yet halved) and half of each detector value.
+void ZephTeskAudioProcessor::splitMidSide (int s) noexcept
+{
+    const auto x0 = channelData[0][s];
+    const auto x1 = channelData[1][s];
+    midSideHalf[0] = 0.5f * detectorValue (0, s);
+    midSideHalf[1] = 0.5f * detectorValue (1, s);
+    midSum = x0 + x1;
+    sideSum = x0 - x1;
+}
+
+forcedinline void ZephTeskAudioProcessor::collectLinked_MS (const int& s) noexcept
+{
+    splitMidSide (s);
+    const auto dM = std::abs (midSideHalf[0] + midSideHalf[1]);
+    const auto dS = std::abs (midSideHalf[0] - midSideHalf[1]);
+    detectorLevel[0] = dM;
+    detectorLevel[1] = dS;
+
+    const auto g = compressor.calcAttenuator (juce::jmax (dM, dS), 0);
+    channelGain[0] = linkedGain (g, balanceScale[0]);
+    channelGain[1] = linkedGain (g, balanceScale[1]);
+
+    midSum *= 0.5f;
+    sideSum *= 0.5f;
+    const auto m = audioInputRamp.current * outputRamp.current;
+    wetMid = midSum * m * channelGain[0];
+    wetSide = m * sideSum * channelGain[1];
+}
+
+forcedinline void ZephTeskAudioProcessor::collectLinked_MS_FB (const int& s) noexcept
+{
+    splitMidSide (s);
+    const auto dM = std::abs (midSideHalf[0] + midSideHalf[1]);
+    const auto dS = std::abs (midSideHalf[0] - midSideHalf[1]);
+    detectorLevel[0] = dM;
+    detectorLevel[1] = dS;
+
+    const auto g = compressor.calcAttenuator (juce::jmax (dM, dS) * linkedGainMemory * outputRamp.current, 0);
+    linkedGainMemory = g;
+    nextChannelGain[0] = linkedGain (g, balanceScale[0]);
+    nextChannelGain[1] = linkedGain (g, balanceScale[1]);
+
+    midSum *= 0.5f;
+    sideSum *= 0.5f;
+    const auto m = audioInputRamp.current * outputRamp.current;
+    wetMid = midSum * m * channelGain[0];
+    wetSide = m * sideSum * channelGain[1];
+}
+
+//==============================================================================
+forcedinline float ZephTeskAudioProcessor::unlinked_LR (const int& ch, const int& s) noexcept
+{
+    const auto d = std::abs (detectorValue (ch, s) * balanceGain[ch]);
+    detectorLevel[ch] = d;
+    channelGain[ch] = compressor.calcAttenuator (d, ch);
+    return channelData[ch][s];
+}
+
+forcedinline float ZephTeskAudioProcessor::unlinked_LR_FB (const int& ch, const int& s) noexcept
+{
+    const auto d = std::abs (detectorValue (ch, s) * balanceGain[ch]);
+    detectorLevel[ch] = d;
+    nextChannelGain[ch] = compressor.calcAttenuator (d * channelGain[ch] * outputRamp.current, ch);
+    return channelData[ch][s];
+}
+
+forcedinline void ZephTeskAudioProcessor::unlinked_MS (const int& ch, const int& s) noexcept
+{
+    if (ch != 0)
+        return;
+
+    splitMidSide (s);
+    const auto dM = std::abs ((midSideHalf[0] + midSideHalf[1]) * balanceGain[0]);
+    channelGain[0] = compressor.calcAttenuator (dM, 0);
+    const auto dS = std::abs ((midSideHalf[0] - midSideHalf[1]) * balanceGain[1]);
+    channelGain[1] = compressor.calcAttenuator (dS, 1);
+    detectorLevel[0] = dM;
+    detectorLevel[1] = dS;
+
+    midSum *= 0.5f;
+    sideSum *= 0.5f;
+    const auto m = audioInputRamp.current * outputRamp.current;
+    wetMid = midSum * m * channelGain[0];
+    wetSide = m * sideSum * channelGain[1];
+}
+
+forcedinline void ZephTeskAudioProcessor::unlinked_MS_FB (const int& ch, const int& s) noexcept
+{
+    if (ch != 0)
+        return;
+
+    splitMidSide (s);
+    const auto dM = std::abs ((midSideHalf[0] + midSideHalf[1]) * balanceGain[0]);
+    const auto dS = std::abs ((midSideHalf[0] - midSideHalf[1]) * balanceGain[1]);
+    nextChannelGain[0] = compressor.calcAttenuator (outputRamp.current * channelGain[0] * dM, 0);
+    nextChannelGain[1] = compressor.calcAttenuator (outputRamp.current * channelGain[1] * dS, 1);
+    detectorLevel[0] = dM;
+    detectorLevel[1] = dS;
+
+    midSum *= 0.5f;
+    sideSum *= 0.5f;
+    const auto m = audioInputRamp.current * outputRamp.current;
+    wetMid = midSum * m * channelGain[0];
+    wetSide = m * sideSum * channelGain[1];
+}
+
+forcedinline float ZephTeskAudioProcessor::notUnlinked_LR (const int& ch, const int& s) noexcept
+{
+    return channelData[ch][s];
+}
+
+//==============================================================================
+template <bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::peak_LR (juce::AudioBuffer<float>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();
@@ -66,26 +219,46 @@ void ZephTeskAudioProcessor::peak_LR (juce::AudioBuffer<float>& buffer)
         if (anyRampActive)
             applyRamp();
 
-        (this->*collectRoutine) (buffer, s);
+        if constexpr (Linked)
+        {
+            if constexpr (Feedback)
+                collectLinked_LR_FB (s);
+            else
+                collectLinked_LR (s);
+        }
+
+        const auto audioGain = audioInputRamp.current;
+        const auto wet = wetRamp.current;
+        const auto dry = dryCurrent;
+        const auto wetGain = wet * outputRamp.current;
+        const auto master = masterRamp.current;
 
         for (int ch = 0; ch < blockChannels; ++ch)
         {
-            const auto x = (this->*channelRoutine) (buffer, ch, s);
-            const auto a = audioInputRamp.current * x;
-            const auto wet = wetRamp.current;
-            const auto out = (a * wet * outputRamp.current * channelGain[ch] + x * dryCurrent) * masterRamp.current;
+            float x;
+            if constexpr (Linked)
+                x = notUnlinked_LR (ch, s);
+            else if constexpr (Feedback)
+                x = unlinked_LR_FB (ch, s);
+            else
+                x = unlinked_LR (ch, s);
+
+            // The dry path takes the input before the input gain.
+            const auto a = audioGain * x;
+            const auto out = (a * wetGain * channelGain[ch] + x * dry) * master;
             channelData[ch][s] = out;
 
             if (metersThisBlock)
                 feedMeters (ch, meterShowsDetector ? std::abs (detectorLevel[ch]) : std::abs (a),
-                            std::abs (out), wet * channelGain[ch] + dryCurrent);
+                            std::abs (out), wet * channelGain[ch] + dry);
 
-            if (feedbackActive)
+            if constexpr (Feedback)
                 channelGain[ch] = nextChannelGain[ch];
         }
     }
 }
 
+template <bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::peak_MS (juce::AudioBuffer<float>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();
@@ -95,15 +268,30 @@ void ZephTeskAudioProcessor::peak_MS (juce::AudioBuffer<float>& buffer)
         if (anyRampActive)
             applyRamp();
 
-        (this->*collectRoutine) (buffer, s);
+        if constexpr (Linked)
+        {
+            if constexpr (Feedback)
+                collectLinked_MS_FB (s);
+            else
+                collectLinked_MS (s);
+        }
+        else if constexpr (Feedback)
+        {
+            unlinked_MS_FB (0, s);
+        }
+        else
+        {
+            unlinked_MS (0, s);
+        }
+
+        const auto wet = wetRamp.current;
+        const auto dry = dryCurrent;
+        const auto master = masterRamp.current;
 
         for (int ch = 0; ch < 2; ++ch)
         {
-            (this->*channelRoutine) (buffer, ch, s);
-
             const auto sigma = ch == 0 ? 1.0f : -1.0f;
-            const auto wet = wetRamp.current;
-            const auto out = ((sigma * wetSide + wetMid) * wet + (sigma * sideSum + midSum) * dryCurrent) * masterRamp.current;
+            const auto out = ((sigma * wetSide + wetMid) * wet + (sigma * sideSum + midSum) * dry) * master;
             channelData[ch][s] = out;
 
             if (metersThisBlock)
@@ -111,10 +299,10 @@ void ZephTeskAudioProcessor::peak_MS (juce::AudioBuffer<float>& buffer)
                 const auto X = ch == 0 ? midSum : sideSum;
                 const auto W = ch == 0 ? wetMid : wetSide;
                 feedMeters (ch, meterShowsDetector ? std::abs (detectorLevel[ch]) : std::abs (X * audioInputRamp.current),
-                            std::abs ((W * wet + X * dryCurrent) * masterRamp.current), wet * channelGain[ch] + dryCurrent);
+                            std::abs ((W * wet + X * dry) * master), wet * channelGain[ch] + dry);
             }
 
-            if (feedbackActive)
+            if constexpr (Feedback)
                 channelGain[ch] = nextChannelGain[ch];
         }
     }
@@ -177,156 +365,47 @@ void ZephTeskAudioProcessor::peak_MS_Audition (juce::AudioBuffer<float>& buffer)
 }
 
 //==============================================================================
-void ZephTeskAudioProcessor::dontCollect (juce::AudioBuffer<float>&, const int&) {}
-
-void ZephTeskAudioProcessor::collectLinked_LR (juce::AudioBuffer<float>&, const int& s)
+void ZephTeskAudioProcessor::installRoutines() noexcept
 {
-    for (int i = 0; i < detectorChannels; ++i)
+    installedChannels = blockChannels;
+
+    auto mode = load (processingMode);
+    if (mode < 0 || mode > 11)
+        mode = 0;
+
+    // The look-ahead modes run their counterparts without look-ahead until the delay path
+    // stands.
+    mode %= 6;
+
+    // Mid/side needs two channels.
+    if (blockChannels < 2 && mode >= 3)
+        mode -= 3;
+
+    const bool linked = load (channelLink) && blockChannels >= 2;
+    const bool feedback = mode == 1 || mode == 4;
+
+    using P = ZephTeskAudioProcessor;
+    switch (mode)
     {
-        const auto d = std::abs (detectorValue (i, s));
-        detectorLevel[i] = d;
-        linkedPeak = juce::jmax (linkedPeak, d);
+        case 2:  processRoutine = &P::peak_LR_Audition; break;
+        case 5:  processRoutine = &P::peak_MS_Audition; break;
+        case 3:
+        case 4:  processRoutine = linked ? (feedback ? &P::peak_MS<true, true> : &P::peak_MS<true, false>)
+                                         : (feedback ? &P::peak_MS<false, true> : &P::peak_MS<false, false>); break;
+        default: processRoutine = linked ? (feedback ? &P::peak_LR<true, true> : &P::peak_LR<true, false>)
+                                         : (feedback ? &P::peak_LR<false, true> : &P::peak_LR<false, false>); break;
     }
 
-    const auto g = compressor.calcAttenuator (linkedPeak, 0);
-    channelGain[0] = linkedGain (g, balanceScale[0]);
-    channelGain[1] = linkedGain (g, balanceScale[1]);
-    detectorLevel[0] = detectorLevel[1] = linkedPeak;
-    linkedPeak = 0.0f;
+    linkedThisBlock = linked;
+    detectorBusIndex = load (sideChainSource) != 0 ? 1 : 0;
+    feedbackActive = load (feedbackOn);
 }
 
-void ZephTeskAudioProcessor::collectLinked_LR_FB (juce::AudioBuffer<float>&, const int& s)
-{
-    for (int i = 0; i < detectorChannels; ++i)
-    {
-        const auto d = std::abs (detectorValue (i, s));
-        detectorLevel[i] = d;
-        linkedPeak = juce::jmax (linkedPeak, d);
-    }
-
-    const auto g = compressor.calcAttenuator (linkedPeak * linkedGainMemory * outputRamp.current, 0);
-    linkedGainMemory = g;
-    nextChannelGain[0] = linkedGain (g, balanceScale[0]);
-    nextChannelGain[1] = linkedGain (g, balanceScale[1]);
-    detectorLevel[0] = detectorLevel[1] = linkedPeak;
-    linkedPeak = 0.0f;
-}
-
-// Mid and side of the input sample (not yet halved) and half of each detector value.
-void ZephTeskAudioProcessor::splitMidSide (int s) noexcept
-{
-    const auto x0 = channelData[0][s];
-    const auto x1 = channelData[1][s];
-    midSideHalf[0] = 0.5f * detectorValue (0, s);
-    midSideHalf[1] = 0.5f * detectorValue (1, s);
-    midSum = x0 + x1;
-    sideSum = x0 - x1;
-}
-
-void ZephTeskAudioProcessor::collectLinked_MS (juce::AudioBuffer<float>&, const int& s)
-{
-    splitMidSide (s);
-    const auto dM = std::abs (midSideHalf[0] + midSideHalf[1]);
-    const auto dS = std::abs (midSideHalf[0] - midSideHalf[1]);
-    detectorLevel[0] = dM;
-    detectorLevel[1] = dS;
-
-    const auto g = compressor.calcAttenuator (juce::jmax (dM, dS), 0);
-    channelGain[0] = linkedGain (g, balanceScale[0]);
-    channelGain[1] = linkedGain (g, balanceScale[1]);
-
-    midSum *= 0.5f;
-    sideSum *= 0.5f;
-    const auto m = audioInputRamp.current * outputRamp.current;
-    wetMid = midSum * m * channelGain[0];
-    wetSide = m * sideSum * channelGain[1];
-}
-
-void ZephTeskAudioProcessor::collectLinked_MS_FB (juce::AudioBuffer<float>&, const int& s)
-{
-    splitMidSide (s);
-    const auto dM = std::abs (midSideHalf[0] + midSideHalf[1]);
-    const auto dS = std::abs (midSideHalf[0] - midSideHalf[1]);
-    detectorLevel[0] = dM;
-    detectorLevel[1] = dS;
-
-    const auto g = compressor.calcAttenuator (juce::jmax (dM, dS) * linkedGainMemory * outputRamp.current, 0);
-    linkedGainMemory = g;
-    nextChannelGain[0] = linkedGain (g, balanceScale[0]);
-    nextChannelGain[1] = linkedGain (g, balanceScale[1]);
-
-    midSum *= 0.5f;
-    sideSum *= 0.5f;
-    const auto m = audioInputRamp.current * outputRamp.current;
-    wetMid = midSum * m * channelGain[0];
-    wetSide = m * sideSum * channelGain[1];
-}
-
-//==============================================================================
-float ZephTeskAudioProcessor::unlinked_LR (juce::AudioBuffer<float>&, const int& ch, const int& s)
-{
-    const auto d = std::abs (detectorValue (ch, s) * balanceGain[ch]);
-    detectorLevel[ch] = d;
-    channelGain[ch] = compressor.calcAttenuator (d, ch);
-    return channelData[ch][s];
-}
-
-float ZephTeskAudioProcessor::unlinked_LR_FB (juce::AudioBuffer<float>&, const int& ch, const int& s)
-{
-    const auto d = std::abs (detectorValue (ch, s) * balanceGain[ch]);
-    detectorLevel[ch] = d;
-    nextChannelGain[ch] = compressor.calcAttenuator (d * channelGain[ch] * outputRamp.current, ch);
-    return channelData[ch][s];
-}
-
-float ZephTeskAudioProcessor::unlinked_MS (juce::AudioBuffer<float>&, const int& ch, const int& s)
-{
-    if (ch != 0)
-        return 0.0f;
-
-    splitMidSide (s);
-    const auto dM = std::abs ((midSideHalf[0] + midSideHalf[1]) * balanceGain[0]);
-    channelGain[0] = compressor.calcAttenuator (dM, 0);
-    const auto dS = std::abs ((midSideHalf[0] - midSideHalf[1]) * balanceGain[1]);
-    channelGain[1] = compressor.calcAttenuator (dS, 1);
-    detectorLevel[0] = dM;
-    detectorLevel[1] = dS;
-
-    midSum *= 0.5f;
-    sideSum *= 0.5f;
-    const auto m = audioInputRamp.current * outputRamp.current;
-    wetMid = midSum * m * channelGain[0];
-    wetSide = m * sideSum * channelGain[1];
-    return 0.0f;
-}
-
-float ZephTeskAudioProcessor::unlinked_MS_FB (juce::AudioBuffer<float>&, const int& ch, const int& s)
-{
-    if (ch != 0)
-        return 0.0f;
-
-    splitMidSide (s);
-    const auto dM = std::abs ((midSideHalf[0] + midSideHalf[1]) * balanceGain[0]);
-    const auto dS = std::abs ((midSideHalf[0] - midSideHalf[1]) * balanceGain[1]);
-    nextChannelGain[0] = compressor.calcAttenuator (outputRamp.current * channelGain[0] * dM, 0);
-    nextChannelGain[1] = compressor.calcAttenuator (outputRamp.current * channelGain[1] * dS, 1);
-    detectorLevel[0] = dM;
-    detectorLevel[1] = dS;
-
-    midSum *= 0.5f;
-    sideSum *= 0.5f;
-    const auto m = audioInputRamp.current * outputRamp.current;
-    wetMid = midSum * m * channelGain[0];
-    wetSide = m * sideSum * channelGain[1];
-    return 0.0f;
-}
-
-float ZephTeskAudioProcessor::notUnlinked_LR (juce::AudioBuffer<float>&, const int& ch, const int& s)
-{
-    return channelData[ch][s];
-}
-
-float ZephTeskAudioProcessor::notUnlinked_MS (juce::AudioBuffer<float>&, const int&, const int&)
-{
-    return 0.0f;
-}
+template void ZephTeskAudioProcessor::peak_LR<false, false> (juce::AudioBuffer<float>&);
+template void ZephTeskAudioProcessor::peak_LR<false, true> (juce::AudioBuffer<float>&);
+template void ZephTeskAudioProcessor::peak_LR<true, false> (juce::AudioBuffer<float>&);
+template void ZephTeskAudioProcessor::peak_LR<true, true> (juce::AudioBuffer<float>&);
+template void ZephTeskAudioProcessor::peak_MS<false, false> (juce::AudioBuffer<float>&);
+template void ZephTeskAudioProcessor::peak_MS<false, true> (juce::AudioBuffer<float>&);
+template void ZephTeskAudioProcessor::peak_MS<true, false> (juce::AudioBuffer<float>&);
+template void ZephTeskAudioProcessor::peak_MS<true, true> (juce::AudioBuffer<float>&);

@@ -99,6 +99,7 @@ void Compressor_ALG::prepCoefficients() noexcept
         }
     }
 
+    lineGainScale.exchange (ZephLevel::pow10 (4.8f * (s + m * T - 1.0f)));
     kneeStartAmp.exchange (ZephLevel::fromNormalised (kneeStartIn.load (relaxed)));
     kneeEndAmp.exchange (ZephLevel::fromNormalised (kneeEndIn.load (relaxed)));
 }

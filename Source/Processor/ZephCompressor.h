@@ -13,10 +13,9 @@
 
 namespace ZephLevel
 {
-    // 10^z through exp2, which is cheaper than pow on the audio path.
+    // 10^z through exp2, which is cheaper than pow.
     inline float pow10 (float z) noexcept { return std::exp2 (z * 3.321928f); }
 
-    inline float toNormalised (float amplitude) noexcept;
     inline float fromNormalised (float n) noexcept { return pow10 (4.8f * n - 4.8f); }
 }
 
@@ -41,6 +40,8 @@ struct Compressor_ALG
     std::atomic<float> kneeA { 0.0f }, kneeB { 1.0f }, kneeC { 0.0f };
     std::atomic<float> lineSlope { 1.0f }, lineOffset { 0.0f };
     std::atomic<float> kneeStartAmp { 1.0f }, kneeEndAmp { 1.0f };
+    // Above the knee the gain is lineGainScale * x^(lineSlope - 1): one power per sample.
+    std::atomic<float> lineGainScale { 1.0f };
 
     void setTreshold (const float& t) noexcept;
     void setRatio (const float& r) noexcept;
@@ -118,37 +119,41 @@ struct ZephCompressor : Compressor_ALG, Follower_ALG
 };
 
 //==============================================================================
-inline float ZephLevel::toNormalised (float amplitude) noexcept
-{
-    return amplitude >= _LOWEST_DBA ? std::log10 (amplitude) * 0.20833334f + 1.0f : 0.0f;
-}
-
-inline float Compressor_ALG::staticGain (float x) const noexcept
+// Gain = 10^(4.8 y - 4.8) / x. On the line y = n s + m T, with 4.8 n = log10 x + 4.8, this is
+// x^(s - 1) 10^(4.8 (s + m T - 1)): a single power. In the knee, base 2 saves the division.
+forcedinline float Compressor_ALG::staticGain (float x) const noexcept
 {
     constexpr auto relaxed = std::memory_order_relaxed;
+    constexpr float log10Of2 = 0.30103f;
+    constexpr float log2Of10 = 3.321928f;
+
     const auto startAmp = kneeStartAmp.load (relaxed);
     const auto endAmp = kneeEndAmp.load (relaxed);
-    float y;
 
     if (x > startAmp && x < endAmp)
     {
-        const auto n = ZephLevel::toNormalised (x);
-        y = (kneeA.load (relaxed) * n + kneeB.load (relaxed)) * n + kneeC.load (relaxed);
-    }
-    else if (x >= endAmp && x > 0.0f)
-    {
-        y = ZephLevel::toNormalised (x) * lineSlope.load (relaxed) + lineOffset.load (relaxed);
-    }
-    else
-    {
-        return 1.0f;
+        const auto l = std::log2 (x);
+        const auto n = x >= _LOWEST_DBA ? l * (log10Of2 * 0.20833334f) + 1.0f : 0.0f;
+        const auto y = (kneeA.load (relaxed) * n + kneeB.load (relaxed)) * n + kneeC.load (relaxed);
+        return std::exp2 ((4.8f * y - 4.8f) * log2Of10 - l);
     }
 
-    return ZephLevel::fromNormalised (y) / x;
+    if (x >= endAmp && x > 0.0f)
+    {
+        // Below the floor the level counts as the floor (n = 0).
+        if (x < _LOWEST_DBA)
+            return ZephLevel::fromNormalised (lineOffset.load (relaxed)) / x;
+
+        return lineGainScale.load (relaxed) * std::pow (x, lineSlope.load (relaxed) - 1.0f);
+    }
+
+    return 1.0f;
 }
 
-inline float ZephCompressor::calcAttenuator (const float& level, const int& channel) noexcept
+forcedinline float ZephCompressor::calcAttenuator (const float& level, const int& channel) noexcept
 {
+    // Kept small enough to inline into the sample loops: the automatic release and the
+    // release steps it installs live out of line.
     const auto x = level;
     const auto ch = channel;
 
