@@ -74,6 +74,12 @@ void ZephTeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     visualiserThisBlock = metersThisBlock && audioVisualiserActive.load (std::memory_order_acquire);
     meterShowsDetector = load (inputMonitorForSC);
 
+    // A switch-on that raced with the end of a fade-out (which stores "off" after reading the
+    // switch) must not leave the plug-in off with the fade-in still waiting.
+    if (! processingActive.load (std::memory_order_acquire)
+        && pluginOn.load (std::memory_order_acquire) && bypassFadeRequested.load (std::memory_order_acquire))
+        processingActive.store (true, std::memory_order_release);
+
     if (! processingActive.load (std::memory_order_acquire))
     {
         processSwitchedOff (buffer);
