@@ -227,24 +227,22 @@ private:
     template <bool Linked, bool Feedback> void peak_MS (juce::AudioBuffer<float>&);
     void peak_MS_Audition (juce::AudioBuffer<float>&);
 
-    // Detector collect routines of the linked modes, once per sample before the channels.
-    void collectLinked_LR (const int& sample) noexcept;
-    void collectLinked_LR_FB (const int& sample) noexcept;
-    void collectLinked_MS (const int& sample) noexcept;
-    void collectLinked_MS_FB (const int& sample) noexcept;
+    // Detector collect routines of the linked modes, once per sample before the channels;
+    // <true> is the feedback form.
+    template <bool Feedback> void collectLinked_LR (const int& sample) noexcept;
+    template <bool Feedback> void collectLinked_MS (const int& sample) noexcept;
 
-    // Per-channel routines of the unlinked modes; the left/right ones return the channel's
-    // input sample, the mid/side ones work for both channels when called for channel 0.
-    float unlinked_LR (const int& channel, const int& sample) noexcept;
-    float unlinked_LR_FB (const int& channel, const int& sample) noexcept;
-    void unlinked_MS (const int& channel, const int& sample) noexcept;
-    void unlinked_MS_FB (const int& channel, const int& sample) noexcept;
+    // Per-channel routines of the unlinked modes; the left/right one returns the channel's
+    // input sample, the mid/side one works for both channels when called for channel 0.
+    template <bool Feedback> float unlinked_LR (const int& channel, const int& sample) noexcept;
+    template <bool Feedback> void unlinked_MS (const int& channel, const int& sample) noexcept;
     float notUnlinked_LR (const int& channel, const int& sample) noexcept;
 
     // Shared pieces of the routines.
     float filteredDetector (int channel, int sample) noexcept;
     float detectorValue (int channel, int sample) noexcept;
     void splitMidSide (int sample) noexcept;
+    void finishMidSide() noexcept;
     void feedMeters (int channel, float inputLevel, float outputLevel, float gain) noexcept;
 
     // Per block: where the routines read and write, and what they feed.

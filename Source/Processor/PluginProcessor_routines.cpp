@@ -63,6 +63,10 @@ void ZephTeskAudioProcessor::feedMeters (int ch, float inputLevel, float outputL
 }
 
 //==============================================================================
+// The feedback forms detect the level the compressed output would have and hand their gain
+// to the next sample (nextChannelGain); the others apply it at once (channelGain).
+
+template <bool Feedback>
 forcedinline void ZephTeskAudioProcessor::collectLinked_LR (const int& s) noexcept
 {
     for (int i = 0; i < detectorChannels; ++i)
@@ -72,26 +76,15 @@ forcedinline void ZephTeskAudioProcessor::collectLinked_LR (const int& s) noexce
         linkedPeak = juce::jmax (linkedPeak, d);
     }
 
-    const auto g = compressor.calcAttenuator (linkedPeak, 0);
-    channelGain[0] = linkedGain (g, balanceScale[0]);
-    channelGain[1] = linkedGain (g, balanceScale[1]);
-    detectorLevel[0] = detectorLevel[1] = linkedPeak;
-    linkedPeak = 0.0f;
-}
+    float g;
+    if constexpr (Feedback)
+        g = linkedGainMemory = compressor.calcAttenuator (linkedPeak * linkedGainMemory * outputRamp.current, 0);
+    else
+        g = compressor.calcAttenuator (linkedPeak, 0);
 
-forcedinline void ZephTeskAudioProcessor::collectLinked_LR_FB (const int& s) noexcept
-{
-    for (int i = 0; i < detectorChannels; ++i)
-    {
-        const auto d = std::abs (detectorValue (i, s));
-        detectorLevel[i] = d;
-        linkedPeak = juce::jmax (linkedPeak, d);
-    }
-
-    const auto g = compressor.calcAttenuator (linkedPeak * linkedGainMemory * outputRamp.current, 0);
-    linkedGainMemory = g;
-    nextChannelGain[0] = linkedGain (g, balanceScale[0]);
-    nextChannelGain[1] = linkedGain (g, balanceScale[1]);
+    auto* target = Feedback ? nextChannelGain : channelGain;
+    target[0] = linkedGain (g, balanceScale[0]);
+    target[1] = linkedGain (g, balanceScale[1]);
     detectorLevel[0] = detectorLevel[1] = linkedPeak;
     linkedPeak = 0.0f;
 }
@@ -107,6 +100,17 @@ void ZephTeskAudioProcessor::splitMidSide (int s) noexcept
     sideSum = x0 - x1;
 }
 
+// Halves the mid/side sums and applies the current gains to them.
+forcedinline void ZephTeskAudioProcessor::finishMidSide() noexcept
+{
+    midSum *= 0.5f;
+    sideSum *= 0.5f;
+    const auto m = audioInputRamp.current * outputRamp.current;
+    wetMid = midSum * m * channelGain[0];
+    wetSide = m * sideSum * channelGain[1];
+}
+
+template <bool Feedback>
 forcedinline void ZephTeskAudioProcessor::collectLinked_MS (const int& s) noexcept
 {
     splitMidSide (s);
@@ -115,54 +119,36 @@ forcedinline void ZephTeskAudioProcessor::collectLinked_MS (const int& s) noexce
     detectorLevel[0] = dM;
     detectorLevel[1] = dS;
 
-    const auto g = compressor.calcAttenuator (juce::jmax (dM, dS), 0);
-    channelGain[0] = linkedGain (g, balanceScale[0]);
-    channelGain[1] = linkedGain (g, balanceScale[1]);
+    float g;
+    if constexpr (Feedback)
+        g = linkedGainMemory = compressor.calcAttenuator (juce::jmax (dM, dS) * linkedGainMemory * outputRamp.current, 0);
+    else
+        g = compressor.calcAttenuator (juce::jmax (dM, dS), 0);
 
-    midSum *= 0.5f;
-    sideSum *= 0.5f;
-    const auto m = audioInputRamp.current * outputRamp.current;
-    wetMid = midSum * m * channelGain[0];
-    wetSide = m * sideSum * channelGain[1];
-}
-
-forcedinline void ZephTeskAudioProcessor::collectLinked_MS_FB (const int& s) noexcept
-{
-    splitMidSide (s);
-    const auto dM = std::abs (midSideHalf[0] + midSideHalf[1]);
-    const auto dS = std::abs (midSideHalf[0] - midSideHalf[1]);
-    detectorLevel[0] = dM;
-    detectorLevel[1] = dS;
-
-    const auto g = compressor.calcAttenuator (juce::jmax (dM, dS) * linkedGainMemory * outputRamp.current, 0);
-    linkedGainMemory = g;
-    nextChannelGain[0] = linkedGain (g, balanceScale[0]);
-    nextChannelGain[1] = linkedGain (g, balanceScale[1]);
-
-    midSum *= 0.5f;
-    sideSum *= 0.5f;
-    const auto m = audioInputRamp.current * outputRamp.current;
-    wetMid = midSum * m * channelGain[0];
-    wetSide = m * sideSum * channelGain[1];
+    auto* target = Feedback ? nextChannelGain : channelGain;
+    target[0] = linkedGain (g, balanceScale[0]);
+    target[1] = linkedGain (g, balanceScale[1]);
+    finishMidSide();
 }
 
 //==============================================================================
+template <bool Feedback>
 forcedinline float ZephTeskAudioProcessor::unlinked_LR (const int& ch, const int& s) noexcept
 {
     const auto d = std::abs (detectorValue (ch, s) * balanceGain[ch]);
     detectorLevel[ch] = d;
-    channelGain[ch] = compressor.calcAttenuator (d, ch);
+
+    if constexpr (Feedback)
+        nextChannelGain[ch] = compressor.calcAttenuator (d * channelGain[ch] * outputRamp.current, ch);
+    else
+        channelGain[ch] = compressor.calcAttenuator (d, ch);
+
     return channelData[ch][s];
 }
 
-forcedinline float ZephTeskAudioProcessor::unlinked_LR_FB (const int& ch, const int& s) noexcept
-{
-    const auto d = std::abs (detectorValue (ch, s) * balanceGain[ch]);
-    detectorLevel[ch] = d;
-    nextChannelGain[ch] = compressor.calcAttenuator (d * channelGain[ch] * outputRamp.current, ch);
-    return channelData[ch][s];
-}
-
+// The mid feeds the follower of channel 0, the side that of channel 1; the work for both is
+// done when called for channel 0.
+template <bool Feedback>
 forcedinline void ZephTeskAudioProcessor::unlinked_MS (const int& ch, const int& s) noexcept
 {
     if (ch != 0)
@@ -170,37 +156,22 @@ forcedinline void ZephTeskAudioProcessor::unlinked_MS (const int& ch, const int&
 
     splitMidSide (s);
     const auto dM = std::abs ((midSideHalf[0] + midSideHalf[1]) * balanceGain[0]);
-    channelGain[0] = compressor.calcAttenuator (dM, 0);
     const auto dS = std::abs ((midSideHalf[0] - midSideHalf[1]) * balanceGain[1]);
-    channelGain[1] = compressor.calcAttenuator (dS, 1);
+
+    if constexpr (Feedback)
+    {
+        nextChannelGain[0] = compressor.calcAttenuator (outputRamp.current * channelGain[0] * dM, 0);
+        nextChannelGain[1] = compressor.calcAttenuator (outputRamp.current * channelGain[1] * dS, 1);
+    }
+    else
+    {
+        channelGain[0] = compressor.calcAttenuator (dM, 0);
+        channelGain[1] = compressor.calcAttenuator (dS, 1);
+    }
+
     detectorLevel[0] = dM;
     detectorLevel[1] = dS;
-
-    midSum *= 0.5f;
-    sideSum *= 0.5f;
-    const auto m = audioInputRamp.current * outputRamp.current;
-    wetMid = midSum * m * channelGain[0];
-    wetSide = m * sideSum * channelGain[1];
-}
-
-forcedinline void ZephTeskAudioProcessor::unlinked_MS_FB (const int& ch, const int& s) noexcept
-{
-    if (ch != 0)
-        return;
-
-    splitMidSide (s);
-    const auto dM = std::abs ((midSideHalf[0] + midSideHalf[1]) * balanceGain[0]);
-    const auto dS = std::abs ((midSideHalf[0] - midSideHalf[1]) * balanceGain[1]);
-    nextChannelGain[0] = compressor.calcAttenuator (outputRamp.current * channelGain[0] * dM, 0);
-    nextChannelGain[1] = compressor.calcAttenuator (outputRamp.current * channelGain[1] * dS, 1);
-    detectorLevel[0] = dM;
-    detectorLevel[1] = dS;
-
-    midSum *= 0.5f;
-    sideSum *= 0.5f;
-    const auto m = audioInputRamp.current * outputRamp.current;
-    wetMid = midSum * m * channelGain[0];
-    wetSide = m * sideSum * channelGain[1];
+    finishMidSide();
 }
 
 forcedinline float ZephTeskAudioProcessor::notUnlinked_LR (const int& ch, const int& s) noexcept
@@ -220,12 +191,7 @@ void ZephTeskAudioProcessor::peak_LR (juce::AudioBuffer<float>& buffer)
             applyRamp();
 
         if constexpr (Linked)
-        {
-            if constexpr (Feedback)
-                collectLinked_LR_FB (s);
-            else
-                collectLinked_LR (s);
-        }
+            collectLinked_LR<Feedback> (s);
 
         const auto audioGain = audioInputRamp.current;
         const auto wet = wetRamp.current;
@@ -235,13 +201,7 @@ void ZephTeskAudioProcessor::peak_LR (juce::AudioBuffer<float>& buffer)
 
         for (int ch = 0; ch < blockChannels; ++ch)
         {
-            float x;
-            if constexpr (Linked)
-                x = notUnlinked_LR (ch, s);
-            else if constexpr (Feedback)
-                x = unlinked_LR_FB (ch, s);
-            else
-                x = unlinked_LR (ch, s);
+            const auto x = Linked ? notUnlinked_LR (ch, s) : unlinked_LR<Feedback> (ch, s);
 
             // The dry path takes the input before the input gain.
             const auto a = audioGain * x;
@@ -269,20 +229,9 @@ void ZephTeskAudioProcessor::peak_MS (juce::AudioBuffer<float>& buffer)
             applyRamp();
 
         if constexpr (Linked)
-        {
-            if constexpr (Feedback)
-                collectLinked_MS_FB (s);
-            else
-                collectLinked_MS (s);
-        }
-        else if constexpr (Feedback)
-        {
-            unlinked_MS_FB (0, s);
-        }
+            collectLinked_MS<Feedback> (s);
         else
-        {
-            unlinked_MS (0, s);
-        }
+            unlinked_MS<Feedback> (0, s);
 
         const auto wet = wetRamp.current;
         const auto dry = dryCurrent;

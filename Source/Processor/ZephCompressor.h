@@ -116,6 +116,16 @@ struct ZephCompressor : Compressor_ALG, Follower_ALG
 
     // Stores a new follower mode and, when it differs, resets the first channelCount states.
     void setFollowerMode (int mode) noexcept;
+
+private:
+    // A state above 100 or not a number restarts at 1, a negative one at 0.
+    static void clampState (float& state) noexcept
+    {
+        if (! (state <= 100.0f))
+            state = 1.0f;
+        else if (state < 0.0f)
+            state = 0.0f;
+    }
 };
 
 //==============================================================================
@@ -181,11 +191,7 @@ forcedinline float ZephCompressor::calcAttenuator (const float& level, const int
                 G = (G - g) * releaseCoef + g;
         }
 
-        if (! (G <= 100.0f))
-            G = 1.0f;
-        else if (G < 0.0f)
-            G = 0.0f;
-
+        clampState (G);
         return G;
     }
 
@@ -210,10 +216,6 @@ forcedinline float ZephCompressor::calcAttenuator (const float& level, const int
             E = (E - x) * releaseCoef + x;
     }
 
-    if (! (E <= 100.0f))
-        E = 1.0f;
-    else if (E < 0.0f)
-        E = 0.0f;
-
+    clampState (E);
     return staticGain (E);
 }
