@@ -1,0 +1,287 @@
+#include "Graph/GainMonitors.h"
+#include "Graph/ZephZoomLaw.h"
+#include "Controls/GlobalParams.h"
+#include "Processor/PluginProcessor.h"
+
+#include <cmath>
+#include <utility>
+
+//==============================================================================
+void LevelLabelLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    g.fillAll (_ZEPH_BACKGROUND);
+    g.setFont (label.getFont());
+    g.setColour (label.findColour (juce::Label::textColourId));
+    g.drawText (label.getText(), label.getLocalBounds(), juce::Justification::centred, true);
+}
+
+juce::Font LevelLabelLookAndFeel::getLabelFont (juce::Label& label)
+{
+    return label.getFont();
+}
+
+juce::BorderSize<int> LevelLabelLookAndFeel::getLabelBorderSize (juce::Label& label)
+{
+    return label.getBorderSize();
+}
+
+//==============================================================================
+LevelLabel::LevelLabel (const float& reset)
+    : peak (reset), resetValue (reset)
+{
+    setLookAndFeel (&look);
+    setColour (juce::Label::backgroundColourId, juce::Colour (0xFF282B2D));
+    setOpaque (true);
+}
+
+LevelLabel::~LevelLabel()
+{
+    setLookAndFeel (nullptr);
+}
+
+void LevelLabel::mouseDown (const juce::MouseEvent&)
+{
+    peak.store (resetValue);
+    clipped.store (false);
+    setColour (juce::Label::textColourId, active ? ZEPH_BEIGE : INACTIVE_BUTTON);
+    setText (resetValue < -99.0f ? juce::String ("-INF") : juce::String (resetValue, 1), juce::dontSendNotification);
+}
+
+//==============================================================================
+GainMonitor_Ruler::GainMonitor_Ruler (std::atomic<float>& zoom, std::atomic<float>& gridStep, std::atomic<int>& numChannels)
+    : graphZoom (&zoom), graphGridStep (&gridStep), channelCount (numChannels.load())
+{
+    setInterceptsMouseClicks (false, false);
+    buildGradient();
+}
+
+void GainMonitor_Ruler::setRulerBounds (const float& x, const float& y, const float& w, const float& h)
+{
+    const auto s = GlobalParams::getInstance().guiScale;
+    scale = s;
+    lineSpan = h - s;
+    setBounds ((int) x, (int) y, (int) w, (int) (h - s));
+    lineThickness = 0.5f * s;
+    baseLine = 300.0f * s;
+    buildGradient();
+}
+
+void GainMonitor_Ruler::buildGradient()
+{
+    const auto line = LINES_COLOUR;
+    lineGradient = juce::ColourGradient (line.withAlpha ((juce::uint8) 0), 0.0f, 0.0f,
+                                         line.withAlpha ((juce::uint8) 0), (float) juce::jmax (1, getWidth()), 0.0f, false);
+
+    // Solid over each bar, fading out between and beside them.
+    if (channelCount == 2)
+    {
+        lineGradient.addColour (0.25, line.withAlpha ((juce::uint8) 0xBF));
+        lineGradient.addColour (0.5, line.withAlpha ((juce::uint8) 0));
+        lineGradient.addColour (0.75, line.withAlpha ((juce::uint8) 0xBF));
+    }
+    else
+    {
+        lineGradient.addColour (0.5, line.withAlpha ((juce::uint8) 0xBF));
+    }
+}
+
+void GainMonitor_Ruler::paint (juce::Graphics& g)
+{
+    const auto L = graphZoom->load();
+    const auto width = (float) getWidth();
+
+    g.setGradientFill (lineGradient);
+
+    // 0 dB at baseLine - lineSpan, the zoom at baseLine.
+    ZephZoom::forEachGridLevel (*graphZoom, *graphGridStep, [&] (float d)
+    {
+        const auto y = baseLine + lineSpan * (d - L) / L;
+        g.drawLine (0.0f, y, width, y, lineThickness);
+    });
+}
+
+//==============================================================================
+GainMonitors::GainMonitors (ZephTeskAudioProcessor& p, std::atomic<int>& channels,
+                            std::atomic<float>& zoom, std::atomic<float>& gridStep)
+    : processor (p),
+      inputMeters { MonitorGraph (zoom, levelLabels[0].peak), MonitorGraph (zoom, levelLabels[0].peak) },
+      outputMeters { MonitorGraph (zoom, levelLabels[1].peak), MonitorGraph (zoom, levelLabels[1].peak) },
+      grMeters { GR_MonitorGraph (zoom, levelLabels[2].peak), GR_MonitorGraph (zoom, levelLabels[2].peak) },
+      numChannels (&channels),
+      rulers { GainMonitor_Ruler (zoom, gridStep, channels), GainMonitor_Ruler (zoom, gridStep, channels),
+               GainMonitor_Ruler (zoom, gridStep, channels) },
+      graphZoom (&zoom)
+{
+    for (auto& ruler : rulers)
+        addAndMakeVisible (ruler);
+
+    for (auto& caption : captionLabels)
+        caption.setColour (juce::Label::textColourId, captionColour);
+
+    updateBarGradient (zoom.load());
+
+    processor.gainMonitors = this;
+    processor.gainMonitorsActive.store (true);
+}
+
+GainMonitors::~GainMonitors()
+{
+    // The audio thread only reads the flag and fills the processor's own feed, so clearing
+    // the registration is all it takes to let this component go.
+    if (processor.gainMonitors == this)
+    {
+        processor.gainMonitorsActive.store (false);
+        processor.gainMonitors = nullptr;
+    }
+
+    refreshAttachment = {};
+}
+
+int GainMonitors::channelsShown() const noexcept
+{
+    return juce::jlimit (0, 2, numChannels->load());
+}
+
+void GainMonitors::visibilityChanged()
+{
+    if (isVisible())
+    {
+        for (int ch = 0; ch < channelsShown(); ++ch)
+        {
+            inputMeters[ch].resetMonitor();
+            outputMeters[ch].resetMonitor();
+            grMeters[ch].resetMonitor();
+        }
+
+        processor.gainMonitorsFeed.discardPending();
+
+        if (refreshAttachment.isEmpty())
+            refreshAttachment = juce::VBlankAttachment (this, [this] { refresh(); });
+    }
+    else if (! refreshAttachment.isEmpty())
+    {
+        refreshAttachment = {};
+    }
+}
+
+void GainMonitors::refresh()
+{
+    const auto elapsed = pacer.accept (ZephDisplayClock::nowMs());
+    if (elapsed <= 0.0)
+        return;
+
+    if (paused)
+    {
+        if (stopWhenIdle.load())
+            return;
+
+        paused = false;
+    }
+
+    const auto frames = (float) (elapsed * ZephFramePacer::framesPerMs);
+    const auto owed = pacer.owe (elapsed);
+
+    if (owed > 0)
+    {
+        for (int ch = 0; ch < channelsShown(); ++ch)
+        {
+            // The frames owed, merged into one: highest levels, deepest reduction.
+            float values[3];
+            processor.gainMonitorsFeed.take (ch, owed, values);
+
+            inputMeters[ch].updateMonitor (values[0], frames);
+            if (std::exchange (inputMeters[ch].peakChanged, false))
+                updateGainLabel (levelLabels[0]);
+
+            outputMeters[ch].updateMonitor (values[1], frames);
+            if (std::exchange (outputMeters[ch].peakChanged, false))
+                updateGainLabel (levelLabels[1]);
+
+            grMeters[ch].updateMonitor (values[2], 0.0f);
+            if (std::exchange (grMeters[ch].peakChanged, false))
+            {
+                const auto P = levelLabels[2].peak.load();
+                const auto text = P > -10.0f  ? juce::String (P, 2)
+                                : P > -100.0f ? juce::String (P, 1)
+                                : P > -180.0f ? juce::String (juce::roundToInt (P))
+                                              : juce::String ("-inf");
+                levelLabels[2].setText (text, juce::dontSendNotification);
+            }
+        }
+
+        repaint();
+    }
+
+    if (stopWhenIdle.load() && levelBarsAtRest())
+        paused = true;
+}
+
+bool GainMonitors::levelBarsAtRest() const noexcept
+{
+    for (int ch = 0; ch < channelsShown(); ++ch)
+        if (inputMeters[ch].barEnd.y < restLine || outputMeters[ch].barEnd.y < restLine)
+            return false;
+
+    return true;
+}
+
+void GainMonitors::updateGainLabel (LevelLabel& label)
+{
+    const auto v = label.peak.load();
+    const auto magnitude = std::abs (v);
+
+    const auto text = magnitude < 10.0f   ? juce::String (v, 2)
+                    : magnitude < 100.0f  ? juce::String (v, 1)
+                    : magnitude >= 180.0f ? juce::String (v < 0.0f ? "-INF" : "INF")
+                                          : juce::String (juce::roundToInt (v));
+    label.setText (text, juce::dontSendNotification);
+
+    if (v > 0.0f && ! label.clipped.load())
+    {
+        label.clipped.store (true);
+        label.setColour (juce::Label::textColourId, ZEPH_RED);
+    }
+}
+
+void GainMonitors::updateBarGradient (float zoom)
+{
+    if (! ZephZoom::isDrawable (zoom))
+        return;
+
+    const auto H = gradientLength;
+    barGradient = juce::ColourGradient (ZEPH_RED, 0.0f, H, ZEPH_GREEN.withAlpha ((juce::uint8) 0xBF), 0.0f,
+                                        H * -684.00006f / zoom, false);
+    barGradient.addColour (0.5, ZEPH_YELLOW);
+}
+
+void GainMonitors::paint (juce::Graphics& g)
+{
+    g.fillAll (_ZEPH_BACKGROUND);
+
+    const auto channels = channelsShown();
+
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x1A));
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        g.drawLine (inputMeters[ch].track, trackThickness);
+        g.drawLine (outputMeters[ch].track, trackThickness);
+    }
+
+    for (int ch = 0; ch < channels; ++ch)
+        g.drawLine (grMeters[ch].track, trackThickness);
+
+    if (barGradient.getNumColours() >= 2)
+        g.setGradientFill (barGradient);
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        g.drawLine (inputMeters[ch], barThickness);
+        g.drawLine (outputMeters[ch], barThickness);
+    }
+
+    g.setColour (ZEPH_RED);
+
+    for (int ch = 0; ch < channels; ++ch)
+        g.drawLine (grMeters[ch], barThickness);
+}

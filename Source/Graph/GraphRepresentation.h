@@ -1,0 +1,35 @@
+#pragma once
+
+// The transfer curve: output level over input level of the display gain computer, sampled
+// on the zoomed dB scale and cached as a path until something changes it.
+
+#include "Processor/ZephCompressor.h"
+#include "Processor/ZephGuiConstants.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+
+class GraphRepresentation : public juce::Component
+{
+public:
+    GraphRepresentation (ZephCompressor& compressor, std::atomic<float>& zoom);
+    ~GraphRepresentation() override = default;
+
+    void paint (juce::Graphics&) override;
+    void resized() override {}
+
+    // Rebuilds curvePath from the display gain computer at the current zoom.
+    void drawCompressor();
+
+    ZephCompressor* graphCompressor;
+    juce::Path curvePath;
+    juce::Colour curveColour = ZEPH_YELLOW;
+    std::atomic<bool> needsRedraw { true };
+    std::atomic<float>* graphZoom;
+    juce::PathStrokeType curveStroke { 3.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt };
+    float curveSize = 300.0f;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphRepresentation)
+};

@@ -1,0 +1,106 @@
+#pragma once
+
+// Helpers of the graph and meter tests: a display clock moved by hand, a prepared processor,
+// frame feeding, pixel probes and PNG output.
+
+#include "../Controls/ControlsTestSupport.h"
+
+#include "Graph/ZephDisplayClock.h"
+#include "Processor/PluginProcessor.h"
+#include "Processor/ZephGuiConstants.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace GraphTest
+{
+    using ControlsTest::isNear;
+    using ControlsTest::Mouse;
+    using ControlsTest::ScopedGuiScale;
+    using ControlsTest::snapshot;
+    using ControlsTest::writePng;
+
+    inline float dbToAmp (double dB) { return (float) std::pow (10.0, dB / 20.0); }
+
+    // A display clock the test moves by hand; restores the real counter when it goes.
+    struct FakeDisplayClock
+    {
+        double nowMs = 100000.0;
+
+        FakeDisplayClock()  { ZephDisplayClock::setSource ([this] { return nowMs; }); }
+        ~FakeDisplayClock() { ZephDisplayClock::setSource ({}); }
+
+        void advance (double ms) { nowMs += ms; }
+    };
+
+    // A stereo processor prepared at 48 kHz (800-sample frames).
+    inline std::unique_ptr<ZephTeskAudioProcessor> makeProcessor (double rate = 48000.0)
+    {
+        auto p = std::make_unique<ZephTeskAudioProcessor>();
+        p->setRateAndBufferSizeDetails (rate, 512);
+        p->prepareToPlay (rate, 512);
+        return p;
+    }
+
+    // Pushes `frames` whole meter frames of constant values on every channel given.
+    inline void feedMeters (ZephTeskAudioProcessor& p, float input, float output, float gain, int frames = 1,
+                            int channels = 2)
+    {
+        const float values[3] { input, output, gain };
+        const auto samples = frames * p.gainMonitorsFeed.getFrameLength();
+
+        for (int i = 0; i < samples; ++i)
+            for (int ch = 0; ch < channels; ++ch)
+                p.gainMonitorsFeed.pushSample (ch, values);
+    }
+
+    inline void feedHistory (ZephTeskAudioProcessor& p, float input, float output, float gain, int frames = 1)
+    {
+        const float values[3] { input, output, gain };
+
+        for (int i = 0; i < frames * p.audioVisualiserFeed.getFrameLength(); ++i)
+            p.audioVisualiserFeed.pushSample (values);
+    }
+
+    // Paints a component into an image at its own size.
+    inline juce::Image paintOf (juce::Component& c) { return snapshot (c); }
+
+    // Highest alpha in the square of radius r around (x, y): something is drawn there.
+    inline int alphaNear (const juce::Image& image, float x, float y, int r = 1)
+    {
+        int best = 0;
+
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx)
+            {
+                const auto px = juce::roundToInt (x) + dx;
+                const auto py = juce::roundToInt (y) + dy;
+
+                if (px >= 0 && py >= 0 && px < image.getWidth() && py < image.getHeight())
+                    best = juce::jmax (best, (int) image.getPixelAt (px, py).getAlpha());
+            }
+
+        return best;
+    }
+
+    // The pixel colour nearest to (x, y) among the square of radius r that best matches c.
+    inline bool colourNear (const juce::Image& image, float x, float y, juce::Colour c, int tolerance, int r = 1)
+    {
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx)
+            {
+                const auto px = juce::roundToInt (x) + dx;
+                const auto py = juce::roundToInt (y) + dy;
+
+                if (px >= 0 && py >= 0 && px < image.getWidth() && py < image.getHeight()
+                    && isNear (image.getPixelAt (px, py), c, tolerance))
+                    return true;
+            }
+
+        return false;
+    }
+
+    inline const float scales[] { 0.5f, 1.0f, 2.0f };
+}

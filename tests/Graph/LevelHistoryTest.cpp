@@ -1,0 +1,236 @@
+// The level history: columns scrolled per owed frame, history units and their pixels, hide
+// and show, registration, and pictures.
+
+#include "GraphTestSupport.h"
+
+#include "Graph/ZephAudioVisualiser.h"
+
+using namespace GraphTest;
+
+namespace
+{
+    constexpr double frameMs = 1000.0 / 60.0;
+
+    struct History
+    {
+        explicit History (float s = 1.0f, float zoomDb = -24.0f) : zoom (zoomDb)
+        {
+            ScopedGuiScale scale (s);
+            view.setSize ((int) (300.0f * s), (int) (300.0f * s));
+            view.setVisible (true);
+        }
+
+        void refreshAfter (double ms)
+        {
+            clock.advance (ms);
+            view.refresh();
+        }
+
+        FakeDisplayClock clock;
+        std::unique_ptr<ZephTeskAudioProcessor> processor = makeProcessor();
+        std::atomic<float> zoom;
+        ZephAudioVisualiser view { *processor, zoom };
+    };
+
+    // The newest `count` input columns, oldest first.
+    std::vector<float> newestInputs (const ZephAudioVisualiser& v, int count)
+    {
+        std::vector<float> values;
+        for (int i = ZephAudioVisualiser::historyLength - count; i < ZephAudioVisualiser::historyLength; ++i)
+            values.push_back (v.inputHistory[(size_t) i]);
+        return values;
+    }
+
+    float unitsOf (double dB) { return (float) (1.0 + dB / 90.0); }
+}
+
+//==============================================================================
+TEST (LevelHistory, EachOwedFrameScrollsOneColumn)
+{
+    struct Case { double intervalMs; int refreshes; int columnsPerRefresh; };
+    const Case cases[] { { frameMs, 3, 1 }, { 1000.0 / 30.0, 2, 2 }, { 100.0, 1, 6 } };
+
+    for (const auto& k : cases)
+    {
+        History h;
+        const auto columns = k.refreshes * k.columnsPerRefresh;
+
+        // Frames of -60, -57, -54 … dB, in order.
+        std::vector<float> expected;
+        for (int f = 0; f < columns; ++f)
+        {
+            const auto dB = -60.0 + 3.0 * f;
+            feedHistory (*h.processor, dbToAmp (dB), 0.0f, 1.0f);
+            expected.push_back (unitsOf (dB));
+        }
+
+        for (int r = 0; r < k.refreshes; ++r)
+            h.refreshAfter (k.intervalMs);
+
+        const auto got = newestInputs (h.view, columns + 1);
+        EXPECT_EQ (got.front(), 0.0f) << "only the owed columns scrolled in, at " << k.intervalMs << " ms";
+
+        for (int i = 0; i < columns; ++i)
+            EXPECT_NEAR (got[(size_t) i + 1], expected[(size_t) i], 1.0e-5f) << k.intervalMs << " ms, column " << i;
+
+        EXPECT_EQ (h.processor->audioVisualiserFeed.pending(), 0);
+    }
+}
+
+TEST (LevelHistory, CloseRefreshesAreSkippedAndNothingIsDroppedWhileWaiting)
+{
+    History h;
+    feedHistory (*h.processor, 0.5f, 0.5f, 0.5f, 2);
+
+    h.refreshAfter (15.0);
+    EXPECT_EQ (h.processor->audioVisualiserFeed.pending(), 2);
+
+    h.refreshAfter (10.0);   // 25 ms since the start: 1.5 frames, two columns (ties to even)
+    EXPECT_EQ (h.processor->audioVisualiserFeed.pending(), 0);
+    EXPECT_NEAR (h.view.pacer.frameAccumulator, -0.5, 1.0e-9);
+
+    // Owing frames that have not come yet shows the frame in progress (empty here).
+    h.refreshAfter (2.0 * frameMs);
+    EXPECT_EQ (h.view.inputHistory.back(), 0.0f);
+    EXPECT_EQ (h.view.gainHistory.back(), 1.0f);
+}
+
+TEST (LevelHistory, HistoryUnitsMapOntoThePlot)
+{
+    // Units: 1 at 0 dB, 0 at -90 dB; silence under 3.2e-5 is 0 and no reduction is 1.
+    struct Unit { float level; float units; };
+    const Unit levels[] { { 1.0f, 1.0f }, { dbToAmp (-90.0), 0.0f }, { dbToAmp (-45.0), 0.5f }, { 3.1e-5f, 0.0f },
+                          { 0.0f, 0.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.0f } };
+    for (const auto& k : levels)
+        EXPECT_NEAR (ZephAudioVisualiser::levelToHistory (k.level), k.units, 1.0e-5f) << k.level;
+
+    EXPECT_EQ (ZephAudioVisualiser::gainToHistory (1.0f), 1.0f);
+    EXPECT_EQ (ZephAudioVisualiser::gainToHistory (1.5f), 1.0f);
+    EXPECT_EQ (ZephAudioVisualiser::gainToHistory (1.0e-6f), 0.0f);
+    EXPECT_NEAR (ZephAudioVisualiser::gainToHistory (dbToAmp (-18.0)), 0.8f, 1.0e-5f);
+
+    // -12 dB at a -24 dB zoom lies at half height; no reduction on the top edge; silence below
+    // the bottom edge.
+    for (auto s : scales)
+    {
+        History h (s);
+        feedHistory (*h.processor, dbToAmp (-12.0), 0.0f, 1.0f, 100);
+        h.refreshAfter (100 * frameMs);
+        feedHistory (*h.processor, dbToAmp (-12.0), 0.0f, 1.0f, 100);
+        h.refreshAfter (100 * frameMs);
+
+        const auto H = 300.0f * s;
+        const auto input = h.view.inputPath.getBounds();
+        EXPECT_NEAR (input.getY(), H / 2.0f, 0.01f * s);
+        EXPECT_GT (input.getBottom(), H);
+
+        const auto gain = h.view.gainPath.getBounds();
+        EXPECT_EQ (gain.getY(), 0.0f);
+        EXPECT_EQ (gain.getHeight(), 0.0f);
+
+        const auto output = h.view.outputPath.getBounds();
+        EXPECT_GT (output.getY(), H) << "silence stays below a -24 dB floor";
+
+        // In the picture: the input outline is the brightest row of a column, the area above
+        // it is bare, and the gain line runs red along the top edge.
+        const auto image = paintOf (h.view);
+        const auto x = (int) (150.0f * s);
+        EXPECT_TRUE (isNear (image.getPixelAt (x, (int) (H / 4.0f)), _ZEPH_BACKGROUND, 2));
+
+        int brightest = -1;
+        float brightness = -1.0f;
+        for (int y = (int) (H / 8.0f); y < (int) (7.0f * H / 8.0f); ++y)
+            if (image.getPixelAt (x, y).getBrightness() > brightness)
+            {
+                brightness = image.getPixelAt (x, y).getBrightness();
+                brightest = y;
+            }
+        EXPECT_NEAR ((float) brightest, H / 2.0f, 1.0f) << "scale " << s;
+
+        const auto top = image.getPixelAt (x, 0);
+        EXPECT_GT ((int) top.getRed() - (int) top.getGreen(), 30) << "scale " << s;
+
+        // A new zoom maps the next rebuild: -12 dB at a -48 dB zoom is a quarter down.
+        h.zoom = -48.0f;
+        h.view.resized();
+        feedHistory (*h.processor, dbToAmp (-12.0), 0.0f, 1.0f);
+        h.refreshAfter (frameMs);
+        EXPECT_NEAR (h.view.inputPath.getBounds().getY(), H / 4.0f, 0.01f * s);
+    }
+}
+
+TEST (LevelHistory, HidingStopsFeedAndRefreshAndShowingStartsFlat)
+{
+    History h;
+    EXPECT_TRUE (h.processor->audioVisualiserActive.load());
+    EXPECT_FALSE (h.view.refreshAttachment.isEmpty());
+
+    feedHistory (*h.processor, 0.5f, 0.5f, 0.25f, 3);
+    h.refreshAfter (3 * frameMs);
+    ASSERT_GT (h.view.inputHistory.back(), 0.5f);
+
+    h.view.setVisible (false);
+    EXPECT_FALSE (h.processor->audioVisualiserActive.load());
+    EXPECT_TRUE (h.view.refreshAttachment.isEmpty());
+
+    feedHistory (*h.processor, 0.5f, 0.5f, 0.25f, 3);
+    h.view.setVisible (true);
+    EXPECT_TRUE (h.processor->audioVisualiserActive.load());
+    EXPECT_EQ (h.processor->audioVisualiserFeed.pending(), 0);
+
+    for (size_t i = 0; i < (size_t) ZephAudioVisualiser::historyLength; ++i)
+    {
+        ASSERT_EQ (h.view.inputHistory[i], 0.0f);
+        ASSERT_EQ (h.view.outputHistory[i], 0.0f);
+        ASSERT_EQ (h.view.gainHistory[i], 1.0f);
+    }
+
+    EXPECT_TRUE (h.view.inputPath.isEmpty());
+    EXPECT_TRUE (h.view.gainPath.isEmpty());
+}
+
+TEST (LevelHistory, OnlyTheFirstHistoryRegisters)
+{
+    auto processor = makeProcessor();
+    std::atomic<float> zoom { -24.0f };
+
+    auto first = std::make_unique<ZephAudioVisualiser> (*processor, zoom);
+    first->setVisible (true);
+    EXPECT_EQ (processor->audioVisualiser, first.get());
+
+    {
+        ZephAudioVisualiser second (*processor, zoom);
+        second.setVisible (true);
+        EXPECT_EQ (processor->audioVisualiser, first.get());
+        EXPECT_TRUE (second.refreshAttachment.isEmpty()) << "a second history does not drain the feed";
+    }
+
+    EXPECT_EQ (processor->audioVisualiser, first.get());
+    EXPECT_TRUE (processor->audioVisualiserActive.load());
+
+    first.reset();
+    EXPECT_EQ (processor->audioVisualiser, nullptr);
+    EXPECT_FALSE (processor->audioVisualiserActive.load());
+}
+
+TEST (LevelHistory, PictureOfTheHistory)
+{
+    for (auto s : scales)
+    {
+        History h (s, -48.0f);
+
+        // A burst that the compressor pulls down, then a decay.
+        for (int f = 0; f < 120; ++f)
+        {
+            const auto t = (double) f / 120.0;
+            const auto in = -40.0 + 36.0 * std::sin (juce::MathConstants<double>::pi * t) + 3.0 * std::sin (f * 1.7);
+            const auto gain = juce::jmin (0.0, -(in + 20.0) * 0.6);
+            feedHistory (*h.processor, dbToAmp (in), dbToAmp (in + gain), dbToAmp (gain));
+
+            if (f % 60 == 59)
+                h.refreshAfter (60 * frameMs);
+        }
+
+        writePng (paintOf (h.view), "Graph/history_s" + juce::String (s));
+    }
+}

@@ -1,0 +1,532 @@
+// The level meters: bar heights for known levels, peak labels and their reset, the refresh
+// pacing with an injected clock, release, pause, visibility, mono, rulers, the threshold
+// marker, the processor's feed and pictures.
+
+#include "GraphTestSupport.h"
+
+#include "Graph/GainMonitors.h"
+#include "Graph/ThresholdMonitorThumb.h"
+
+using namespace GraphTest;
+
+namespace
+{
+    constexpr double frameMs = 1000.0 / 60.0;
+
+    // The meter group laid out as the editor does it at scale s (column width c = 15 in
+    // stereo, 30 in mono).
+    void layOut (GainMonitors& m, float s, int channels)
+    {
+        ScopedGuiScale guiScale (s);
+        const auto c = channels >= 2 ? 15.0f : 30.0f;
+        const auto n = (float) channels;
+        const auto h = 301.0f * s;
+
+        m.scale = s;
+        m.setSize ((int) (100.0f * s), (int) h);
+
+        for (int j = 0; j < 2; ++j)
+        {
+            const auto J = (float) j;
+            m.grMeters[j].setMonitorBounds (J * c * s, 98.0f * s, c * s, h, s);
+            m.inputMeters[j].setMonitorBounds (((100.0f - n * c) / 2.0f + J * c) * s, 98.0f * s, c * s, h, s);
+            m.outputMeters[j].setMonitorBounds ((100.0f - n * c + J * c) * s, 98.0f * s, c * s, h, s);
+        }
+
+        for (int r = 0; r < 3; ++r)
+            m.rulers[r].setRulerBounds (35.0f * (float) r * s, s, n * c * s, h);
+
+        m.trackThickness = c * s - s;
+        m.barThickness = c * s - s;
+        m.restLine = h - s / 2.0f;
+        m.gradientLength = 6.0f * s;
+        m.updateBarGradient (m.graphZoom->load());
+    }
+
+    // A meter group on a prepared stereo processor with a clock moved by hand.
+    struct Meters
+    {
+        explicit Meters (float s = 1.0f, int channelCount = 2) : scale (s), channels (channelCount)
+        {
+            layOut (monitors, s, channelCount);
+            monitors.setVisible (true);
+        }
+
+        // One display refresh `ms` after the last one.
+        void refreshAfter (double ms)
+        {
+            clock.advance (ms);
+            monitors.refresh();
+        }
+
+        // Trackbottom - tracklength x fill: where a level bar ends for a level in dB.
+        float levelEnd (double dB) const
+        {
+            const auto L = (double) zoom.load();
+            return (float) (301.0 * scale - scale / 2.0 - 300.0 * scale * (L - dB) / L);
+        }
+
+        float scale;
+        FakeDisplayClock clock;
+        std::unique_ptr<ZephTeskAudioProcessor> processor = makeProcessor();
+        std::atomic<int> channels;
+        std::atomic<float> zoom { -24.0f }, step { 6.0f };
+        GainMonitors monitors { *processor, channels, zoom, step };
+    };
+}
+
+//==============================================================================
+TEST (Meters, BarHeightsFollowTheZoomLaw)
+{
+    struct Case { double input, output, gain, zoom; };
+    const Case cases[] { { -12.0, -6.0, -12.0, -24.0 }, { 0.0, -24.0, -3.0, -24.0 }, { 6.0, -30.0, -6.0, -24.0 },
+                         { -6.0, -45.0, -24.0, -48.0 }, { -60.0, -1.0, -45.0, -90.0 } };
+
+    for (auto s : scales)
+        for (const auto& k : cases)
+        {
+            Meters m (s);
+            m.zoom = (float) k.zoom;
+            feedMeters (*m.processor, dbToAmp (k.input), dbToAmp (k.output), dbToAmp (k.gain));
+            m.refreshAfter (frameMs);
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                EXPECT_NEAR (m.monitors.inputMeters[ch].barEnd.y, m.levelEnd (k.input), 0.01f * s) << k.input;
+                EXPECT_NEAR (m.monitors.outputMeters[ch].barEnd.y, m.levelEnd (k.output), 0.01f * s) << k.output;
+
+                // The reduction grows down from the top by |gain| / |zoom| of the track.
+                const auto grEnd = s / 2.0f + 300.0f * s * (float) (k.gain / k.zoom);
+                EXPECT_NEAR (m.monitors.grMeters[ch].barEnd.y, grEnd, 0.01f * s) << k.gain;
+            }
+
+            // In the picture: the input bar is drawn below its end and not above it.
+            const auto image = paintOf (m.monitors);
+            const auto x = m.monitors.inputMeters[0].barEnd.x;
+            const auto end = m.monitors.inputMeters[0].barEnd.y;
+
+            if (end > 3.0f * s && end < 298.0f * s)
+            {
+                EXPECT_FALSE (isNear (image.getPixelAt ((int) x, (int) (end + 2.0f * s)), _ZEPH_BACKGROUND, 8)) << k.input;
+                EXPECT_TRUE (isNear (image.getPixelAt ((int) x, (int) (end - 3.0f * s)), _ZEPH_BACKGROUND, 8)) << k.input;
+            }
+
+            const auto grX = m.monitors.grMeters[0].barEnd.x;
+            const auto grEnd = m.monitors.grMeters[0].barEnd.y;
+            // (The rulers' grid lines lie over the bars, so the red may be shaded a little.)
+            const auto red = image.getPixelAt ((int) grX, (int) (grEnd - 2.0f * s));
+            EXPECT_GT ((int) red.getRed() - (int) red.getGreen(), 120) << k.gain;
+            EXPECT_TRUE (isNear (image.getPixelAt ((int) grX, (int) (grEnd + 3.0f * s)), _ZEPH_BACKGROUND, 8)) << k.gain;
+        }
+}
+
+TEST (Meters, ZeroDbFillsTheTrackAndHigherLevelsOvershoot)
+{
+    Meters m;
+    feedMeters (*m.processor, 1.0f, dbToAmp (6.0), 1.0f);
+    m.refreshAfter (frameMs);
+
+    EXPECT_FLOAT_EQ (m.monitors.inputMeters[0].barEnd.y, 0.5f);
+    EXPECT_LT (m.monitors.outputMeters[0].barEnd.y, 0.0f);
+
+    // No reduction leaves the gain-reduction bar empty.
+    EXPECT_EQ (m.monitors.grMeters[0].barEnd, m.monitors.grMeters[0].barStart);
+}
+
+TEST (Meters, PeakLabelsShowTheHighestLevelAndResetOnClick)
+{
+    Meters m;
+    auto& input = m.monitors.levelLabels[0];
+    auto& output = m.monitors.levelLabels[1];
+
+    feedMeters (*m.processor, dbToAmp (6.0), dbToAmp (-12.34), 1.0f);
+    m.refreshAfter (frameMs);
+    EXPECT_EQ (input.getText(), "6.00");
+    EXPECT_EQ (input.findColour (juce::Label::textColourId), ZEPH_RED);
+    EXPECT_EQ (output.getText(), "-12.3");
+
+    // Lower levels leave the peak alone.
+    feedMeters (*m.processor, dbToAmp (-20.0), dbToAmp (-40.0), 1.0f);
+    m.refreshAfter (frameMs);
+    EXPECT_EQ (input.getText(), "6.00");
+
+    Mouse mouse { input };
+    input.mouseDown (mouse.at (5, 5));
+    EXPECT_EQ (input.getText(), "-INF");
+    EXPECT_EQ (input.findColour (juce::Label::textColourId), ZEPH_BEIGE);
+    EXPECT_FALSE (input.clipped.load());
+    EXPECT_EQ (input.peak.load(), -100.0f);
+
+    // With the plug-in off the reset text is grey.
+    output.active = false;
+    output.mouseDown (mouse.at (5, 5));
+    EXPECT_EQ (output.findColour (juce::Label::textColourId), INACTIVE_BUTTON);
+
+    // Texts by magnitude.
+    struct Case { float peak; const char* text; };
+    const Case texts[] { { -3.456f, "-3.46" }, { -45.67f, "-45.7" }, { -123.4f, "-123" }, { 100.0f, "100" },
+                         { 0.0f, "0.00" } };
+    for (const auto& k : texts)
+    {
+        LevelLabel label (-100.0f);
+        label.peak = k.peak;
+        m.monitors.updateGainLabel (label);
+        EXPECT_EQ (label.getText(), k.text);
+    }
+}
+
+TEST (Meters, GainReductionLabelShowsTheDeepestReduction)
+{
+    Meters m;
+    auto& label = m.monitors.levelLabels[2];
+
+    struct Case { double gain; const char* text; };
+    const Case cases[] { { -3.25, "-3.25" }, { -12.54, "-12.5" }, { -123.4, "-123" } };
+
+    for (const auto& k : cases)
+    {
+        feedMeters (*m.processor, 0.5f, 0.5f, dbToAmp (k.gain));
+        m.refreshAfter (frameMs);
+        EXPECT_EQ (label.getText(), k.text);
+    }
+
+    // A shallower reduction afterwards keeps the deepest.
+    feedMeters (*m.processor, 0.5f, 0.5f, dbToAmp (-1.0));
+    m.refreshAfter (frameMs);
+    EXPECT_EQ (label.getText(), "-123");
+
+    Mouse mouse { label };
+    label.mouseDown (mouse.at (5, 5));
+    EXPECT_EQ (label.getText(), "0.0");
+    EXPECT_EQ (label.peak.load(), 0.0f);
+}
+
+//==============================================================================
+TEST (Meters, RefreshSkipsCloseCallsAndOwesFramesByElapsedTime)
+{
+    Meters m;
+    auto& feed = m.processor->gainMonitorsFeed;
+
+    // A display refreshing every 10 ms: every second callback is taken (20 ms apart, 1.2
+    // frames each), one slot per taken callback until the debt reaches two.
+    feedMeters (*m.processor, 0.5f, 0.5f, 1.0f, 4);
+    ASSERT_EQ (feed.pending (0), 4);
+
+    const int expected[] { 4, 3, 3, 2, 2, 0 };
+    for (auto pending : expected)
+    {
+        m.refreshAfter (10.0);
+        EXPECT_EQ (feed.pending (0), pending);
+        EXPECT_EQ (feed.pending (1), pending);
+    }
+
+    // Exactly 15 ms is still too close.
+    feedMeters (*m.processor, 0.5f, 0.5f, 1.0f, 4);
+    m.clock.advance (40.0);
+    m.monitors.refresh();
+    const auto pending = feed.pending (0);
+    const auto last = m.monitors.pacer.lastFrameTime;
+    m.refreshAfter (15.0);
+    EXPECT_EQ (feed.pending (0), pending);
+    EXPECT_EQ (m.monitors.pacer.lastFrameTime, last);
+
+    // At 30 Hz each callback owes two frames, takes them as one and lowers the count by two.
+    Meters slow;
+    auto& slowFeed = slow.processor->gainMonitorsFeed;
+    feedMeters (*slow.processor, dbToAmp (-20.0), 0.5f, 1.0f, 1);
+    feedMeters (*slow.processor, dbToAmp (-10.0), 0.5f, 1.0f, 3);
+    slow.refreshAfter (1000.0 / 30.0);
+    EXPECT_EQ (slowFeed.pending (0), 2);
+    EXPECT_NEAR (slow.monitors.inputMeters[0].barEnd.y, slow.levelEnd (-10.0), 0.01f);
+    slow.refreshAfter (1000.0 / 30.0);
+    EXPECT_EQ (slowFeed.pending (0), 0);
+}
+
+TEST (Meters, LevelBarsReleaseByTheRateAndTheZoom)
+{
+    // With the default rate 0.025 and a -24 dB zoom a bar falls 0.6 dB per 60 Hz frame; the
+    // meter speed sets rates from about 0.00304 (speed 0) to 0.2058 (speed 100).
+    EXPECT_NEAR (MonitorGraph::releaseRateForSpeed (100.0f), 0.2058313f, 1.0e-6f);
+    EXPECT_NEAR (MonitorGraph::releaseRateForSpeed (0.0f), 0.0030398f, 1.0e-6f);
+    EXPECT_NEAR (MonitorGraph::releaseRateForSpeed (50.0f), 0.0175306f, 1.0e-6f);
+
+    struct Case { float rate, dropPerFrame; };
+    const Case cases[] { { 0.025f, 0.6f }, { 0.2058313f, 0.2058313f * 24.0f }, { 0.0030398f, 0.0030398f * 24.0f } };
+
+    for (const auto& k : cases)
+    {
+        Meters m;
+        for (auto& meter : m.monitors.inputMeters)
+            meter.releaseRate = k.rate;
+
+        feedMeters (*m.processor, dbToAmp (-6.0), 0.0f, 1.0f);
+        m.refreshAfter (frameMs);
+        EXPECT_NEAR (m.monitors.inputMeters[0].barEnd.y, m.levelEnd (-6.0), 0.01f);
+
+        for (int frame = 1; frame <= 3; ++frame)
+        {
+            feedMeters (*m.processor, 0.0f, 0.0f, 1.0f);
+            m.refreshAfter (frameMs);
+            EXPECT_NEAR (m.monitors.inputMeters[0].barEnd.y, m.levelEnd (-6.0 - frame * k.dropPerFrame), 0.02f)
+                << "rate " << k.rate << ", frame " << frame;
+        }
+    }
+}
+
+TEST (Meters, IdleRefreshPausesOnlyWhileAllowed)
+{
+    Meters m;
+    m.monitors.stopWhenIdle = true;
+
+    // Silence: the bars are at rest, so the refresh pauses.
+    m.refreshAfter (frameMs);
+    EXPECT_TRUE (m.monitors.paused);
+
+    // While paused a new level is not shown.
+    feedMeters (*m.processor, 0.5f, 0.5f, 0.5f);
+    m.refreshAfter (frameMs);
+    EXPECT_FLOAT_EQ (m.monitors.inputMeters[0].barEnd.y, m.monitors.restLine);
+
+    // Once pausing is no longer allowed the next refresh goes on.
+    m.monitors.stopWhenIdle = false;
+    m.refreshAfter (frameMs);
+    EXPECT_FALSE (m.monitors.paused);
+    EXPECT_LT (m.monitors.inputMeters[0].barEnd.y, m.monitors.restLine);
+
+    // A moving bar never pauses.
+    m.monitors.stopWhenIdle = true;
+    feedMeters (*m.processor, 0.5f, 0.5f, 0.5f);
+    m.refreshAfter (frameMs);
+    EXPECT_FALSE (m.monitors.paused);
+}
+
+TEST (Meters, ShowingRestartsFromEmptyBarsAndHidingStopsTheRefresh)
+{
+    Meters m;
+    EXPECT_FALSE (m.monitors.refreshAttachment.isEmpty());
+
+    feedMeters (*m.processor, 0.5f, 0.5f, 0.5f);
+    m.refreshAfter (frameMs);
+    ASSERT_LT (m.monitors.inputMeters[0].barEnd.y, m.monitors.restLine);
+
+    feedMeters (*m.processor, 0.5f, 0.5f, 0.5f, 3);
+    m.monitors.setVisible (false);
+    EXPECT_TRUE (m.monitors.refreshAttachment.isEmpty());
+
+    m.monitors.setVisible (true);
+    EXPECT_FALSE (m.monitors.refreshAttachment.isEmpty());
+    EXPECT_EQ (m.processor->gainMonitorsFeed.pending (0), 0);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_EQ (m.monitors.inputMeters[ch].barEnd, m.monitors.inputMeters[ch].barStart);
+        EXPECT_EQ (m.monitors.outputMeters[ch].barEnd, m.monitors.outputMeters[ch].barStart);
+        EXPECT_EQ (m.monitors.grMeters[ch].barEnd, m.monitors.grMeters[ch].barStart);
+    }
+}
+
+TEST (Meters, RegistrationFollowsTheComponentsLife)
+{
+    auto processor = makeProcessor();
+    std::atomic<float> zoom { -24.0f }, step { 6.0f };
+
+    {
+        GainMonitors monitors (*processor, processor->numChannels, zoom, step);
+        EXPECT_EQ (processor->gainMonitors, &monitors);
+        EXPECT_TRUE (processor->gainMonitorsActive.load());
+    }
+
+    EXPECT_EQ (processor->gainMonitors, nullptr);
+    EXPECT_FALSE (processor->gainMonitorsActive.load());
+}
+
+TEST (Meters, MonoDrawsOneChannelAndRulersKeepTheirCount)
+{
+    for (auto s : scales)
+    {
+        Meters m (s, 1);
+        feedMeters (*m.processor, 0.5f, 0.5f, 0.5f, 1, 2);
+        m.refreshAfter (frameMs);
+
+        // Channel 1 is neither refreshed nor drawn.
+        EXPECT_EQ (m.monitors.inputMeters[1].barEnd, m.monitors.inputMeters[1].barStart);
+        EXPECT_EQ (m.processor->gainMonitorsFeed.pending (1), 1);
+
+        const auto image = paintOf (m.monitors);
+        const auto x0 = m.monitors.inputMeters[0].barEnd.x;
+        EXPECT_FALSE (isNear (image.getPixelAt ((int) x0, (int) (250.0f * s)), _ZEPH_BACKGROUND, 8));
+
+        // The ruler was built for one channel: one solid band in the middle.
+        auto& ruler = m.monitors.rulers[1];
+        EXPECT_EQ (ruler.channelCount, 1);
+        const auto& gradient = ruler.lineGradient;
+        EXPECT_EQ (gradient.getColourAtPosition (0.5).getAlpha(), 0xBF);
+        EXPECT_EQ (gradient.getColourAtPosition (0.0).getAlpha(), 0);
+        EXPECT_LT (gradient.getColourAtPosition (0.25).getAlpha(), 0xBF);
+    }
+
+    // Built while the count was still 0, a ruler keeps the single band; built in stereo it
+    // has two.
+    std::atomic<float> zoom { -24.0f }, step { 6.0f };
+    std::atomic<int> none { 0 }, stereo { 2 };
+    GainMonitor_Ruler early (zoom, step, none), twoBands (zoom, step, stereo);
+    early.setRulerBounds (0.0f, 1.0f, 30.0f, 301.0f);
+    twoBands.setRulerBounds (0.0f, 1.0f, 30.0f, 301.0f);
+    none = 2;
+    EXPECT_EQ (early.lineGradient.getColourAtPosition (0.5).getAlpha(), 0xBF);
+    EXPECT_EQ (twoBands.lineGradient.getColourAtPosition (0.5).getAlpha(), 0);
+    EXPECT_EQ (twoBands.lineGradient.getColourAtPosition (0.25).getAlpha(), 0xBF);
+    EXPECT_EQ (twoBands.lineGradient.getColourAtPosition (0.75).getAlpha(), 0xBF);
+}
+
+TEST (Meters, RulerLinesLieOnTheGridStepsOfTheZoom)
+{
+    struct Case { float zoom, step; std::vector<float> levels; };
+    const Case cases[] { { -24.0f, 6.0f, { 0.0f, -6.0f, -12.0f, -18.0f } }, { -30.0f, 3.0f, { -3.0f, -15.0f, -27.0f } } };
+
+    for (auto s : scales)
+        for (const auto& k : cases)
+        {
+            std::atomic<float> zoom { k.zoom }, step { k.step };
+            std::atomic<int> channels { 2 };
+            ScopedGuiScale guiScale (s);
+            GainMonitor_Ruler ruler (zoom, step, channels);
+            ruler.setRulerBounds (0.0f, s, 30.0f * s, 301.0f * s);
+            ASSERT_EQ (ruler.getHeight(), (int) (300.0f * s));
+
+            const auto image = paintOf (ruler);
+            const auto x = 0.25f * 30.0f * s;
+
+            for (auto d : k.levels)
+            {
+                const auto y = 300.0f * s + 300.0f * s * (d - k.zoom) / k.zoom;
+                EXPECT_GT (alphaNear (image, x, y, 1), 0) << d << " dB at scale " << s;
+
+                // Halfway to the next line nothing is drawn.
+                const auto between = y + 300.0f * s * k.step / -k.zoom / 2.0f;
+                EXPECT_EQ (alphaNear (image, x, between, 0), 0) << d << " dB at scale " << s;
+            }
+        }
+}
+
+//==============================================================================
+TEST (Meters, ThresholdMarkerSitsAtTheThresholdAndDragsWithinItsRange)
+{
+    for (auto s : scales)
+    {
+        std::atomic<float> zoom { -24.0f };
+        ControlsTest::TestKnob knob;
+        knob.setRange (-60.0, 0.0, 0.01);
+        knob.setValue (-12.0);
+
+        ThresholdMonitorThumb thumb (zoom, &knob);
+        const auto H = 301.0f * s;
+        thumb.setMeterBounds (35.0f * s, 98.0f * s, 30.0f * s, H);
+        thumb.thresholdValue = -12.0f;
+        thumb.placeThumb();
+
+        // Half way down the meter at -12 dB of a -24 dB zoom.
+        EXPECT_FLOAT_EQ (thumb.translationY, 1.0f + H / 2.0f);
+        const auto image = paintOf (thumb);
+        EXPECT_TRUE (isNear (image.getPixelAt (thumb.getWidth() / 2, (int) thumb.translationY), ZEPH_RED, 30));
+        EXPECT_EQ (image.getPixelAt (thumb.getWidth() / 2, (int) (thumb.translationY + 6.0f)).getAlpha(), 0);
+
+        EXPECT_TRUE (thumb.hitTest (thumb.getWidth() / 2, (int) thumb.translationY));
+        EXPECT_FALSE (thumb.hitTest (thumb.getWidth() / 2, (int) thumb.translationY + 8));
+
+        Mouse mouse { thumb };
+        const auto pressY = thumb.translationY;
+        thumb.mouseDown (mouse.at (10.0f, pressY));
+
+        // A quarter of the meter down is a quarter of the zoom lower, less half a thickness.
+        thumb.mouseDrag (mouse.at (10.0f, pressY + H / 4.0f));
+        EXPECT_NEAR (knob.getValue(), -12.0 - 6.0 + 0.5 * 24.0 / H, 0.011);
+
+        thumb.mouseDrag (mouse.at (10.0f, -500.0f));
+        EXPECT_EQ (knob.getValue(), 0.0);
+        thumb.mouseDrag (mouse.at (10.0f, 5000.0f));
+        EXPECT_EQ (knob.getValue(), -60.0);
+        thumb.mouseUp (mouse.at (10.0f, 5000.0f));
+
+        // Off: the marker is drawn translucent.
+        thumb.active = false;
+        const auto dim = paintOf (thumb);
+        EXPECT_TRUE (isNear (dim.getPixelAt (thumb.getWidth() / 2, (int) thumb.translationY),
+                             ZEPH_RED.withAlpha ((juce::uint8) 0x66), 30));
+        writePng (image, "Graph/threshold_marker_s" + juce::String (s));
+    }
+}
+
+TEST (Meters, ThresholdMarkerDragOpensAndClosesTheKnobsGesture)
+{
+    auto processor = makeProcessor();
+    std::atomic<float> zoom { -24.0f };
+    ControlsTest::TestKnob knob;
+    knob.setParamAttachment (&processor->apvts, THRESH_ID_04);
+
+    ThresholdMonitorThumb thumb (zoom, &knob);
+    thumb.setMeterBounds (0.0f, 0.0f, 30.0f, 301.0f);
+    thumb.thresholdValue = (float) knob.getValue();
+    thumb.placeThumb();
+
+    Mouse mouse { thumb };
+    thumb.mouseDown (mouse.at (10.0f, thumb.translationY));
+    EXPECT_TRUE (knob.gestureOpen.load());
+    thumb.mouseDrag (mouse.at (10.0f, thumb.translationY + 50.0f));
+    thumb.mouseUp (mouse.at (10.0f, thumb.translationY + 50.0f));
+    EXPECT_FALSE (knob.gestureOpen.load());
+
+    ControlsTest::pumpMessages();
+    EXPECT_NEAR (processor->apvts.getRawParameterValue (THRESH_ID_04)->load(), knob.getValue(), 0.01);
+}
+
+//==============================================================================
+TEST (Meters, ProcessedAudioReachesTheMeters)
+{
+    FakeDisplayClock clock;
+    auto processor = makeProcessor();
+    std::atomic<float> zoom { -24.0f }, step { 6.0f };
+    GainMonitors monitors (*processor, processor->numChannels, zoom, step);
+    layOut (monitors, 1.0f, 2);
+    monitors.setVisible (true);
+
+    // A 1 kHz tone at half scale.
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    long position = 0;
+
+    for (int block = 0; block < 12; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (ch, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double) (position + i) / 48000.0));
+
+        processor->processBlock (buffer, midi);
+        position += 512;
+    }
+
+    clock.advance (100.0);
+    monitors.refresh();
+
+    EXPECT_EQ (monitors.levelLabels[0].getText(), "-6.02");
+    EXPECT_NEAR (monitors.inputMeters[0].barEnd.y, 300.5f - 300.0f * (-24.0f + 6.02f) / -24.0f, 0.1f);
+}
+
+TEST (Meters, PictureOfTheMeters)
+{
+    for (auto s : scales)
+    {
+        Meters m (s);
+
+        const float left[3] { dbToAmp (-8.0), dbToAmp (-11.0), dbToAmp (-5.0) };
+        const float right[3] { dbToAmp (-3.0), dbToAmp (-9.0), dbToAmp (-2.0) };
+        for (int i = 0; i < 800; ++i)
+        {
+            m.processor->gainMonitorsFeed.pushSample (0, left);
+            m.processor->gainMonitorsFeed.pushSample (1, right);
+        }
+        m.refreshAfter (frameMs);
+
+        writePng (paintOf (m.monitors), "Graph/meters_s" + juce::String (s));
+    }
+}
