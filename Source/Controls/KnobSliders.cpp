@@ -96,6 +96,22 @@ double KnobSliderBase::draggedValue (float dy, const juce::MouseEvent&)
     return juce::jlimit (getMinimum(), getMaximum(), proportionOfLengthToValue (p));
 }
 
+bool KnobSliderBase::placeKnob (float x, float y, float w, float h)
+{
+    const float s = currentGuiScale();
+    scale = s;
+    const bool newScale = s != lastFontScale;
+
+    if (newScale)
+    {
+        lastFontScale = s;
+        setLabelFonts (s);
+    }
+
+    setTruncatedBounds (*this, x, y, w, h);
+    return newScale;
+}
+
 void KnobSliderBase::setLabelFonts (float s)
 {
     descLabel.setFont (plainFont (12.0f * s));
@@ -122,16 +138,7 @@ void RotarySlider::setKnobLAF (RotarySlider_LAF* look)
 
 void RotarySlider::setSliderBounds (const float& x, const float& y, const float& w, const float& h)
 {
-    const float s = currentGuiScale();
-    scale = s;
-
-    if (s != lastFontScale)
-    {
-        lastFontScale = s;
-        setLabelFonts (s);
-    }
-
-    setTruncatedBounds (*this, x, y, w, h);
+    placeKnob (x, y, w, h);
 }
 
 //==============================================================================
@@ -171,17 +178,10 @@ float RatioSlider::infinityLabelWidth (float s)
 
 void RatioSlider::setSliderBounds (const float& x, const float& y, const float& w, const float& h)
 {
-    const float s = currentGuiScale();
-    scale = s;
+    if (placeKnob (x, y, w, h))
+        infinityLabel.setFont (plainFont (15.0f * scale));
 
-    if (s != lastFontScale)
-    {
-        lastFontScale = s;
-        setLabelFonts (s);
-        infinityLabel.setFont (plainFont (15.0f * s));
-    }
-
-    setTruncatedBounds (*this, x, y, w, h);
+    const float s = scale;
 
     // In the gap between the ruler's two arcs, right of the knob.
     setTruncatedBounds (infinityLabel, x + w - 11.0f * s, y + w / 2.0f - 9.0f * s, infinityLabelWidth (s) * s, 15.0f * s);

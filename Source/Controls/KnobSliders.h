@@ -40,6 +40,10 @@ protected:
     // Caption at 12 s and range-end labels at 10 s.
     void setLabelFonts (float s);
 
+    // Takes the GUI scale, rebuilds the label fonts when it changed (returns whether it did)
+    // and places the knob at the truncated rectangle.
+    bool placeKnob (float x, float y, float w, float h);
+
 private:
     // The pointer has left the press point during this press: from then on every drag event
     // sets the value, also one that comes back to the press point.

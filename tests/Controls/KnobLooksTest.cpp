@@ -67,6 +67,42 @@ namespace
 
         return sum > 0.0 ? juce::Point<float> ((float) (sx / sum), (float) (sy / sum)) : juce::Point<float>();
     }
+
+    // A knob of the editor's size (70 s) with its own look at GUI scale s, and its geometry.
+    template <typename Look, typename Knob>
+    struct KnobAtScale
+    {
+        ScopedGuiScale guiScale;
+        Look look;
+        Knob knob { &look };
+        const float s;
+        const int w = (int) (70.0f * s);
+        const float d = (float) w - 16.0f * s;   // body diameter
+        const float R = d / 2.0f + 4.0f * s;     // ruler radius
+        const juce::Point<float> centre { (float) w / 2.0f, (float) w / 2.0f };
+
+        explicit KnobAtScale (float scale, double value = 0.5, double end = 1.0) : guiScale (scale), s (scale)
+        {
+            prepareKnob (knob, w, value, end);
+        }
+    };
+
+    using PlainKnob = KnobAtScale<RotarySlider_LAF, RotarySlider>;
+
+    // A gain fader of the editor's size (30 s by 317 s) with its own look at GUI scale s.
+    struct FaderAtScale
+    {
+        ScopedGuiScale guiScale;
+        VolumeSlider_LAF look;
+        LinearSlider fader { &look };
+        const int m;   // half the thumb: round(10 s)
+
+        explicit FaderAtScale (float s, double value = 0.0) : guiScale (s), m (juce::roundToInt (10.0f * s))
+        {
+            prepareFader (fader, s, value);
+        }
+    };
+    using RatioKnobAtScale = KnobAtScale<RatioSlider_LAF, RatioSlider>;
 }
 
 //==============================================================================
@@ -74,17 +110,15 @@ TEST (KnobLooks, BodyAndPointerTurnClockwiseFromStraightUp)
 {
     for (float s : scales)
     {
-        ScopedGuiScale scale (s);
-        RotarySlider_LAF look;
-        RotarySlider knob (&look);
-        const int w = (int) (70.0f * s);
-        const float d = (float) w - 16.0f * s;
-        const juce::Point<float> centre ((float) w / 2.0f, (float) w / 2.0f);
+        PlainKnob k (s);
+        const int w = k.w;
+        const float d = k.d;
+        const auto centre = k.centre;
 
         for (double value : { 0.0, 0.25, 0.5, 0.75, 1.0 })
         {
-            prepareKnob (knob, w, value);
-            const auto image = snapshot (knob);
+            k.knob.setValue (value, juce::dontSendNotification);
+            const auto image = snapshot (k.knob);
             const float a = angleOf (value);
             const auto where = [&] { return juce::String (s) + " at " + juce::String (value); };
 
@@ -105,14 +139,10 @@ TEST (KnobLooks, RulerRunsFromStartToEndWithItsDots)
 {
     for (float s : scales)
     {
-        ScopedGuiScale scale (s);
-        RotarySlider_LAF look;
-        RotarySlider knob (&look);
-        const int w = (int) (70.0f * s);
-        const float R = ((float) w - 16.0f * s) / 2.0f + 4.0f * s;
-        const juce::Point<float> centre ((float) w / 2.0f, (float) w / 2.0f);
-        prepareKnob (knob, w, 0.5);
-        const auto image = snapshot (knob);
+        PlainKnob k (s);
+        const float R = k.R;
+        const auto centre = k.centre;
+        const auto image = snapshot (k.knob);
 
         for (double along : { 0.0, 0.3, 0.5, 0.7, 1.0 })
         {
@@ -136,14 +166,11 @@ TEST (KnobLooks, RatioRulerHasARedArcAGapAndAGreenArc)
 
     for (float s : scales)
     {
-        ScopedGuiScale scale (s);
-        RatioSlider_LAF look;
-        RatioSlider knob (&look);
-        const int w = (int) (70.0f * s);
-        const float R = ((float) w - 16.0f * s) / 2.0f + 4.0f * s;
-        const juce::Point<float> centre ((float) w / 2.0f, (float) w / 2.0f);
-        prepareKnob (knob, w, 0.0, 9.9);
-        const auto image = snapshot (knob);
+        RatioKnobAtScale k (s, 0.0, 9.9);
+        const float R = k.R;
+        const auto centre = k.centre;
+        const auto& look = k.look;
+        const auto image = snapshot (k.knob);
         auto pixel = [&] (double along) { const auto p = at (centre, R, angleOf (along)); return image.getPixelAt (p.x, p.y); };
 
         for (double along : { 0.1, 0.4, 0.7 })
@@ -172,12 +199,10 @@ TEST (KnobLooks, RatioRulerHasARedArcAGapAndAGreenArc)
 
 TEST (KnobLooks, OpacityDimsTheKnobAndDisablingHalvesItAgain)
 {
-    ScopedGuiScale scale (1.0f);
-    RotarySlider_LAF look;
-    RotarySlider knob (&look);
-    prepareKnob (knob, 70, 0.5);
-    const juce::Point<float> centre (35.0f, 35.0f);
-    const auto body = at (centre, 0.4f * 54.0f, -0.25f * pi);
+    PlainKnob k (1.0f);
+    auto& look = k.look;
+    auto& knob = k.knob;
+    const auto body = at (k.centre, 0.4f * k.d, -0.25f * pi);
 
     struct Case { float opacity; bool enabled; float alpha; };
     const Case cases[] { { 1.0f, true, 1.0f }, { 0.5f, true, 0.5f }, { 1.0f, false, 0.5f }, { 0.5f, false, 0.25f } };
@@ -199,12 +224,10 @@ TEST (KnobLooks, PointerShadowFallsDownRightAtEveryAngle)
 {
     for (float s : { 1.0f, 2.0f })
     {
-        ScopedGuiScale scale (s);
-        RotarySlider_LAF look;
-        RotarySlider knob (&look);
-        const int w = (int) (70.0f * s);
-        const float c = (float) w / 2.0f;
-        prepareKnob (knob, w, 0.5);
+        PlainKnob k (s);
+        auto& look = k.look;
+        auto& knob = k.knob;
+        const float c = k.centre.x;
         snapshot (knob);
 
         // Keep only the shadow: the rebuild is done, so the blanks stay.
@@ -235,10 +258,9 @@ TEST (KnobLooks, PointerShadowFallsDownRightAtEveryAngle)
 
 TEST (KnobLooks, ImagesAreRebuiltOnlyWhenMarkedAndNeverEmpty)
 {
-    ScopedGuiScale scale (1.0f);
-    RotarySlider_LAF look;
-    RotarySlider knob (&look);
-    prepareKnob (knob, 70, 0.5);
+    PlainKnob k (1.0f);
+    auto& look = k.look;
+    auto& knob = k.knob;
     EXPECT_TRUE (look.needsRebuild);
     snapshot (knob);
     EXPECT_FALSE (look.needsRebuild);
@@ -286,13 +308,12 @@ TEST (FaderLook, TrackValueLineAndThumbAtEveryScale)
 {
     for (float s : scales)
     {
-        ScopedGuiScale scale (s);
-        VolumeSlider_LAF look;
-        LinearSlider fader (&look);
-        prepareFader (fader, s, 12.0);
+        FaderAtScale f (s, 12.0);
+        auto& look = f.look;
+        auto& fader = f.fader;
         const int w = fader.getWidth();
         const int h = fader.getHeight();
-        const int m = juce::roundToInt (10.0f * s);
+        const int m = f.m;
         const auto image = snapshot (fader);
         const float pos = (float) m + 0.25f * (float) (h - 2 * m);
         const int x = w / 2;
@@ -321,15 +342,13 @@ TEST (FaderLook, ThumbTouchesTheEndsAndHidesAZeroLengthValueLine)
 {
     for (float s : scales)
     {
-        ScopedGuiScale scale (s);
-        VolumeSlider_LAF look;
-        LinearSlider fader (&look);
+        FaderAtScale f (s);
+        auto& fader = f.fader;
 
         struct Case { double value; float centre; };
-        prepareFader (fader, s, 0.0);
         const int h = fader.getHeight();
         const int x = fader.getWidth() / 2;
-        const int m = juce::roundToInt (10.0f * s);
+        const int m = f.m;
         const Case cases[] { { 24.0, (float) m }, { -24.0, (float) (h - m) }, { 0.0, (float) h / 2.0f } };
 
         for (const auto& c : cases)
@@ -351,10 +370,9 @@ TEST (FaderLook, ThumbTouchesTheEndsAndHidesAZeroLengthValueLine)
 
 TEST (FaderLook, PressingAndSwitchingOffDimOnlyTheValueLineAndTheThumb)
 {
-    ScopedGuiScale scale (1.0f);
-    VolumeSlider_LAF look;
-    LinearSlider fader (&look);
-    prepareFader (fader, 1.0f, 12.0);
+    FaderAtScale f (1.0f, 12.0);
+    auto& look = f.look;
+    auto& fader = f.fader;
     const int x = 15;
     const float pos = 10.0f + 0.25f * (317.0f - 20.0f);
     const int markY = (int) pos;
@@ -386,11 +404,10 @@ TEST (FaderLook, LayoutLeavesHalfAThumbAtEachEndAndNeverEmptyImages)
 {
     for (float s : scales)
     {
-        ScopedGuiScale scale (s);
-        VolumeSlider_LAF look;
-        LinearSlider fader (&look);
-        prepareFader (fader, s, 0.0);
-        const int m = juce::roundToInt (10.0f * s);
+        FaderAtScale f (s, 0.0);
+        auto& look = f.look;
+        auto& fader = f.fader;
+        const int m = f.m;
         const auto layout = look.getSliderLayout (fader);
         EXPECT_EQ (layout.sliderBounds, juce::Rectangle<int> (0, m, fader.getWidth(), fader.getHeight() - 2 * m));
         EXPECT_TRUE (layout.textBoxBounds.isEmpty());
@@ -398,10 +415,9 @@ TEST (FaderLook, LayoutLeavesHalfAThumbAtEachEndAndNeverEmptyImages)
     }
 
     // A fader shorter than its thumb, or without width.
-    ScopedGuiScale scale (1.0f);
-    VolumeSlider_LAF look;
-    LinearSlider fader (&look);
-    prepareFader (fader, 1.0f, 0.0);
+    FaderAtScale f (1.0f);
+    auto& look = f.look;
+    auto& fader = f.fader;
     fader.setSize (30, 12);
     EXPECT_EQ (look.getSliderLayout (fader).sliderBounds.getHeight(), 0);
 
@@ -506,7 +522,9 @@ TEST (KnobLooks, PngsOfEveryControlAtSomeValuesAndScales)
 
             prepareKnob (ratio, k, ratios[i], 9.9);
             ratio.setRange (0.0, 9.9, 0.0001);
+            ratio.setSliderBounds ((float) (i * cell), (float) cell, (float) k, (float) k);
             g.drawImageAt (snapshot (ratio), i * cell, cell);
+            g.drawImageAt (snapshot (ratio.infinityLabel), ratio.infinityLabel.getX(), ratio.infinityLabel.getY());
 
             prepareKnob (master, (int) (20.0f * s), p);
             g.drawImageAt (snapshot (master), i * cell + cell / 3, 2 * cell + cell / 3);
