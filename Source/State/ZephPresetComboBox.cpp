@@ -1,0 +1,424 @@
+#include "State/ZephPresetComboBox.h"
+#include "State/ZephAtomicFile.h"
+#include "State/ZephFactoryPresets.h"
+#include "State/ZephPreferences.h"
+#include "State/ZephSafeXml.h"
+#include "State/ZephStateFunctions.h"
+#include "State/ZephTrash.h"
+#include "Processor/PluginProcessor.h"
+
+#include <filesystem>
+
+namespace
+{
+    const juce::String presetPattern { "*.zpr" };
+    const juce::String presetExtension { ".zpr" };
+
+    // Paths read from the preferences may be anything; a relative one names no file.
+    juce::File fileFromPath (const juce::String& path)
+    {
+        return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    }
+
+    // Folders and files in the order a person reads them: by name, numbers by value, letter
+    // case ignored.
+    struct NaturalOrder
+    {
+        static int compareElements (const juce::File& a, const juce::File& b)
+        {
+            const auto byName = a.getFileName().compareNatural (b.getFileName(), false);
+            return byName != 0 ? byName : a.getFileName().compare (b.getFileName());
+        }
+    };
+
+    juce::Array<juce::File> sortedChildren (const juce::File& folder, int whatToLookFor, const juce::String& pattern)
+    {
+        auto children = folder.findChildFiles (whatToLookFor | juce::File::ignoreHiddenFiles, false, pattern);
+        NaturalOrder order;
+        children.sort (order);
+        return children;
+    }
+
+    // The folder with every link resolved, so that a link back up the tree is recognised.
+    juce::String realPath (const juce::File& folder)
+    {
+        std::error_code error;
+        const auto real = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
+        return error ? folder.getFullPathName() : juce::String (real.string());
+    }
+}
+
+bool isSafePresetFileName (const juce::String& fileName)
+{
+    return fileName.isNotEmpty()
+        && ! fileName.startsWithChar ('.')                 // hidden, "." and ".."
+        && ! fileName.containsAnyOf ("/\\")
+        && ! fileName.containsChar (0)
+        && fileName.trim().isNotEmpty();
+}
+
+//==============================================================================
+MyComboBox::MyComboBox (ZephTeskAudioProcessor& processor, std::unique_ptr<ZephPresetDialogs> dialogsToUse)
+    : audioProcessor (processor),
+      currentPresetFile (processor.currentPresetFile),
+      dialogs (std::move (dialogsToUse))
+{
+    presetIndexValue.referTo (audioProcessor.apvts.state.getPropertyAsValue (INDEX_OF_CHOOSEN_PRESET_ID, nullptr));
+
+    // The item actions arrive from the message queue after the popup has closed.
+    const auto item = [this] (const juce::String& text, void (MyComboBox::*action)())
+    {
+        optionsMenu.addItem (text, [safe = juce::Component::SafePointer<MyComboBox> (this), action]
+                                   {
+                                       if (safe != nullptr)
+                                           (safe.getComponent()->*action)();
+                                   });
+    };
+
+    item ("Open", &MyComboBox::chooseAndOpenPreset);
+    item ("Save", &MyComboBox::savePreset);
+    optionsMenu.addItem ("Save as...", [safe = juce::Component::SafePointer<MyComboBox> (this)]
+                                       {
+                                           if (safe != nullptr)
+                                               safe->savePresetAs (safe->currentPresetFile);
+                                       });
+    item ("Save as default", &MyComboBox::saveAsDefault);
+    item ("Delete", &MyComboBox::askAndDeletePreset);
+    item ("Change preset folder", &MyComboBox::chooseAndChangePresetPath);
+    item ("Restore factory presets", &MyComboBox::askAndRestoreFactorySettings);
+    optionsMenu.addSeparator();
+    item ("Show in Finder", &MyComboBox::showInFinder);
+
+    juce::String presetDirPath;
+    getAttributeFromZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         &presetDirPath, &defaultPresetFile, nullptr, nullptr);
+
+    prepareCompoBoxItems (presetDirPath, {});
+
+    idToPath[1] = defaultPresetFile;
+    hasUserDefault = defaultPresetFile.isNotEmpty();
+
+    setWantsKeyboardFocus (false);
+}
+
+MyComboBox::~MyComboBox() = default;
+
+//==============================================================================
+void MyComboBox::prepareCompoBoxItems (const juce::String& folderPath, const juce::String& fileNameToSelect)
+{
+    presetFolder = fileFromPath (folderPath);
+
+    currentMenu.clear();
+
+    for (auto it = idToPath.begin(); it != idToPath.end();)
+        it = it->first != 1 ? idToPath.erase (it) : std::next (it);
+
+    lastItemId = 1;
+    idToSelect = -1;
+
+    addDirToMenu (presetFolder, &currentMenu, fileNameToSelect);
+
+    currentMenu.addItem (1, "Default", true, false);
+    currentMenu.addSeparator();
+    currentMenu.addSubMenu ("Options", optionsMenu, true);
+}
+
+bool MyComboBox::addDirToMenu (const juce::File& folder, juce::PopupMenu* menu, const juce::String& fileNameToSelect)
+{
+    juce::StringArray foldersAbove;
+    return addDirToMenu (folder, menu, fileNameToSelect, foldersAbove);
+}
+
+bool MyComboBox::addDirToMenu (const juce::File& folder, juce::PopupMenu* menu, const juce::String& fileNameToSelect,
+                               juce::StringArray& foldersAbove)
+{
+    if (menu == nullptr || ! folder.isDirectory())
+        return false;
+
+    // A link back to a folder being scanned would never end.
+    const auto real = realPath (folder);
+
+    if (foldersAbove.contains (real))
+        return false;
+
+    foldersAbove.add (real);
+    bool added = false;
+
+    for (const auto& subFolder : sortedChildren (folder, juce::File::findDirectories, "*"))
+    {
+        juce::PopupMenu subMenu;
+
+        if (addDirToMenu (subFolder, &subMenu, fileNameToSelect, foldersAbove))
+        {
+            menu->addSubMenu (subFolder.getFileName(), subMenu, true);
+            added = true;
+        }
+    }
+
+    for (const auto& file : sortedChildren (folder, juce::File::findFiles, presetPattern))
+    {
+        ++lastItemId;
+        menu->addItem (lastItemId, file.getFileNameWithoutExtension(), true, false);
+        idToPath[lastItemId] = file.getFullPathName();
+
+        if (file.getFileName().equalsIgnoreCase (fileNameToSelect))
+            idToSelect = lastItemId;
+
+        added = true;
+    }
+
+    foldersAbove.removeString (real);
+    return added;
+}
+
+//==============================================================================
+bool MyComboBox::writeStateTo (const juce::File& file) const
+{
+    // copyState takes in parameter changes that have not reached the tree yet.
+    const auto xml = audioProcessor.apvts.copyState().createXml();
+    return xml != nullptr && ZephAtomicFile::replaceWithXml (file, *xml);
+}
+
+bool MyComboBox::isInsidePresetFolder (const juce::File& folder) const
+{
+    return presetFolder != juce::File() && (folder == presetFolder || folder.isAChildOf (presetFolder));
+}
+
+bool MyComboBox::isNamedOnlyByPreferences (const juce::File& file) const
+{
+    // The one user default preset that this program writes is ours to remove, and so are the
+    // files the menu found; a default preset named elsewhere in the preferences is not.
+    if (file == getZephTeskUserDefaultPresetFile())
+        return false;
+
+    for (const auto& [id, path] : idToPath)
+        if (id > 1 && fileFromPath (path) == file)
+            return false;
+
+    const auto namedDefault = idToPath.count (1) != 0 ? idToPath.at (1) : juce::String();
+
+    return (namedDefault.isNotEmpty() && fileFromPath (namedDefault) == file)
+        || (defaultPresetFile.isNotEmpty() && fileFromPath (defaultPresetFile) == file);
+}
+
+juce::File MyComboBox::presetFileForChoice (const juce::File& chosen) const
+{
+    if (chosen == juce::File() || ! isSafePresetFileName (chosen.getFileName()))
+        return {};
+
+    // A name typed without the extension would be saved where the menu never lists it.
+    return chosen.hasFileExtension (presetExtension) ? chosen
+                                                     : chosen.getSiblingFile (chosen.getFileName() + presetExtension);
+}
+
+//==============================================================================
+void MyComboBox::chooseAndOpenPreset()
+{
+    dialogs->choose ({ ZephPresetDialogs::ChooserKind::openFile, "Choose preset", presetFolder, presetPattern }, this,
+                     [safe = juce::Component::SafePointer<MyComboBox> (this)] (const juce::File& chosen)
+                     {
+                         if (safe != nullptr && chosen != juce::File())
+                             safe->openPreset (chosen);
+                     });
+}
+
+void MyComboBox::openPreset (const juce::File& chosen)
+{
+    currentPresetFile = chosen;
+
+    // Only a preset document: one this program saved, or a factory or default preset.
+    if (auto xml = ZephSafeXml::parseFile (chosen))
+    {
+        if (xml->getTagName().equalsIgnoreCase (ZEPH_TESK_APVTS_IDENTIFIER.toString())
+            || xml->getTagName().equalsIgnoreCase ("SavedParams"))
+        {
+            const auto tree = juce::ValueTree::fromXml (*xml);
+            auto state = audioProcessor.apvts.state;
+            auto* editorListener = dynamic_cast<juce::ValueTree::Listener*> (audioProcessor.getActiveEditor());
+
+            copy_AP_VT_state (state, tree, editorListener, nullptr);
+            copy_GUI_VT_state (state, tree, nullptr, nullptr);
+        }
+    }
+
+    setSelectedId (0, juce::dontSendNotification);
+    setText (chosen.getFileNameWithoutExtension(), juce::dontSendNotification);
+}
+
+void MyComboBox::savePreset()
+{
+    const int v = (int) presetIndexValue.getValue();
+
+    if (v > 1 && v <= lastItemId && currentPresetFile != juce::File() && currentPresetFile.existsAsFile())
+    {
+        if (writeStateTo (currentPresetFile))
+            setSelectedId (v, juce::dontSendNotification);
+    }
+    else if (v == 1)
+    {
+        saveAsDefault();
+    }
+    else
+    {
+        savePresetAs (currentPresetFile);
+    }
+}
+
+void MyComboBox::savePresetAs (juce::File& presetFile)
+{
+    dialogs->choose ({ ZephPresetDialogs::ChooserKind::saveFile, "Save as...", presetFolder, presetPattern }, this,
+                     [safe = juce::Component::SafePointer<MyComboBox> (this), target = &presetFile] (const juce::File& chosen)
+                     {
+                         if (safe == nullptr)
+                             return;
+
+                         const auto file = safe->presetFileForChoice (chosen);
+
+                         if (file == juce::File())
+                             return;
+
+                         const auto chosenFolder = file.getParentDirectory();
+
+                         if (safe->isInsidePresetFolder (chosenFolder))
+                         {
+                             safe->writePresetAs (*target, file);
+                             return;
+                         }
+
+                         safe->dialogs->askOkCancel (ZephPresetDialogs::Icon::question, "Outside of presets folder",
+                                                     "Are you sure you want to save preset in:\n\n" + chosenFolder.getFullPathName()
+                                                         + "\n\n" + "It's outside of presets folder, so you will not see saved preset in preset browser, until you don't change preset folder",
+                                                     safe.getComponent(),
+                                                     [safe, target, file] (bool ok)
+                                                     {
+                                                         if (ok && safe != nullptr)
+                                                             safe->writePresetAs (*target, file);
+                                                     });
+                     });
+}
+
+void MyComboBox::writePresetAs (juce::File& presetFile, const juce::File& chosen)
+{
+    presetFile = chosen;
+    writeStateTo (chosen);
+
+    prepareCompoBoxItems (presetFolder.getFullPathName(), chosen.getFileName());
+
+    // A file saved outside the folder is not in the menu: the selection stays as it was.
+    if (idToSelect >= 0)
+        setSelectedId (idToSelect, juce::sendNotification);
+}
+
+void MyComboBox::saveAsDefault()
+{
+    dialogs->askOkCancel (ZephPresetDialogs::Icon::question, "Save As Default",
+                          "Are you sure you want to override default preset?", this,
+                          [safe = juce::Component::SafePointer<MyComboBox> (this)] (bool ok)
+                          {
+                              if (! ok || safe == nullptr)
+                                  return;
+
+                              const auto path = createZephTeskFilePath (juce::File::userApplicationDataDirectory, ZEPHTESK_APP_SUPPORT)
+                                              + ZEPHTESK_DEF_PRESET_FILE;
+
+                              if (! safe->writeStateTo (juce::File (path)))
+                                  return;
+
+                              saveZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &path, nullptr, nullptr);
+
+                              safe->defaultPresetFile = path;
+                              safe->hasUserDefault = true;
+                              safe->idToPath[1] = path;
+                              safe->setSelectedId (1, juce::sendNotificationSync);
+                          });
+}
+
+void MyComboBox::askAndDeletePreset()
+{
+    dialogs->askOkCancel (ZephPresetDialogs::Icon::warning, "Are you sure you want to remove current preset?",
+                          "Current preset file will be moved to thrash.", this,
+                          [safe = juce::Component::SafePointer<MyComboBox> (this)] (bool ok)
+                          {
+                              if (ok && safe != nullptr)
+                                  safe->deletePreset();
+                          });
+}
+
+void MyComboBox::deletePreset()
+{
+    if (currentPresetFile.getFullPathName().isEmpty() || isNamedOnlyByPreferences (currentPresetFile))
+        return;
+
+    ZephTrash::moveToTrash (currentPresetFile);
+    prepareCompoBoxItems (presetFolder.getFullPathName(), {});
+    setSelectedId (1, juce::sendNotification);
+}
+
+void MyComboBox::chooseAndChangePresetPath()
+{
+    dialogs->choose ({ ZephPresetDialogs::ChooserKind::chooseFolder, "Choose preset folder", presetFolder, {} }, this,
+                     [safe = juce::Component::SafePointer<MyComboBox> (this)] (const juce::File& chosen)
+                     {
+                         if (safe != nullptr && chosen != juce::File())
+                             safe->changePresetPath (chosen);
+                     });
+}
+
+void MyComboBox::changePresetPath (const juce::File& chosenFolder)
+{
+    const auto path = chosenFolder.getFullPathName();
+
+    prepareCompoBoxItems (path, {});
+
+    setSelectedId (0, juce::dontSendNotification);
+    setText ("No preset selected", juce::dontSendNotification);
+
+    hasUserDefault = false;
+    defaultPresetFile = {};
+    getAttributeFromZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, &defaultPresetFile, nullptr, nullptr);
+
+    if (defaultPresetFile.isNotEmpty())
+    {
+        hasUserDefault = true;
+        idToPath[1] = defaultPresetFile;
+    }
+
+    saveZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr, &path, nullptr, nullptr, nullptr);
+}
+
+void MyComboBox::askAndRestoreFactorySettings()
+{
+    dialogs->askOkCancel (ZephPresetDialogs::Icon::warning, "Are you sure you want to restore the factory presets?",
+                          "If you have overwritten any factory presets or the default preset, your changes will be lost.", this,
+                          [safe = juce::Component::SafePointer<MyComboBox> (this)] (bool ok)
+                          {
+                              if (ok && safe != nullptr)
+                                  safe->restoreFactorySettings();
+                          });
+}
+
+void MyComboBox::restoreFactorySettings()
+{
+    const auto folder = createZephTeskFilePath (juce::File::userApplicationDataDirectory, ZEPHTESK_DEF_PRESETS_PATH);
+
+    // Only the one user default preset this program writes goes, to the trash; never a path
+    // that the preferences file names.
+    if (const auto userDefault = getZephTeskUserDefaultPresetFile(); userDefault.exists() || userDefault.isSymbolicLink())
+        ZephTrash::moveToTrash (userDefault);
+
+    restoreFactoryPresets (folder);
+    prepareCompoBoxItems (folder, {});
+
+    defaultPresetFile = {};
+    hasUserDefault = false;
+    idToPath[1] = {};
+
+    setSelectedId (1, juce::sendNotificationSync);
+    audioProcessor.undoManager.clearUndoHistory();
+}
+
+void MyComboBox::showInFinder()
+{
+    dialogs->reveal (currentPresetFile);
+}
