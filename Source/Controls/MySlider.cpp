@@ -261,8 +261,8 @@ void MySlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheel
 
     zephBeginGesture();
 
-    // At least one interval, so that a fine step still moves the value.
-    const double step = std::copysign (juce::jmax (std::abs (diff), getInterval()), diff);
+    // At least the minimum step, so that a fine step still moves the value.
+    const double step = std::copysign (juce::jmax (std::abs (diff), minimumWheelStep()), diff);
     setValue (snapValue (v + step, juce::Slider::notDragging), juce::sendNotificationAsync);
 }
 

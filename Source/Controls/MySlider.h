@@ -150,6 +150,9 @@ protected:
     // Hides the value box and resets the linked handle to idle.
     void hideHoverState();
 
+    // Smallest move of one wheel step: one interval here; the switches use a fixed amount.
+    virtual double minimumWheelStep() const { return getInterval(); }
+
 private:
     void removeBindings();
     void setNoOpHooks();

@@ -138,8 +138,11 @@ namespace ControlsTest
                           private juce::AudioProcessorListener
     {
     public:
-        TestProcessor()
-            : apvts (*this, &undoManager, "PARAMETERS", createLayout())
+        TestProcessor() : TestProcessor (createLayout()) {}
+
+        // With parameters of the test's own choosing (the plug-in's layout, say).
+        explicit TestProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout)
+            : apvts (*this, &undoManager, "PARAMETERS", std::move (layout))
         {
             apvts.state.setProperty (timeProperty, 10.0, nullptr);
             apvts.state.setProperty (flagProperty, false, nullptr);
