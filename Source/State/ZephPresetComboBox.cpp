@@ -212,14 +212,34 @@ juce::File MyComboBox::presetFileForChoice (const juce::File& chosen) const
 }
 
 //==============================================================================
-void MyComboBox::chooseAndOpenPreset()
+void MyComboBox::confirmThen (ZephPresetDialogs::Icon icon, const juce::String& title, const juce::String& message,
+                              std::function<void()> onOk)
 {
-    dialogs->choose ({ ZephPresetDialogs::ChooserKind::openFile, "Choose preset", presetFolder, presetPattern }, this,
-                     [safe = juce::Component::SafePointer<MyComboBox> (this)] (const juce::File& chosen)
+    dialogs->askOkCancel (icon, title, message, this,
+                          [safe = juce::Component::SafePointer<MyComboBox> (this), onOk] (bool ok)
+                          {
+                              if (ok && safe != nullptr)
+                                  onOk();
+                          });
+}
+
+void MyComboBox::chooseThen (ZephPresetDialogs::ChooserKind kind, const juce::String& title, const juce::String& pattern,
+                             std::function<void (const juce::File&)> onChosen)
+{
+    // A dismissed chooser answers with no file: nothing to do.
+    dialogs->choose ({ kind, title, presetFolder, pattern }, this,
+                     [safe = juce::Component::SafePointer<MyComboBox> (this), onChosen] (const juce::File& chosen)
                      {
                          if (safe != nullptr && chosen != juce::File())
-                             safe->openPreset (chosen);
+                             onChosen (chosen);
                      });
+}
+
+//==============================================================================
+void MyComboBox::chooseAndOpenPreset()
+{
+    chooseThen (ZephPresetDialogs::ChooserKind::openFile, "Choose preset", presetPattern,
+                [this] (const juce::File& chosen) { openPreset (chosen); });
 }
 
 void MyComboBox::openPreset (const juce::File& chosen)
@@ -266,35 +286,27 @@ void MyComboBox::savePreset()
 
 void MyComboBox::savePresetAs (juce::File& presetFile)
 {
-    dialogs->choose ({ ZephPresetDialogs::ChooserKind::saveFile, "Save as...", presetFolder, presetPattern }, this,
-                     [safe = juce::Component::SafePointer<MyComboBox> (this), target = &presetFile] (const juce::File& chosen)
-                     {
-                         if (safe == nullptr)
-                             return;
+    chooseThen (ZephPresetDialogs::ChooserKind::saveFile, "Save as...", presetPattern,
+                [this, target = &presetFile] (const juce::File& chosen)
+                {
+                    const auto file = presetFileForChoice (chosen);
 
-                         const auto file = safe->presetFileForChoice (chosen);
+                    if (file == juce::File())
+                        return;
 
-                         if (file == juce::File())
-                             return;
+                    const auto chosenFolder = file.getParentDirectory();
 
-                         const auto chosenFolder = file.getParentDirectory();
+                    if (isInsidePresetFolder (chosenFolder))
+                    {
+                        writePresetAs (*target, file);
+                        return;
+                    }
 
-                         if (safe->isInsidePresetFolder (chosenFolder))
-                         {
-                             safe->writePresetAs (*target, file);
-                             return;
-                         }
-
-                         safe->dialogs->askOkCancel (ZephPresetDialogs::Icon::question, "Outside of presets folder",
-                                                     "Are you sure you want to save preset in:\n\n" + chosenFolder.getFullPathName()
-                                                         + "\n\n" + "It's outside of presets folder, so you will not see saved preset in preset browser, until you don't change preset folder",
-                                                     safe.getComponent(),
-                                                     [safe, target, file] (bool ok)
-                                                     {
-                                                         if (ok && safe != nullptr)
-                                                             safe->writePresetAs (*target, file);
-                                                     });
-                     });
+                    confirmThen (ZephPresetDialogs::Icon::question, "Outside of presets folder",
+                                 "Are you sure you want to save preset in:\n\n" + chosenFolder.getFullPathName() + "\n\n"
+                                     + "It's outside of presets folder, so you will not see saved preset in preset browser, until you don't change preset folder",
+                                 [this, target, file] { writePresetAs (*target, file); });
+                });
 }
 
 void MyComboBox::writePresetAs (juce::File& presetFile, const juce::File& chosen)
@@ -311,37 +323,28 @@ void MyComboBox::writePresetAs (juce::File& presetFile, const juce::File& chosen
 
 void MyComboBox::saveAsDefault()
 {
-    dialogs->askOkCancel (ZephPresetDialogs::Icon::question, "Save As Default",
-                          "Are you sure you want to override default preset?", this,
-                          [safe = juce::Component::SafePointer<MyComboBox> (this)] (bool ok)
-                          {
-                              if (! ok || safe == nullptr)
-                                  return;
+    confirmThen (ZephPresetDialogs::Icon::question, "Save As Default", "Are you sure you want to override default preset?",
+                 [this]
+                 {
+                     const auto path = createZephTeskFilePath (juce::File::userApplicationDataDirectory, ZEPHTESK_APP_SUPPORT)
+                                     + ZEPHTESK_DEF_PRESET_FILE;
 
-                              const auto path = createZephTeskFilePath (juce::File::userApplicationDataDirectory, ZEPHTESK_APP_SUPPORT)
-                                              + ZEPHTESK_DEF_PRESET_FILE;
+                     if (! writeStateTo (juce::File (path)))
+                         return;
 
-                              if (! safe->writeStateTo (juce::File (path)))
-                                  return;
+                     saveZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &path, nullptr, nullptr);
 
-                              saveZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &path, nullptr, nullptr);
-
-                              safe->defaultPresetFile = path;
-                              safe->hasUserDefault = true;
-                              safe->idToPath[1] = path;
-                              safe->setSelectedId (1, juce::sendNotificationSync);
-                          });
+                     defaultPresetFile = path;
+                     hasUserDefault = true;
+                     idToPath[1] = path;
+                     setSelectedId (1, juce::sendNotificationSync);
+                 });
 }
 
 void MyComboBox::askAndDeletePreset()
 {
-    dialogs->askOkCancel (ZephPresetDialogs::Icon::warning, "Are you sure you want to remove current preset?",
-                          "Current preset file will be moved to thrash.", this,
-                          [safe = juce::Component::SafePointer<MyComboBox> (this)] (bool ok)
-                          {
-                              if (ok && safe != nullptr)
-                                  safe->deletePreset();
-                          });
+    confirmThen (ZephPresetDialogs::Icon::warning, "Are you sure you want to remove current preset?",
+                 "Current preset file will be moved to thrash.", [this] { deletePreset(); });
 }
 
 void MyComboBox::deletePreset()
@@ -356,12 +359,8 @@ void MyComboBox::deletePreset()
 
 void MyComboBox::chooseAndChangePresetPath()
 {
-    dialogs->choose ({ ZephPresetDialogs::ChooserKind::chooseFolder, "Choose preset folder", presetFolder, {} }, this,
-                     [safe = juce::Component::SafePointer<MyComboBox> (this)] (const juce::File& chosen)
-                     {
-                         if (safe != nullptr && chosen != juce::File())
-                             safe->changePresetPath (chosen);
-                     });
+    chooseThen (ZephPresetDialogs::ChooserKind::chooseFolder, "Choose preset folder", {},
+                [this] (const juce::File& chosen) { changePresetPath (chosen); });
 }
 
 void MyComboBox::changePresetPath (const juce::File& chosenFolder)
@@ -389,13 +388,9 @@ void MyComboBox::changePresetPath (const juce::File& chosenFolder)
 
 void MyComboBox::askAndRestoreFactorySettings()
 {
-    dialogs->askOkCancel (ZephPresetDialogs::Icon::warning, "Are you sure you want to restore the factory presets?",
-                          "If you have overwritten any factory presets or the default preset, your changes will be lost.", this,
-                          [safe = juce::Component::SafePointer<MyComboBox> (this)] (bool ok)
-                          {
-                              if (ok && safe != nullptr)
-                                  safe->restoreFactorySettings();
-                          });
+    confirmThen (ZephPresetDialogs::Icon::warning, "Are you sure you want to restore the factory presets?",
+                 "If you have overwritten any factory presets or the default preset, your changes will be lost.",
+                 [this] { restoreFactorySettings(); });
 }
 
 void MyComboBox::restoreFactorySettings()

@@ -66,6 +66,13 @@ public:
     std::unique_ptr<ZephPresetDialogs> dialogs;
 
 private:
+    // The answer reaches onOk / onChosen only while the menu exists; a dismissed chooser
+    // reaches nothing.
+    void confirmThen (ZephPresetDialogs::Icon, const juce::String& title, const juce::String& message,
+                      std::function<void()> onOk);
+    void chooseThen (ZephPresetDialogs::ChooserKind, const juce::String& title, const juce::String& pattern,
+                     std::function<void (const juce::File&)> onChosen);
+
     bool addDirToMenu (const juce::File& folder, juce::PopupMenu* menu, const juce::String& fileNameToSelect,
                        juce::StringArray& foldersAbove);
     void writePresetAs (juce::File& presetFile, const juce::File& chosen);

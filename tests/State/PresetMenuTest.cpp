@@ -11,6 +11,8 @@
 #include "State/ZephPresetComboBox.h"
 #include "State/ZephSafeXml.h"
 #include "State/ZephTrash.h"
+#include "Controls/PresetSelector_LAF.h"
+#include "Processor/ZephGuiConstants.h"
 
 using namespace StateTest;
 
@@ -767,3 +769,45 @@ TEST (PresetReveal, TheFolderReachesTheOpenerAsOneArgument)
     setenv ("PATH", path.toRawUTF8(), 1);
 }
 #endif
+
+//==============================================================================
+TEST_F (PresetMenu, OpensInsideTheEditorWithItsFolderSubMenus)
+{
+    if (ControlsTest::rerunUnderVirtualDisplay())
+        return;
+
+    struct Editor : juce::AudioProcessorEditor
+    {
+        explicit Editor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) { setSize (946, 446); }
+        void paint (juce::Graphics& g) override { g.fillAll (HEADER_BACKGROUND); }
+    } editor (*processor);
+
+    PresetSelector_LAF look;
+    auto& m = makeMenu();
+    m.setLookAndFeel (&look);
+    editor.addAndMakeVisible (m);
+    m.setBounds (360, 8, 226, 26);
+    m.setSelectedId (3, juce::dontSendNotification);   // GroovyBass
+
+    m.showPopup();
+    ASSERT_TRUE (ControlsTest::pumpUntil ([&] { return editor.getNumChildComponents() == 2; }));
+    auto* popup = editor.getChildComponent (1);
+
+    // Down to "Bass", right into its sub-menu, which opens inside the editor too.
+    popup->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    popup->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+    ASSERT_TRUE (ControlsTest::pumpUntil ([&] { return editor.getNumChildComponents() == 3; }));
+    auto* subMenu = editor.getChildComponent (2);
+    EXPECT_GT (subMenu->getX(), popup->getX());
+    ControlsTest::pumpMessages();
+
+    const auto image = ControlsTest::snapshot (editor);
+    ControlsTest::writePng (image, "preset_menu/preset_menu_open");
+    const auto inner = subMenu->getBounds().getBottomRight() - juce::Point<int> (3, 3);
+    EXPECT_TRUE (ControlsTest::isNear (image.getPixelAt (inner.x, inner.y), PRESET_COMBO_BACKGROUND, 4));
+
+    m.hidePopup();
+    ControlsTest::pumpMessages();
+    m.setLookAndFeel (nullptr);
+    editor.removeChildComponent (&m);
+}
