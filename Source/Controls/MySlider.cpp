@@ -165,6 +165,20 @@ void MySlider::finishPress (const juce::MouseEvent& e)
     altDown = e.mods.isAltDown();
 }
 
+bool MySlider::pressAndAnchor (const juce::MouseEvent& e)
+{
+    if (registerPress (e))
+        return false;
+
+    const bool anchored = ! beginPress (e);
+
+    if (anchored)
+        anchorDrag ((float) e.x, (float) e.y);
+
+    finishPress (e);
+    return anchored;
+}
+
 void MySlider::endPress()
 {
     resetClicked = false;

@@ -144,6 +144,10 @@ protected:
     // Shows the value box, marks the control pressed and remembers the modifiers.
     void finishPress (const juce::MouseEvent&);
 
+    // The whole press of a control dragged from an anchor: timing, gesture, reset or anchor,
+    // value box. True when a drag was anchored (not a double click, not a reset).
+    bool pressAndAnchor (const juce::MouseEvent&);
+
     // Clears the press flags and closes the gesture.
     void endPress();
 

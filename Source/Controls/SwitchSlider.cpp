@@ -224,16 +224,8 @@ void SwitchSlider::dragSwitchExit()
 
 void SwitchSlider::dragSwitchDown (const juce::MouseEvent& e)
 {
-    if (registerPress (e))
-        return;
-
-    if (! beginPress (e))
-    {
+    if (pressAndAnchor (e))
         dragArmed = true;
-        anchorDrag ((float) e.x, (float) e.y);
-    }
-
-    finishPress (e);
 }
 
 void SwitchSlider::dragSwitchDrag (const juce::MouseEvent& e, float sensitivity)

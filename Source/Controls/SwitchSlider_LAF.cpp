@@ -97,6 +97,31 @@ float SwitchSlider_LAF::segmentOpacity (juce::Slider& slider, int code) const
     return (pressedHere ? 0.85f : 1.0f) * (active ? 1.0f : 0.5f);
 }
 
+void SwitchSlider_LAF::placeSegments (bool withMiddle)
+{
+    scale = GlobalParams::getInstance().guiScale;
+    const float r = 2.0f * scale;
+    const float L = segmentWidth;
+    const float M = segmentHeight;
+    const float step = L + GlobalParams::getInstance().unit;
+
+    placeRect (leftRect, 0.0f, 0.0f, L, M, r, 0.0f, 0.0f, r);
+
+    if (withMiddle)
+        placeRect (middleRect, step, 0.0f, L, M, 0.0f, 0.0f, 0.0f, 0.0f);
+
+    placeRect (rightRect, withMiddle ? 2.0f * step : step, 0.0f, L, M, 0.0f, r, r, 0.0f);
+}
+
+NewRoundedCornersRect SwitchSlider_LAF::segmentFace (bool roundLeft, bool roundRight) const
+{
+    const float l = roundLeft ? 4.0f * scale : 0.0f;
+    const float r = roundRight ? 4.0f * scale : 0.0f;
+    NewRoundedCornersRect face;
+    placeRect (face, 0.0f, 0.0f, 2.0f * segmentWidth, 2.0f * segmentHeight, l, r, r, l);
+    return face;
+}
+
 void SwitchSlider_LAF::paintFace (juce::Image& image, NewRoundedCornersRect& face, juce::Colour fill,
                                   const juce::Path& icon, juce::Colour ink, const juce::PathStrokeType& stroke)
 {
@@ -127,18 +152,13 @@ void SwitchFollower_LAF::setSwitchLAFbounds (const float& x, const float& y, con
 
 void SwitchFollower_LAF::rebuild()
 {
-    scale = GlobalParams::getInstance().guiScale;
+    placeSegments (false);
     const float s = scale;
-    const float u = GlobalParams::getInstance().unit;
     const float L = segmentWidth;
     const float M = segmentHeight;
 
-    placeRect (leftRect, 0.0f, 0.0f, L, M, 2.0f * s, 0.0f, 0.0f, 2.0f * s);
-    placeRect (rightRect, L + u, 0.0f, L, M, 0.0f, 2.0f * s, 2.0f * s, 0.0f);
-
-    NewRoundedCornersRect leftFace, rightFace;
-    placeRect (leftFace, 0.0f, 0.0f, 2.0f * L, 2.0f * M, 4.0f * s, 0.0f, 0.0f, 4.0f * s);
-    placeRect (rightFace, 0.0f, 0.0f, 2.0f * L, 2.0f * M, 0.0f, 4.0f * s, 4.0f * s, 0.0f);
+    auto leftFace = segmentFace (true, false);
+    auto rightFace = segmentFace (false, true);
 
     juce::Path straight;
     straight.startNewSubPath (0.5f * L, fiveThirds * M);
@@ -184,20 +204,14 @@ void SwitchFilterType_LAF::setSwitchLAFbounds (const float& x, const float& y, c
 
 void SwitchFilterType_LAF::rebuild()
 {
-    scale = GlobalParams::getInstance().guiScale;
+    placeSegments (true);
     const float s = scale;
-    const float u = GlobalParams::getInstance().unit;
     const float L = segmentWidth;
     const float M = segmentHeight;
 
-    placeRect (leftRect, 0.0f, 0.0f, L, M, 2.0f * s, 0.0f, 0.0f, 2.0f * s);
-    placeRect (middleRect, L + u, 0.0f, L, M, 0.0f, 0.0f, 0.0f, 0.0f);
-    placeRect (rightRect, 2.0f * (L + u), 0.0f, L, M, 0.0f, 2.0f * s, 2.0f * s, 0.0f);
-
-    NewRoundedCornersRect leftFace, middleFace, rightFace;
-    placeRect (leftFace, 0.0f, 0.0f, 2.0f * L, 2.0f * M, 4.0f * s, 0.0f, 0.0f, 4.0f * s);
-    placeRect (middleFace, 0.0f, 0.0f, 2.0f * L, 2.0f * M, 0.0f, 0.0f, 0.0f, 0.0f);
-    placeRect (rightFace, 0.0f, 0.0f, 2.0f * L, 2.0f * M, 0.0f, 4.0f * s, 4.0f * s, 0.0f);
+    auto leftFace = segmentFace (true, false);
+    auto middleFace = segmentFace (false, false);
+    auto rightFace = segmentFace (false, true);
 
     const float low = fiveThirds * M;
     const float high = 0.8f * M;

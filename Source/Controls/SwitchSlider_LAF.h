@@ -82,6 +82,13 @@ protected:
     // The click looks' slider rectangle.
     juce::Slider::SliderLayout clickLayout (juce::Slider&) const;
 
+    // The click looks' rebuild: takes the GUI scale and places the hit rectangles of two or
+    // three segments a unit apart, with rounded outer corners.
+    void placeSegments (bool withMiddle);
+
+    // A segment's face in image pixels (twice the segment size), its outer corners rounded.
+    NewRoundedCornersRect segmentFace (bool roundLeft, bool roundRight) const;
+
     // Paints one face into `image` (nothing into a null image): `face` filled with bevel and
     // rim, then `icon` stroked over it in `ink`.
     static void paintFace (juce::Image& image, NewRoundedCornersRect& face, juce::Colour fill,

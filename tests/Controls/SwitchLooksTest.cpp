@@ -52,6 +52,22 @@ namespace
         return { x, { x + 0.12f * look.segmentWidth, 0.25f * look.segmentHeight } };
     }
 
+    // One switch of every kind.
+    struct AllSwitches
+    {
+        TestKnob knob;
+        SwitchFilterType filterType { filterButton };
+        FILTER_Button filterButton { filterType, knob };
+        SwitchFollower follower;
+        SwitchHold hold;
+        SwitchLookAH lookAhead;
+        SwitchMonitorSpeed speed;
+        SwitchZoom zoom;
+        SwitchChannelSlider channel;
+
+        std::array<SwitchSlider*, 7> all() { return { &filterType, &follower, &hold, &lookAhead, &speed, &zoom, &channel }; }
+    };
+
     // Share of the light thumb over the dark one at a point: 0 dark, 1 light.
     float lightShare (juce::Colour seen, juce::Colour dark, juce::Colour light)
     {
@@ -88,33 +104,27 @@ TEST (ClickSwitchLooks, FilterSegmentsShowTheTypeOnlyWhileTheFilterIsOn)
         for (double value : { 0.0, 1.0, 2.0 })
             for (bool filterOn : { false, true })
             {
-                struct Rig3
-                {
-                    TestKnob knob;
-                    SwitchFilterType sw { button };
-                    FILTER_Button button { sw, knob };
-                };
-
                 ScopedGuiScale guiScale (s);
-                Rig3 rig;
-                rig.sw.setRange (0.0, 2.0, 1.0);
-                rig.sw.setValue (value, juce::dontSendNotification);
-                rig.sw.setSwitchBounds (0.0f, 0.0f, 90.0f * s, 16.0f * s);
-                rig.sw.switchLAF->linkedButtonOn = filterOn;
-                const auto image = snapshot (rig.sw);
-                const float W = (float) rig.sw.getWidth();
+                AllSwitches switches;
+                auto& sw = switches.filterType;
+                sw.setRange (0.0, 2.0, 1.0);
+                sw.setValue (value, juce::dontSendNotification);
+                sw.setSwitchBounds (0.0f, 0.0f, 90.0f * s, 16.0f * s);
+                sw.switchLAF->linkedButtonOn = filterOn;
+                const auto image = snapshot (sw);
+                const float W = (float) sw.getWidth();
 
                 const float xs[] { 0.0f, W * 0.33333334f, W * 0.6666667f };
 
                 for (int segment = 0; segment < 3; ++segment)
                 {
-                    const auto p = segmentPoint (xs[segment], *rig.sw.switchLAF);
+                    const auto p = segmentPoint (xs[segment], *sw.switchLAF);
                     const bool selected = filterOn && segment == (int) value;
                     EXPECT_TRUE (looksLike (pixel (image, p.x, p.y), selected ? ZEPH_BEIGE : INACTIVE_BUTTON))
                         << s << " value " << value << " on " << filterOn << " segment " << segment;
                 }
 
-                auto& look = dynamic_cast<SwitchFilterType_LAF&> (*rig.sw.switchLAF);
+                auto& look = dynamic_cast<SwitchFilterType_LAF&> (*sw.switchLAF);
                 EXPECT_EQ (look.middleOnImage.getWidth(), (int) (2.0f * look.segmentWidth));
                 EXPECT_EQ (look.middleOnImage.getHeight(), (int) (2.0f * look.segmentHeight));
             }
@@ -351,16 +361,9 @@ TEST (SwitchLooks, TinySwitchesDrawWithoutFault)
     for (auto size : { juce::Point<float> (1.0f, 1.0f), juce::Point<float> (2.0f, 2.0f), juce::Point<float> (3.0f, 40.0f) })
     {
         ScopedGuiScale guiScale (1.0f);
-        TestKnob knob;
-        struct FilterRig { TestKnob& knob; SwitchFilterType sw { button }; FILTER_Button button { sw, knob }; } filter { knob };
-        SwitchFollower follower;
-        SwitchHold hold;
-        SwitchLookAH lookAhead;
-        SwitchMonitorSpeed speed;
-        SwitchZoom zoom;
-        SwitchChannelSlider channel;
+        AllSwitches switches;
 
-        for (SwitchSlider* sw : std::initializer_list<SwitchSlider*> { &filter.sw, &follower, &hold, &lookAhead, &speed, &zoom, &channel })
+        for (auto* sw : switches.all())
         {
             sw->setRange (0.0, 2.0, 0.0);
             sw->setValue (1.0, juce::dontSendNotification);
@@ -393,29 +396,22 @@ TEST (SwitchLooks, WritesPngsOfEverySwitch)
         {
             const bool on = row % 2 == 0;
             const bool active = row < 2;
-            TestKnob knob;
-            struct FilterRig { TestKnob& knob; SwitchFilterType sw { button }; FILTER_Button button { sw, knob }; } filter { knob };
-            SwitchFollower follower;
-            SwitchHold hold;
-            SwitchLookAH lookAhead;
-            SwitchMonitorSpeed speed;
-            SwitchZoom zoom;
-            SwitchChannelSlider channel;
+            AllSwitches sw;
 
-            for (SwitchSlider* sw : std::initializer_list<SwitchSlider*> { &filter.sw, &follower, &hold, &lookAhead, &speed, &zoom, &channel })
+            for (auto* each : sw.all())
             {
-                sw->switchLAF->active = active;
-                sw->switchLAF->linkedButtonOn = on;
+                each->switchLAF->active = active;
+                each->switchLAF->linkedButtonOn = on;
             }
 
             int x = gap;
-            x = place (follower, 60.0f, 0.0, 1.0, on ? 0.0 : 1.0, x, row);
-            x = place (filter.sw, 90.0f, 0.0, 2.0, on ? 1.0 : 2.0, x, row);
-            x = place (hold, 60.0f, 0.0, 200.0, on ? 120.0 : 0.0, x, row);
-            x = place (lookAhead, 60.0f, 0.0, 100.0, 60.0, x, row);
-            x = place (speed, 60.0f, 0.0, 100.0, 40.0, x, row);
-            x = place (zoom, 180.0f, -90.0, -6.0, on ? -48.0 : -20.0, x, row);
-            place (channel, 60.0f, -96.0, 96.0, on ? 0.0 : 48.0, x, row);
+            x = place (sw.follower, 60.0f, 0.0, 1.0, on ? 0.0 : 1.0, x, row);
+            x = place (sw.filterType, 90.0f, 0.0, 2.0, on ? 1.0 : 2.0, x, row);
+            x = place (sw.hold, 60.0f, 0.0, 200.0, on ? 120.0 : 0.0, x, row);
+            x = place (sw.lookAhead, 60.0f, 0.0, 100.0, 60.0, x, row);
+            x = place (sw.speed, 60.0f, 0.0, 100.0, 40.0, x, row);
+            x = place (sw.zoom, 180.0f, -90.0, -6.0, on ? -48.0 : -20.0, x, row);
+            place (sw.channel, 60.0f, -96.0, 96.0, on ? 0.0 : 48.0, x, row);
         }
 
         writePng (sheet, "switches/switches_scale_" + juce::String (s));

@@ -561,3 +561,15 @@ TEST_F (FilterType, ANewSizeAtTheSameScaleKeepsTheHitRectanglesUntilARebuild)
     snapshot (filterType);
     EXPECT_EQ (filterType.switchLAF->rightRect.rect, juce::Rectangle<int> (80, 0, 39, 16));
 }
+
+TEST (DragSwitch, ASwitchWithoutWidthIgnoresDrags)
+{
+    DragRig rig;
+    rig.hold.setSwitchBounds (0.0f, 0.0f, 0.0f, 16.0f);
+    rig.hold.setValue (50.0, juce::sendNotificationSync);
+
+    Pointer pointer { rig.hold, rig.clock };
+    pointer.dragBy ({ 0.0f, 8.0f }, 30.0f);
+    EXPECT_EQ (rig.hold.getValue(), 50.0);
+    EXPECT_EQ (rig.processor.gestureBegins, rig.processor.gestureEnds);
+}
