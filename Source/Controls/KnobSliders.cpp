@@ -277,16 +277,8 @@ LinearSlider::~LinearSlider()
 
 void LinearSlider::mouseDown (const juce::MouseEvent& e)
 {
-    if (registerPress (e))
-        return;
-
-    if (! beginPress (e))
-    {
+    if (pressAndAnchor (e))
         dragArmed = true;
-        anchorDrag ((float) e.x, (float) e.y);
-    }
-
-    finishPress (e);
 }
 
 void LinearSlider::mouseDrag (const juce::MouseEvent& e)
