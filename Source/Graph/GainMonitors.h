@@ -4,6 +4,8 @@
 // grid rulers across the columns and a peak label above each column. The audio thread fills
 // the processor's meter feed; the display refresh drains it here on the message thread.
 
+#include "Controls/ZephToggleButton.h"
+#include "Controls/ZephToggleButton_LAF.h"
 #include "Graph/MonitorGraph.h"
 #include "Graph/ZephDisplayClock.h"
 #include "Processor/ZephGuiConstants.h"
@@ -110,10 +112,9 @@ public:
     MonitorGraph outputMeters[2];
     GR_MonitorGraph grMeters[2];
 
-    // The input meters' source switch (detector signal or input). Filled by the widget
-    // aggregate with the toggle button the controls provide; the layout and the bindings
-    // reach it here.
-    std::unique_ptr<juce::Button> inputMonitorSourceButton;
+    // The input meters' source switch (detector signal or input); the editor places and
+    // binds it.
+    ZephToggle_Button inputMonitorSourceButton { std::make_unique<SideChainButton_LAF>() };
 
     std::atomic<int>* numChannels;
     GainMonitor_Ruler rulers[3];
