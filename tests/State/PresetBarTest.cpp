@@ -1,0 +1,271 @@
+// The preset bar: its arrows stepping through "Default" and every preset in menu order, each
+// choice one undoable preset change, the preset behind a menu id, the modified marker and the
+// look of the arrows at GUI scales 0.5, 1 and 2.
+
+#include "PresetBarTestSupport.h"
+#include "Processor/ZephGuiConstants.h"
+
+using namespace PresetBarTest;
+
+namespace
+{
+    void click (juce::Button& button)
+    {
+        juce::Component& target = button;
+        ControlsTest::Mouse mouse { target };
+        const juce::Point<float> p { 5.0f, 5.0f };
+        target.mouseDown (mouse.event (p, ControlsTest::leftButton(), -1, p));
+        target.mouseUp (mouse.event (p, {}, -1, p));
+    }
+
+    const juce::Colour arrowOnBackground = PRESET_COMBO_BACKGROUND.overlaidWith (PRESET_COMBO_SYMBOL);
+}
+
+TEST (PresetBar, ArrowsStepThroughDefaultAndEveryPresetInMenuOrder)
+{
+    Session s ({ -12.0f, -20.0f, -30.0f, -40.0f });   // ids 2 .. 5
+    auto& bar = s.bar();
+    ASSERT_EQ (bar.myComboBox.lastItemId, 5);
+
+    const float thresholdAt[] { 0.0f, -6.0f, -12.0f, -20.0f, -30.0f, -40.0f };
+
+    // Next from "Default" round to "Default", then previous round again.
+    const int forward[] { 2, 3, 4, 5, 1 };
+    const int backward[] { 5, 4, 3, 2, 1 };
+    int changes = 0;
+
+    for (auto [button, ids] : { std::pair { &bar.nextPresetButton, forward }, std::pair { &bar.prevPresetButton, backward } })
+        for (int i = 0; i < 5; ++i)
+        {
+            click (*button);
+            EXPECT_EQ (s.selectedId(), ids[i]);
+            EXPECT_EQ (thresholdOf (s.live()), thresholdAt[ids[i]]) << ids[i];
+            EXPECT_EQ (s.presetChanges(), ++changes);
+        }
+}
+
+TEST (PresetBar, ArrowsWrapFromEveryStart)
+{
+    // Start selection, arrow, selection after.
+    const struct { int start; bool next; int expected; } cases[] {
+        { 1, false, 5 }, { 5, true, 1 }, { 3, false, 2 }, { 3, true, 4 }, { 2, false, 1 },
+        { 0, false, 5 }, { 0, true, 1 },   // no item selected (a file opened from elsewhere)
+    };
+
+    Session s ({ -12.0f, -20.0f, -30.0f, -40.0f });
+
+    for (const auto& c : cases)
+    {
+        s.bar().myComboBox.setSelectedId (c.start, juce::dontSendNotification);
+        const int before = s.presetChanges();
+        click (c.next ? s.bar().nextPresetButton : s.bar().prevPresetButton);
+        EXPECT_EQ (s.selectedId(), c.expected) << c.start << (c.next ? " next" : " previous");
+        EXPECT_EQ (s.presetChanges(), before + 1) << c.start;
+    }
+}
+
+TEST (PresetBar, WithoutPresetFilesTheArrowsKeepDefaultAndStillRecordEachClick)
+{
+    Session s;
+    ASSERT_EQ (s.bar().myComboBox.lastItemId, 1);
+
+    click (s.bar().nextPresetButton);
+    click (s.bar().prevPresetButton);
+    click (s.bar().prevPresetButton);
+
+    EXPECT_EQ (s.selectedId(), 1);
+    EXPECT_EQ (s.presetChanges(), 3);
+}
+
+TEST (PresetBar, ChoosingTheSelectedItemAgainIsAChangeToo)
+{
+    Session s ({ -12.0f });
+    s.choose (2);
+    setThreshold (s.live(), -33.0f);
+    s.choose (2);
+
+    EXPECT_EQ (s.presetChanges(), 2);
+    EXPECT_EQ (thresholdOf (s.live()), -12.0f);
+    s.undoManager().undo();
+    EXPECT_EQ (thresholdOf (s.live()), -33.0f);
+}
+
+TEST (PresetBar, OptionsOpenAndNamesWithoutAnItemStartNoChange)
+{
+    Session s ({ -12.0f });
+    auto& menu = s.bar().myComboBox;
+
+    // A file opened from elsewhere is shown with no item selected.
+    const auto outside = ZephTest::home().getChildFile ("elsewhere.zpr");
+    outside.replaceWithText (presetText (-44.0f));
+    menu.chooseAndOpenPreset();
+    s.editor->dialogs().pick (outside);
+    EXPECT_EQ (thresholdOf (s.live()), -44.0f);
+    EXPECT_EQ (s.selectedId(), 0);
+
+    menu.setSelectedId (0, juce::sendNotificationSync);
+    menu.showInFinder();
+    EXPECT_EQ (s.presetChanges(), 0);
+    EXPECT_FALSE (s.undoManager().canUndo());
+}
+
+TEST (PresetBar, ThePresetBehindAnId)
+{
+    // User default in the preferences (none, missing file, present file), id asked, threshold
+    // of the tree, and whether the current preset file is the one named.
+    const auto userDefault = ZephTest::home().getChildFile ("my default.zpr");
+    enum Default { none, missing, present };
+    const struct { Default def; int id; float threshold; bool namesFile; } cases[] {
+        { none, 1, -6.0f, false }, { missing, 1, -6.0f, true }, { present, 1, -44.0f, true },
+        { none, 2, -12.0f, true }, { none, 7, -6.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        userDefault.deleteFile();
+        if (c.def == present)
+            userDefault.replaceWithText (presetText (-44.0f));
+
+        const auto path = c.def == none ? juce::String() : userDefault.getFullPathName();
+        saveZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &path, nullptr, nullptr);
+
+        Session s ({ -12.0f });
+        auto& bar = s.bar();
+        const auto tree = bar.getPresetVT (c.id);
+        const auto where = std::to_string ((int) c.def) + " id " + std::to_string (c.id);
+
+        EXPECT_EQ (thresholdOf (tree), c.threshold) << where;
+        EXPECT_EQ ((int) tree[INDEX_OF_CHOOSEN_PRESET_ID], c.id) << where;
+        EXPECT_TRUE (tree[AUDITION_ID].isBool()) << where;   // typed
+        EXPECT_EQ (s.processor->currentPresetFile != juce::File(), c.namesFile) << where;
+
+        if (c.namesFile && c.id == 1)
+        {
+            EXPECT_EQ (s.processor->currentPresetFile, userDefault) << where;
+        }
+    }
+}
+
+TEST (PresetBar, AStoredIndexThatIsGoneShowsNoNameAndTheBuiltInDefault)
+{
+    Session s ({ -12.0f });
+    s.close();
+    s.live().setProperty (INDEX_OF_CHOOSEN_PRESET_ID, 9, nullptr);
+    s.open();
+
+    EXPECT_TRUE (s.bar().myComboBox.getText().isEmpty());
+    EXPECT_EQ (thresholdOf (s.bar().loadedPresetVT), -6.0f);
+    EXPECT_TRUE (s.bar().loadedPresetVT.hasType ("PRESET"));
+
+    // A stored preset that is still there is shown again by a new editor.
+    s.close();
+    s.live().setProperty (INDEX_OF_CHOOSEN_PRESET_ID, 2, nullptr);
+    s.open();
+    EXPECT_EQ (s.bar().myComboBox.getText(), "preset 01");
+    EXPECT_EQ (thresholdOf (s.bar().loadedPresetVT), -12.0f);
+}
+
+TEST (PresetBar, TheModifiedMarkerIsItalicAndTranslucentAndStored)
+{
+    for (float scale : { 0.5f, 1.0f, 2.0f })
+    {
+        ControlsTest::ScopedGuiScale guiScale (scale);
+        Session s;
+        auto& menu = s.bar().myComboBox;
+
+        s.bar().addAsterixToName (true);
+        EXPECT_EQ (menu.textFont.getTypefaceName(), zephFontItalic->getTypefaceName()) << scale;
+        EXPECT_FLOAT_EQ (menu.textFont.getHeight(), 14.0f * scale);
+        EXPECT_EQ (menu.textColour, ZEPH_BEIGE.withAlpha ((juce::uint8) 0xBF));
+        EXPECT_FALSE ((bool) s.live()[IS_ALL_PRESET_VALUES_ID]);
+        const auto shownText = menu.getText();
+
+        s.bar().addAsterixToName (false);
+        EXPECT_EQ (menu.textFont.getTypefaceName(), zephFontPlain->getTypefaceName()) << scale;
+        EXPECT_FLOAT_EQ (menu.textFont.getHeight(), 14.0f * scale);
+        EXPECT_EQ (menu.textColour, ZEPH_BEIGE);
+        EXPECT_TRUE ((bool) s.live()[IS_ALL_PRESET_VALUES_ID]);
+        EXPECT_EQ (menu.getText(), shownText);
+
+        // A new editor shows the stored marker, whatever the live state.
+        s.bar().addAsterixToName (true);
+        s.close();
+        s.open();
+        EXPECT_EQ (s.bar().myComboBox.textColour, ZEPH_BEIGE.withAlpha ((juce::uint8) 0xBF));
+    }
+}
+
+TEST (PresetBar, ArrowFacesAtEveryScale)
+{
+    for (float s : { 0.5f, 1.0f, 2.0f })
+        for (int direction : { 1, 2 })
+        {
+            PresetNAV_Button button (direction == 1 ? "Previous preset" : "Next preset");
+            ASSERT_EQ (button.direction, direction);
+            button.guiScale = s;
+            button.setBounds (0, 0, (int) std::ceil (20.0f * s), (int) (20.0f * s));
+            const float d = (float) button.getHeight();
+            const auto where = std::to_string (s) + " direction " + std::to_string (direction);
+
+            // Centre of the arrow and a point of the face beside it.
+            const juce::Point<int> arrow ((int) ((direction == 1 ? 5.0f : 4.0f) * d / 9.0f), (int) (0.5f * d));
+            const juce::Point<int> face ((int) (0.85f * d), (int) (0.5f * d));
+
+            for (bool down : { false, true })
+            {
+                juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
+                juce::Graphics g (image);
+                button.paintButton (g, false, down);
+
+                EXPECT_TRUE (ControlsTest::isNear (image.getPixelAt (face.x, face.y), PRESET_COMBO_BACKGROUND, 2)) << where;
+                EXPECT_TRUE (ControlsTest::isNear (image.getPixelAt (arrow.x, arrow.y), down ? ZEPH_BEIGE : arrowOnBackground, 4))
+                    << where << " " << image.getPixelAt (arrow.x, arrow.y).toDisplayString (true);
+
+                // The outer corners are rounded, the ones facing the menu square.
+                const int right = image.getWidth() - 1, bottom = image.getHeight() - 1;
+                const int outer = image.getPixelAt (direction == 1 ? 0 : right, 0).getAlpha();
+                const int inner = image.getPixelAt (direction == 1 ? right : 0, bottom).getAlpha();
+                EXPECT_LT (outer, 250) << where;
+                EXPECT_GE (inner, 250) << where;
+            }
+        }
+
+    // Any other name draws the face without an arrow.
+    PresetNAV_Button other ("Other");
+    other.setBounds (0, 0, 20, 20);
+    juce::Image image (juce::Image::ARGB, 20, 20, true);
+    juce::Graphics g (image);
+    other.paintButton (g, false, true);
+    EXPECT_EQ (other.direction, 0);
+    EXPECT_TRUE (ControlsTest::isNear (image.getPixelAt (10, 10), PRESET_COMBO_BACKGROUND, 2));
+}
+
+TEST (PresetBar, WritesPngsOfTheBar)
+{
+    for (float scale : { 0.5f, 1.0f, 2.0f })
+    {
+        ControlsTest::ScopedGuiScale guiScale (scale);
+        Session s ({ -12.0f });
+        auto& bar = s.bar();
+        s.choose (2);
+
+        bar.setBounds (0, 0, (int) (200.0f * scale), (int) (20.0f * scale));
+        bar.prevPresetButton.setBounds (0, 0, (int) std::ceil (20.0f * scale), (int) (20.0f * scale));
+        bar.nextPresetButton.setBounds ((int) std::floor (180.0f * scale), 0, (int) (20.0f * scale), (int) (20.0f * scale));
+        bar.myComboBox.setBounds ((int) (20.0f * scale), 0, (int) std::ceil (160.0f * scale), (int) (20.0f * scale));
+        bar.prevPresetButton.guiScale = bar.nextPresetButton.guiScale = scale;
+
+        const int h = bar.getHeight();
+        juce::Image sheet (juce::Image::ARGB, bar.getWidth() + 2 * h, 4 * h, true);
+        juce::Graphics g (sheet);
+        g.fillAll (HEADER_BACKGROUND);
+
+        for (bool modified : { false, true })
+        {
+            bar.addAsterixToName (modified);
+            g.drawImageAt (ControlsTest::snapshot (bar), h, modified ? 2 * h + h / 2 : h / 2);
+        }
+
+        ControlsTest::writePng (sheet, "header/preset_bar_scale_" + juce::String (scale));
+    }
+}
