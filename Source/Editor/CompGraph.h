@@ -1,0 +1,129 @@
+#pragma once
+
+// Every display of the editor and every control of its main panel, built and linked to each
+// other and to the processor. It names, binds and places nothing: the editor does that. The
+// header buttons, the preset bar, the resize corner and the settings panel belong to the
+// editor itself.
+
+#include "Controls/KnobSliders.h"
+#include "Controls/SwitchSlider.h"
+#include "Controls/ZephLogo.h"
+#include "Controls/ZephToggleButton.h"
+#include "Graph/GainMonitors.h"
+#include "Graph/GraphHandles.h"
+#include "Graph/GraphRepresentation.h"
+#include "Graph/GraphWindow.h"
+#include "Graph/ThresholdMonitorThumb.h"
+#include "Graph/Volume_Ruler.h"
+#include "Graph/ZephAudioVisualiser.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+
+class ZephTeskAudioProcessor;
+class ZephTeskAudioProcessorEditor;
+
+//==============================================================================
+// Where the graph column stands while no show/hide animation runs: shown (mode 0, offset
+// 320, width 946) or hidden (mode 1, offset 10, width 636), base values and their pixels at
+// the GUI scale. The layout reads the current offset and width from here, the resize corner
+// the mode. The show/hide animator takes these fields over.
+struct GraphRestState
+{
+    static constexpr float graphWidth = 310.0f;
+    static constexpr float shownOffset = 320.0f, shownWidth = 946.0f;
+
+    // Puts the column at rest, shown or hidden, at GUI scale s.
+    void setAtRest (bool shown, float s);
+
+    // Offset and width in pixels from the base values at GUI scale s.
+    void rescale (float s);
+
+    // An animation is running: the editor's resized() leaves the layout to it.
+    bool isAnimating() const noexcept { return false; }
+
+    std::atomic<bool> graphShown { true };
+    float fadeValue = 1.0f;
+    int mode = 0;
+    float scale = 1.0f;
+    std::atomic<float> graphXOffset { shownOffset };
+    float baseOffset = shownOffset;
+    float editorWidth = shownWidth;
+    float baseWidth = shownWidth;
+    bool skipNextRequest = true;
+};
+
+//==============================================================================
+class CompGraph
+{
+public:
+    explicit CompGraph (ZephTeskAudioProcessorEditor& editor);
+    ~CompGraph();
+
+    // Colour of the graph's numbers and the meters' captions and labels; `on` is the
+    // plug-in's on/off state. A clipped peak label stays red, dimmed while off.
+    void setRulersColour (const juce::Colour& colour, const bool& on);
+
+    ZephTeskAudioProcessorEditor& editor;
+    ZephTeskAudioProcessor& audioProcessor;
+
+    MORVANE_LOGO logo;
+    juce::Label versionLabel;
+
+    ZephCompressor* graphCompressor;
+    std::atomic<float>* graphZoom;
+    std::atomic<float>* graphGridStep;
+
+    GraphRepresentation graphRepresentation;
+    GraphWindow graphWindow;
+    GraphTextRuller graphTextRuller;
+    GraphHandles graphHandles;
+    GraphRestState showTimer;
+
+    Volume_Ruler volumeRuler;
+
+    // Shared looks, declared before the controls that use them so that they outlive them.
+    VolumeSlider_LAF volumeSliderLAF;
+    RotarySlider_LAF rotarySliderLAF { ZEPH_RED, ZEPH_BEIGE };
+    RatioSlider_LAF ratioSliderLAF { ZEPH_RED, ZEPH_BEIGE };
+    RotarySlider_LAF diodeSliderLAF { ZEPH_RED, ZEPH_BEIGE };
+
+    LinearSlider inputGainSlider { &volumeSliderLAF };
+    RotarySlider thresholdSlider { &rotarySliderLAF };
+    RatioSlider ratioSlider { &ratioSliderLAF };
+    RotarySlider kneeSlider { &rotarySliderLAF };
+    RotarySlider attackSlider { &rotarySliderLAF };
+    RotarySlider releaseSlider { &rotarySliderLAF };
+    RotarySlider scFilterFreqSlider { &rotarySliderLAF };
+    RotarySlider diodeSlider { &diodeSliderLAF };
+    RotarySlider mixSlider { &rotarySliderLAF };
+
+    ThresholdMonitorThumb thresholdMonitorThumb;
+
+    ZephToggle_Button autoReleaseButton;
+    SwitchFollower followerSwitch;
+    SwitchLookAH lookAheadSwitch;
+    SwitchHold holdSwitch;
+    SwitchFilterType scFilterTypeSwitch { scFilterButton };
+    FILTER_Button scFilterButton { scFilterTypeSwitch, scFilterFreqSlider };
+    LOOKAHEAD_Button lookAheadButton { lookAheadSwitch };
+    ZephToggle_Button scSourceButton { std::make_unique<SideChainButton_LAF>() };
+    ZephToggle_Button auditionButton { std::make_unique<AuditionButton_LAF>() };
+    ZephToggle_Button inputSliderTargetButton { std::make_unique<SideChainButton_LAF>() };
+    ZephToggle_Button feedbackButton { std::make_unique<FeedbackButton_LAF>() };
+    ZephToggle_Button bypassButton { std::make_unique<BYPASS_Button_LAF>() };
+    SwitchChannelSlider channelBalanceSwitch;
+    ZephToggle_Button channelTypeButton;
+    ZephToggle_Button channelLinkButton { std::make_unique<ChannelLinkButton_LAF>() };
+
+    LinearSlider outputGainSlider { &volumeSliderLAF };
+
+    GainMonitors gainMonitors;
+    MasterSlider masterSlider;
+    ZephToggle_Button showGraphButton { std::make_unique<ShowGraphButton_LAF>() };
+    ZephAudioVisualiser audioVisualiser;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (CompGraph)
+};
