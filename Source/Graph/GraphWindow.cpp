@@ -4,11 +4,6 @@
 
 #include <cmath>
 
-GraphWindow::GraphWindow (std::atomic<float>& zoom, std::atomic<float>& gridStep)
-    : graphZoom (&zoom), graphGridStep (&gridStep)
-{
-}
-
 void GraphWindow::paint (juce::Graphics& g)
 {
     if (! isOpen)
@@ -32,11 +27,6 @@ void GraphWindow::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-GraphTextRuller::GraphTextRuller (std::atomic<float>& zoom, std::atomic<float>& gridStep)
-    : graphZoom (&zoom), graphGridStep (&gridStep)
-{
-}
-
 void GraphTextRuller::paint (juce::Graphics& g)
 {
     const auto L = graphZoom->load();

@@ -13,13 +13,14 @@
 inline const juce::Colour RULLER_LINES_COLOUR { 0xFFFFFFD2 };
 
 //==============================================================================
-class GraphWindow : public juce::Component
+// What the grid and its numbers share: the plot's metrics from the layout, the fade and open
+// state from the show/hide animation, and the zoom and grid step. Neither takes the mouse.
+class GraphGridLayer : public juce::Component
 {
 public:
-    GraphWindow (std::atomic<float>& zoom, std::atomic<float>& gridStep);
-    ~GraphWindow() override = default;
+    GraphGridLayer (std::atomic<float>& zoom, std::atomic<float>& gridStep)
+        : graphZoom (&zoom), graphGridStep (&gridStep) {}
 
-    void paint (juce::Graphics&) override;
     void resized() override {}
     bool hitTest (int, int) override { return false; }
 
@@ -29,34 +30,31 @@ public:
     float plotEnd = 320.0f;
     float plotSize = 300.0f;
     float plotOffset = 20.0f;
-    float lineThickness = 0.5f;
     std::atomic<float>* graphZoom;
     std::atomic<float>* graphGridStep;
+};
+
+class GraphWindow : public GraphGridLayer
+{
+public:
+    using GraphGridLayer::GraphGridLayer;
+
+    void paint (juce::Graphics&) override;
+
+    float lineThickness = 0.5f;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphWindow)
 };
 
-//==============================================================================
-class GraphTextRuller : public juce::Component
+class GraphTextRuller : public GraphGridLayer
 {
 public:
-    GraphTextRuller (std::atomic<float>& zoom, std::atomic<float>& gridStep);
-    ~GraphTextRuller() override = default;
+    using GraphGridLayer::GraphGridLayer;
 
     void paint (juce::Graphics&) override;
-    void resized() override {}
-    bool hitTest (int, int) override { return false; }
 
-    bool isOpen = true;
-    float opacity = 1.0f;
-    float scale = 1.0f;
-    float plotEnd = 320.0f;
-    float plotSize = 300.0f;
-    float plotOffset = 20.0f;
     juce::Colour textColour = ZEPH_BEIGE;
-    std::atomic<float>* graphZoom;
-    std::atomic<float>* graphGridStep;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphTextRuller)

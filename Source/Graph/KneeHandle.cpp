@@ -93,18 +93,6 @@ void KneeHandle::resized()
 }
 
 //==============================================================================
-void KneeHandle::mouseEnter (const juce::MouseEvent& e)
-{
-    enterHandle (e);
-}
-
-void KneeHandle::mouseExit (const juce::MouseEvent& e)
-{
-    dragStarted = false;
-    wheelStarted = false;
-    exitHandle (e);
-}
-
 void KneeHandle::mouseDown (const juce::MouseEvent& e)
 {
     wheelStarted = false;

@@ -16,8 +16,6 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     bool hitTest (int x, int y) override;
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
@@ -39,6 +37,12 @@ public:
     bool dragStarted = false, wheelStarted = false;
 
 private:
+    void clearGestureFlags() override
+    {
+        dragStarted = false;
+        wheelStarted = false;
+    }
+
     juce::Point<float> kneeInHandle() const noexcept;
     void buildHitPath();
 

@@ -182,18 +182,6 @@ void RatioHandleLines::mouseWheelMove (const juce::MouseEvent& e, const juce::Mo
     repaint();
 }
 
-void RatioHandleLines::mouseEnter (const juce::MouseEvent& e)
-{
-    enterHandle (e);
-}
-
-void RatioHandleLines::mouseExit (const juce::MouseEvent& e)
-{
-    exitHandle (e);
-    wheelActive = false;
-    dragStarted = false;
-}
-
 bool RatioHandleLines::hitTest (int x, int y)
 {
     const juce::Point<float> p ((float) x, (float) y);

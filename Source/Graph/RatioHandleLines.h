@@ -18,8 +18,6 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     bool hitTest (int x, int y) override;
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
@@ -49,6 +47,12 @@ public:
     juce::Point<int> wheelPoint;
 
 private:
+    void clearGestureFlags() override
+    {
+        wheelActive = false;
+        dragStarted = false;
+    }
+
     // Pointer angle about the knee point.
     float pointerAngle (juce::Point<float> p) const noexcept;
 

@@ -263,18 +263,6 @@ void ThresholdHandle::modifierKeysChanged (const juce::ModifierKeys& mods)
 }
 
 //==============================================================================
-void ThresholdHandle::mouseEnter (const juce::MouseEvent& e)
-{
-    enterHandle (e);
-}
-
-void ThresholdHandle::mouseExit (const juce::MouseEvent& e)
-{
-    exitHandle (e);
-    dragStarted = false;
-    wheelActive = false;
-}
-
 bool ThresholdHandle::hitTest (int x, int y)
 {
     if (! graphVisible.load())

@@ -32,8 +32,6 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     bool hitTest (int x, int y) override;
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
@@ -64,6 +62,12 @@ public:
     juce::Point<int> wheelPoint;
 
 private:
+    void clearGestureFlags() override
+    {
+        dragStarted = false;
+        wheelActive = false;
+    }
+
     // Sets the knob, the display gain computer and everything that follows the threshold.
     void applyThreshold (float thresholdDb);
 

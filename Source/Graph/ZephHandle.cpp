@@ -109,7 +109,7 @@ void ZephHandle::raiseForEdit()
     valueLabel.setVisible (true);
 }
 
-void ZephHandle::enterHandle (const juce::MouseEvent& e)
+void ZephHandle::mouseEnter (const juce::MouseEvent& e)
 {
     if (linkedSlider != nullptr)
         linkedSlider->mouseEnter (e);
@@ -119,8 +119,10 @@ void ZephHandle::enterHandle (const juce::MouseEvent& e)
     repaint();
 }
 
-void ZephHandle::exitHandle (const juce::MouseEvent& e)
+void ZephHandle::mouseExit (const juce::MouseEvent& e)
 {
+    clearGestureFlags();
+
     // The knob's exit also closes a gesture the wheel opened.
     if (linkedSlider != nullptr)
         linkedSlider->mouseExit (e);

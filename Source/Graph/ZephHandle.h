@@ -25,6 +25,10 @@ public:
     // The value label shows the linked knob's text for its current value.
     void setTextInTextBox();
 
+    // Hovering lights the handle and its knob and shows the value; leaving undoes that, ends
+    // a gesture the wheel opened and forgets the handle's own gesture state.
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void labelTextChanged (juce::Label*) override;
     void editorShown (juce::Label*, juce::TextEditor&) override;
@@ -62,9 +66,8 @@ protected:
     // Raises the handle to its hover alpha and shows its value (first drag or wheel event).
     void raiseForEdit();
 
-    // Knob enter/exit with the handle's own hover state.
-    void enterHandle (const juce::MouseEvent&);
-    void exitHandle (const juce::MouseEvent&);
+    // The handle's own drag and wheel flags, cleared when the pointer leaves.
+    virtual void clearGestureFlags() {}
 
     // Wheel movement: the larger axis, horizontal counted right to left.
     static float wheelAmount (const juce::MouseWheelDetails&) noexcept;
