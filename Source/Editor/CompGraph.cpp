@@ -40,6 +40,8 @@ CompGraph::CompGraph (ZephTeskAudioProcessorEditor& owner)
     graphRepresentation.curveColour = ZEPH_YELLOW;
     graphRepresentation.needsRedraw = true;
 
+    zoomLabel2.zoomSlider = &zoomSelector.zoomSwitch;
+
     graphHandles.ratioHandle.linkedSlider = &ratioSlider;
     graphHandles.kneeHandle.linkedSlider = &kneeSlider;
     graphHandles.thresholdHandle.linkedSlider = &thresholdSlider;

@@ -16,6 +16,7 @@
 #include "Graph/ThresholdMonitorThumb.h"
 #include "Graph/Volume_Ruler.h"
 #include "Graph/ZephAudioVisualiser.h"
+#include "Graph/ZoomSelector.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -76,6 +77,8 @@ public:
     std::atomic<float>* graphGridStep;
 
     GraphRepresentation graphRepresentation;
+    ZoomSelector zoomSelector;
+    ZoomLabel2 zoomLabel2;
     GraphWindow graphWindow;
     GraphTextRuller graphTextRuller;
     GraphHandles graphHandles;

@@ -165,8 +165,8 @@ void ZephTeskAudioProcessorEditor::setInitialGraphState()
     const auto alpha = shown ? 1.0f : 0.0f;
     auto& handles = g.graphHandles;
 
-    for (auto* c : std::initializer_list<juce::Component*> { &g.audioVisualiser, &g.graphRepresentation, &handles.ratioHandle,
-                                                             &handles.kneeHandle, &handles.thresholdHandle })
+    for (auto* c : std::initializer_list<juce::Component*> { &g.zoomSelector, &g.audioVisualiser, &g.graphRepresentation,
+                                                             &handles.ratioHandle, &handles.kneeHandle, &handles.thresholdHandle })
     {
         c->setAlpha (alpha);
         c->setVisible (shown);
@@ -178,6 +178,9 @@ void ZephTeskAudioProcessorEditor::setInitialGraphState()
 
     for (ZephHandle* handle : { (ZephHandle*) &handles.ratioHandle, (ZephHandle*) &handles.kneeHandle, (ZephHandle*) &handles.thresholdHandle })
         handle->graphHidden = ! shown;
+
+    // The small zoom readout stands in for the zoom selector while the graph is hidden.
+    g.zoomLabel2.setVisible (! shown);
 }
 
 //==============================================================================
@@ -243,6 +246,15 @@ void ZephTeskAudioProcessorEditor::graphZoomChanged (float zoom)
     g.thresholdMonitorThumb.placeThumb();
 
     g.gainMonitors.updateBarGradient (zoom);
+
+    const auto zoomText = juce::String ((int) std::nearbyint (std::abs (zoom)));
+    g.zoomSelector.zoomLabel.setText (zoomText, juce::dontSendNotification);
+
+    if (g.zoomLabel2.getButtonText() != zoomText)
+    {
+        g.zoomLabel2.setButtonText (zoomText);
+        g.zoomLabel2.repaint();
+    }
 
     const auto rate = MonitorGraph::releaseRateForSpeed (g.audioVisualiser.monitorSpeed);
 
@@ -385,6 +397,8 @@ void ZephTeskAudioProcessorEditor::bypassClicked()
     g.channelBalanceSwitch.leftLabel.channelLAF.active = on;
     g.channelBalanceSwitch.rightLabel.channelLAF.active = on;
     g.bypassButton.buttonLAF->active = on;
+    g.zoomSelector.zoomSwitch.switchLAF->active = on;
+    g.zoomSelector.zoomLabel.zoomLAF->active = on;
 
     const auto text = on ? ZEPH_BEIGE : INACTIVE_BUTTON;
 
@@ -398,6 +412,10 @@ void ZephTeskAudioProcessorEditor::bypassClicked()
     g.graphRepresentation.curveColour = on ? ZEPH_YELLOW : ZEPH_YELLOW.withAlpha ((juce::uint8) 0x66);
     g.setRulersColour (text, on);
     g.thresholdMonitorThumb.active = on;
+
+    const auto zoomTextColour = on ? ZEPH_BEIGE : juce::Colour (0xff9a9c85);
+    g.zoomSelector.zoomLabel.zoomLAF->textColour = zoomTextColour;
+    g.zoomLabel2.zoomLAF->textColour = zoomTextColour;
 
     g.masterSlider.descLabel.setColour (juce::Label::textColourId, text);
     for (auto* label : { &g.masterSlider.minValueLabel, &g.masterSlider.maxValueLabel })

@@ -109,7 +109,7 @@ void ZephTeskAudioProcessorEditor::setAllParamsAndListeners()
     bindButton (g.feedbackButton, "FEEDBACK COMPRESSION", Help::feedback, FBACK_ID_03);
 
     bindKnob ({ g.thresholdSlider, "THRESHOLD", Help::threshold, THRESH_ID_04, 0.1f, -6.0f, rotary, "THRESHOLD",
-                juce::String (-60.0f, 0) + " dB", "0 dB", true });
+                juce::String (-60) + " dB", "0 dB", true });
     bindKnob ({ g.ratioSlider, "RATIO", Help::ratio, RATIO_ID_05, 0.1f, 4.2144203f, rotary, "RATIO", "1:1", "-0.1:1", true });
     bindKnob ({ g.kneeSlider, "KNEE", Help::knee, KNEE_ID_06, 0.2f, 0.0f, rotary, "KNEE", "HARD", "SOFT", true });
     bindKnob ({ g.attackSlider, "ATTACK", Help::attack, ATTACK_ID_07, 0.1f, 10.0f, rotary, "ATTACK", "FAST", "SLOW", false });
@@ -172,6 +172,20 @@ void ZephTeskAudioProcessorEditor::setAllParamsAndListeners()
     g.bypassButton.setButtonText ("BYPASS");
     buttonClicked (&g.bypassButton);
 
+    auto& zoom = g.zoomSelector;
+    zoom.setAlwaysOnTop (true);
+    zoom.zoomSwitch.setTooltip (Help::zoomSwitch);
+    zoom.zoomLabel.setTooltip (Help::zoomLabel);
+    zoom.setName ("ZOOM");
+    zoom.zoomSwitch.setNA_ParamAttachment (state, GRAPH_ZOOM_ID, { -90.0, -6.0, (double) 0.01f }, -42.0, false, {}, {});
+    zoom.zoomSwitch.zephEndGesture = [this] { saveGuiSettingsToGlobalFile(); };
+    zoom.zoomSwitch.dragSensitivity = 1.0f;
+    zoom.zoomSwitch.showTextBoxOnHover = false;
+    zoom.zoomSwitch.textBox.textEntryEnabled = false;
+    zoom.zoomSwitch.resetValue = -24.0f;
+    zoom.zoomSwitch.textBox.setVisible (false);
+    zoom.zoomSwitch.valueChanged();
+
     bindButtonToProperty (g.showGraphButton, "SHOW GRAPH", Help::showGraph, SHOW_GRAPH_ID, false);
     g.showGraphButton.zephEndGesture = [this] { saveGuiSettingsToGlobalFile(); };
     g.showGraphButton.setAlwaysOnTop (true);
@@ -230,6 +244,18 @@ void ZephTeskAudioProcessorEditor::setAllParamsAndListeners()
     {
         meters.levelLabels[i].setName (peakNames[i]);
         meters.levelLabels[i].setAlwaysOnTop (true);
+    }
+
+    // The readout shows the zoom's magnitude in whole decibels.
+    auto& readout = g.zoomLabel2;
+    readout.setTooltip (Help::zoomLabel2);
+    readout.setAlwaysOnTop (true);
+    const auto readoutText = juce::String (std::abs ((int) zoom.zoomSwitch.getValue()));
+
+    if (readout.getButtonText() != readoutText)
+    {
+        readout.setButtonText (readoutText);
+        readout.repaint();
     }
 }
 

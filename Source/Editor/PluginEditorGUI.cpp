@@ -304,6 +304,17 @@ void ZephTeskAudioProcessorEditor::setGraphBounds()
         handles.setBounds (truncated (gx, 53.0f * s, 430.0f * s - shrink, 390.0f * s));
     }
 
+    // The zoom selector: the typed entry, then six steps of the zoom switch, centred under the
+    // plot without the switch's end margins.
+    const auto step = rounded (30.0f * s) + unit;
+    const auto labelW = rounded (50.0f * s), rowH = rounded (16.0f * s);
+    const auto zw = 6.0f * step + labelW + rounded (20.0f * s) + rounded (16.0f * s);
+    auto& zoom = g.zoomSelector;
+    zoom.setBounds (truncated (gx + 45.0f * s + (300.0f * s - (zw - rounded (20.0f * s) - rounded (16.0f * s))) / 2.0f,
+                               405.0f * s, zw, rowH));
+    zoom.zoomLabel.setLabelBounds (0.0f, 0.0f, labelW, rowH, s);
+    zoom.zoomSwitch.setSwitchBounds (labelW, 0.0f, 6.0f * rounded (30.0f * s) + unit, rowH);
+
     for (ZephHandle* handle : { (ZephHandle*) &handles.ratioHandle, (ZephHandle*) &handles.kneeHandle, (ZephHandle*) &handles.thresholdHandle })
         handle->valueLabel.setBounds (truncated (gx + 120.0f * s, (graphTop + 5.0f) * s, 150.0f * s, 26.0f * s));
 }
@@ -353,6 +364,10 @@ void ZephTeskAudioProcessorEditor::setMeterBounds()
     auto& source = meters.inputMonitorSourceButton;
     setCorners (source, true, true, true, true);
     buildToggleButton (source, m + 35.0f * s, 405.0f * s, n * c * s, 16.0f * s, false, {});
+
+    auto& readout = g.zoomLabel2;
+    readout.setBounds (truncated (m, 401.0f * s, 30.0f * s, 24.0f * s));
+    readout.zoomLAF->buildShapes ((float) readout.getWidth(), (float) readout.getHeight(), s);
 
     auto& master = g.masterSlider;
     master.setSliderBounds (m + 75.0f * s, 403.0f * s, 20.0f * s, 20.0f * s);
@@ -491,6 +506,7 @@ void ZephTeskAudioProcessorEditor::addAllAndMakeVisible()
     addChildComponent (g.audioVisualiser);
     addChildComponent (g.graphRepresentation);
     show (g.graphHandles);
+    show (g.zoomSelector);
 
     // The ratio lines show their value above the plot too, as the other two handles do.
     for (ZephHandle* handle : { (ZephHandle*) &g.graphHandles.ratioHandle, (ZephHandle*) &g.graphHandles.kneeHandle,
@@ -508,6 +524,7 @@ void ZephTeskAudioProcessorEditor::addAllAndMakeVisible()
         show (caption);
 
     show (g.thresholdMonitorThumb);
+    addChildComponent (g.zoomLabel2);
     show (g.versionLabel);
     show (g.bypassButton);
     show (g.masterSlider);
