@@ -133,13 +133,12 @@ void RatioHandleLines::mouseDrag (const juce::MouseEvent& e)
 
 void RatioHandleLines::mouseUp (const juce::MouseEvent& e)
 {
-    if (linkedSlider == nullptr || linkedSlider->doubleClicked)
+    if (! releaseHandlePress())
         return;
 
     resetting = false;
     dragStarted = false;
     shiftHeld = ! e.mods.isShiftDown();
-    linkedSlider->zephEndGesture();
 }
 
 void RatioHandleLines::modifierKeysChanged (const juce::ModifierKeys& mods)

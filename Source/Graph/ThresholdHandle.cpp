@@ -196,13 +196,12 @@ void ThresholdHandle::mouseDrag (const juce::MouseEvent& e)
 
 void ThresholdHandle::mouseUp (const juce::MouseEvent& e)
 {
-    if (linkedSlider == nullptr || linkedSlider->doubleClicked)
+    if (! releaseHandlePress())
         return;
 
     dragStarted = false;
     resetting = false;
     shiftAtPress = ! e.mods.isShiftDown();
-    linkedSlider->zephEndGesture();
 }
 
 void ThresholdHandle::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

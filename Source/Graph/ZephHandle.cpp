@@ -103,6 +103,15 @@ bool ZephHandle::registerHandlePress (const juce::MouseEvent& e)
     return linkedSlider->doubleClicked;
 }
 
+bool ZephHandle::releaseHandlePress()
+{
+    if (linkedSlider == nullptr || linkedSlider->doubleClicked)
+        return false;
+
+    linkedSlider->zephEndGesture();
+    return true;
+}
+
 void ZephHandle::raiseForEdit()
 {
     handleAlpha = hoverAlpha;

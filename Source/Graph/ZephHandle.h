@@ -63,6 +63,10 @@ protected:
     // gesture.
     bool registerHandlePress (const juce::MouseEvent&);
 
+    // The release of such a press: nothing after a double click; otherwise closes the knob's
+    // gesture and returns true for the handle to clear its press state.
+    bool releaseHandlePress();
+
     // Raises the handle to its hover alpha and shows its value (first drag or wheel event).
     void raiseForEdit();
 
