@@ -86,6 +86,7 @@ ZephTeskAudioProcessorEditor::ZephTeskAudioProcessorEditor (ZephTeskAudioProcess
     audioProcessor.apvts.state.addListener (this);
 
     helpButton.setToggleState (helpOn, juce::dontSendNotification);
+    installHeaderActions();
 }
 
 ZephTeskAudioProcessorEditor::~ZephTeskAudioProcessorEditor()

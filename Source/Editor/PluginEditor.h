@@ -12,6 +12,8 @@
 #include "Editor/ZephSettingsPanel.h"
 #include "Processor/PluginProcessor.h"
 #include "Processor/ZephParamListener.h"
+#include "State/ZephActionEditor.h"
+#include "State/ZephPresetBar.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -23,7 +25,8 @@ class ZephTeskAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public juce::Slider::Listener,
                                      public juce::Button::Listener,
                                      public juce::Timer,
-                                     public juce::ValueTree::Listener
+                                     public juce::ValueTree::Listener,
+                                     public ZephActionEditor
 {
 public:
     explicit ZephTeskAudioProcessorEditor (ZephTeskAudioProcessor&);
@@ -87,6 +90,7 @@ public:
     CompGraph compGraph;
     bool fillBlackBackground = false;
     std::atomic<bool>* channelLinkForGUI;
+    PresetComboBox presetComboBox { *this };
     std::unique_ptr<juce::Label> channelsLabel;
 
     // The editor's copies of the GUI scale and the unit.
@@ -129,6 +133,22 @@ public:
     // What a change of a preset setting does to the preset bar's modified marker; the preset
     // bar wires it.
     std::function<void()> markPresetModified = [] {};
+
+    //==============================================================================
+    // The header (PluginEditorHeader.cpp): the actions of its buttons, installed last by the
+    // constructor, the refresh after undo and redo, help mode and the preset bar's place.
+    void installHeaderActions();
+    void refreshAfterUndoRedo();
+    void setHelpMode (bool on);
+    void settingsCogExited (const juce::MouseEvent&);
+    void placePresetBar (juce::Rectangle<int> bounds);
+
+    // What the undoable actions and the preset bar reach.
+    ZephTeskAudioProcessor& getZephProcessor() override       { return audioProcessor; }
+    PresetComboBox& getPresetComboBox() override              { return presetComboBox; }
+    juce::Button& getABButton() override                      { return abButton; }
+    juce::Button& getCopyButton() override                    { return copyButton; }
+    juce::ValueTree::Listener* getStateListener() override    { return this; }
 
     // Grid step of the graph and the meter rulers for a zoom.
     static float gridStepForZoom (float zoom);

@@ -387,6 +387,7 @@ void ZephTeskAudioProcessorEditor::setHeaderBounds()
     const auto W = layoutWidth;
 
     const auto presetBar = truncated ((W - 200.0f * s) / 2.0f, 16.0f * s, 200.0f * s, 20.0f * s);
+    placePresetBar (presetBar);
 
     headerPath.clear();
     headerPath.addRectangle (0.0f, 0.0f, W, 51.0f * s);
@@ -530,6 +531,8 @@ void ZephTeskAudioProcessorEditor::addAllAndMakeVisible()
     show (g.masterSlider);
     show (g.masterSlider.descLabel);
     show (g.masterSlider.textBox);
+
+    show (presetComboBox);
 
     for (juce::Component* button : { (juce::Component*) &undoButton, (juce::Component*) &redoButton, (juce::Component*) &abButton,
                                      (juce::Component*) &copyButton, (juce::Component*) &settingsButton, (juce::Component*) &helpButton })

@@ -14,7 +14,7 @@ class ZephActionEditor
 public:
     virtual ~ZephActionEditor() = default;
 
-    virtual ZephTeskAudioProcessor& getAudioProcessor() = 0;
+    virtual ZephTeskAudioProcessor& getZephProcessor() = 0;
     virtual PresetComboBox& getPresetComboBox() = 0;
     virtual juce::Button& getABButton() = 0;
     virtual juce::Button& getCopyButton() = 0;

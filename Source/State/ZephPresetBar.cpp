@@ -51,12 +51,12 @@ void PresetNAV_Button::paintButton (juce::Graphics& g, bool, bool isDown)
 
 //==============================================================================
 PresetComboBox::PresetComboBox (ZephActionEditor& owner, std::unique_ptr<ZephPresetDialogs> dialogs)
-    : myComboBox (owner.getAudioProcessor(), std::move (dialogs)),
+    : myComboBox (owner.getZephProcessor(), std::move (dialogs)),
       loadedPresetVT ("PRESET"),
       editor (owner),
-      currentPresetFile (owner.getAudioProcessor().currentPresetFile)
+      currentPresetFile (owner.getZephProcessor().currentPresetFile)
 {
-    auto& processor = editor.getAudioProcessor();
+    auto& processor = editor.getZephProcessor();
     auto state = processor.apvts.state;
 
     isAllPresetValues.referTo (state.getPropertyAsValue (IS_ALL_PRESET_VALUES_ID, nullptr));
@@ -103,7 +103,7 @@ void PresetComboBox::comboBoxChanged (CComboBox* box)
     if (box != &myComboBox || myComboBox.getSelectedId() <= 0)
         return;
 
-    auto& processor = editor.getAudioProcessor();
+    auto& processor = editor.getZephProcessor();
     processor.undoManager.beginNewTransaction ("PRESET_CHANGED_action");
     processor.undoManager.perform (new ZephUndoManagerAction (processor, ZephUndoManagerAction::PRESET_CHANGE));
 }

@@ -82,7 +82,7 @@ namespace PresetBarTest
             audioProcessor.apvts.state.removeListener (this);
         }
 
-        ZephTeskAudioProcessor& getAudioProcessor() override { return audioProcessor; }
+        ZephTeskAudioProcessor& getZephProcessor() override { return audioProcessor; }
         PresetComboBox& getPresetComboBox() override         { return presetComboBox; }
         juce::Button& getABButton() override                 { return abButton; }
         juce::Button& getCopyButton() override               { return copyButton; }
