@@ -242,3 +242,31 @@ TEST (HeaderActions, ThePresetBarSitsInTheHeaderAtEveryScale)
             }
         }
 }
+
+TEST (HeaderActions, InHelpModeAControlsTipOpensBesideThePointer)
+{
+    for (float s : scales)
+    {
+        OpenEditor open (2, 446.0f * s, true);
+        auto& e = open.e();
+        auto& knob = e.compGraph.attackSlider;
+        ASSERT_NE (e.tooltipWindow, nullptr);
+        ASSERT_TRUE (knob.getTooltip().isNotEmpty());
+
+        // The pointer on the attack knob, in the left half and the lower half of the editor:
+        // the tip opens to its right and above it.
+        const auto pointer = e.getLocalPoint (&knob, knob.getLocalBounds().getCentre());
+        ASSERT_LT (pointer.x, e.getWidth() / 2);
+        ASSERT_GT (pointer.y, e.getHeight() / 2);
+        e.tooltipWindow->displayTip (e.localPointToGlobal (pointer), knob.getTooltip());
+
+        const auto tip = e.tooltipWindow->getBounds();
+        EXPECT_EQ (tip.getX(), pointer.x + juce::roundToInt (24.0f * e.guiScale)) << s;
+        EXPECT_EQ (tip.getBottom(), pointer.y - juce::roundToInt (6.0f * e.guiScale)) << s;
+        EXPECT_TRUE (e.getLocalBounds().contains (tip)) << s;
+        EXPECT_LE (tip.getWidth(), juce::roundToInt (400.0f * e.guiScale) + juce::roundToInt (20.0f * e.guiScale)) << s;
+
+        writePng (snapshot (e), "header/editor_help_tip_scale_" + juce::String (s));
+        e.tooltipWindow->hideTip();
+    }
+}
