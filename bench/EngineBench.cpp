@@ -4,16 +4,28 @@
 // framework's own compressor at the same threshold, ratio, attack and release as a baseline.
 // After the usual table a summary gives ns per stereo frame, the real-time factor and the
 // ratio to the baseline on the same signal.
+//
+// Look-ahead: modes 6 (left/right) and 9 (mid/side) at 48 and 192 kHz with leads of 1, 10 and
+// 100 ms, on a steady compressing tone and on bursts of noise, each against the same mode
+// without look-ahead at the same rate and signal; a second summary gives ns per stereo frame,
+// the ratio to the mode without look-ahead and the worst single 512-sample block as a
+// fraction of its real-time duration. The planners alone (the plain one the engine started
+// with, and the engine's own) are timed on the gains a follower makes of the same programs.
 
 #include "Processor/PluginProcessor.h"
 #include "Processor/ZephConstants.h"
+#include "Processor/ZephGainPlanner.h"
+#include "Processor/ZephGainPlannerReference.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -149,6 +161,186 @@ namespace
         state.SetItemsProcessed (state.iterations() * blockSize);
     }
 
+    //==========================================================================
+    enum class Program { tone, bursts };
+
+    const char* programName (Program s) { return s == Program::tone ? "tone" : "bursts"; }
+
+    // One second of a program at a rate: a steady 1 kHz tone at -6 dB (compressing), or
+    // bursts of white noise (60 ms every 250 ms at random levels up to 0 dB, quiet noise in
+    // between), different on each channel.
+    const juce::AudioBuffer<float>& program (Program s, int sampleRate)
+    {
+        static std::map<std::pair<int, int>, juce::AudioBuffer<float>> cache;
+        auto& buffer = cache[{ (int) s, sampleRate }];
+
+        if (buffer.getNumSamples() == 0)
+        {
+            const int blocks = sampleRate / blockSize;
+            buffer.setSize (2, blocks * blockSize);
+            std::mt19937 random (7);
+            std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+            std::uniform_real_distribution<float> level (0.1f, 1.0f);
+            const int burstLength = sampleRate * 60 / 1000;
+            const int period = sampleRate / 4;
+            float burstLevel = 0.5f;
+
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                if (i % period == 0)
+                    burstLevel = level (random);
+
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    float v;
+                    if (s == Program::tone)
+                        v = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / sampleRate + ch);
+                    else
+                        v = noise (random) * (i % period < burstLength ? burstLevel : 0.01f);
+                    buffer.setSample (ch, i, v);
+                }
+            }
+        }
+
+        return buffer;
+    }
+
+    struct LookAheadConfig
+    {
+        int sampleRate;
+        int mode;       // 0..11; 6 and above run the delay
+        int leadMs;
+        Program signal;
+    };
+
+    // Worst single block of each look-ahead run, in ns.
+    std::map<std::string, double> worstBlockNs;
+
+    std::string lookAheadName (const LookAheadConfig& c)
+    {
+        auto name = std::string (c.mode >= 6 ? "lookahead" : "plain") + "/rate:" + std::to_string (c.sampleRate / 1000) + "k/mode:"
+                  + std::to_string (c.mode);
+        if (c.mode >= 6)
+            name += "/lead:" + std::to_string (c.leadMs) + "ms";
+        return name + "/" + programName (c.signal);
+    }
+
+    void lookAhead (benchmark::State& state, LookAheadConfig c)
+    {
+        ZephTeskAudioProcessor p;
+        p.setRateAndBufferSizeDetails (c.sampleRate, blockSize);
+        p.prepareToPlay (c.sampleRate, blockSize);
+
+        set (p, THRESH_ID_04, thresholdDb);
+        set (p, RATIO_ID_05, ratioKnob);
+        set (p, ATTACK_ID_07, attackMs);
+        set (p, RELEASE_ID_08, releaseMs);
+        set (p, CHAN_TYPE_ID_16, c.mode % 6 >= 3 ? 1.0f : 0.0f);
+        p.apvts.state.setProperty (LAHEAD_BUTTON_ID, c.mode >= 6, nullptr);
+        p.apvts.state.setProperty (LAHEAD_SLIDER_ID, (double) c.leadMs, nullptr);
+
+        const auto& source = program (c.signal, c.sampleRate);
+        const int blocks = source.getNumSamples() / blockSize;
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        int index = 0;
+
+        // Past the start-up fade, the lead glide and a full delay.
+        for (int i = 0; i < 2 * blocks; ++i, index = (index + 1) % blocks)
+        {
+            copyBlock (block, source, index);
+            p.processBlock (block, midi);
+        }
+
+        // The program loops, so every block of it comes back with the engine in about the
+        // same state: each block's cost is its fastest pass (a pass that was interrupted by
+        // the rest of the machine says nothing about the engine), and the worst block is the
+        // dearest of those.
+        std::vector<double> blockNs ((size_t) blocks, 1.0e300);
+        for (auto _ : state)
+        {
+            copyBlock (block, source, index);
+            const auto start = std::chrono::steady_clock::now();
+            p.processBlock (block, midi);
+            const auto ns = (double) std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now() - start).count();
+            blockNs[(size_t) index] = std::min (blockNs[(size_t) index], ns);
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+            benchmark::ClobberMemory();
+            index = (index + 1) % blocks;
+        }
+
+        double worst = 0.0;
+        for (auto ns : blockNs)
+            if (ns < 1.0e300)
+                worst = std::max (worst, ns);
+
+        worstBlockNs[lookAheadName (c)] = worst;
+        state.SetItemsProcessed (state.iterations() * blockSize);
+    }
+
+    // The gains the audio path's follower makes of a program (left channel, 4:1 at -20 dB).
+    const std::vector<float>& followerGains (Program s, int sampleRate)
+    {
+        static std::map<std::pair<int, int>, std::vector<float>> cache;
+        auto& gains = cache[{ (int) s, sampleRate }];
+
+        if (gains.empty())
+        {
+            ZephCompressor c;
+            c.setTreshold (ZephTeskAudioProcessor::normalisedThreshold (thresholdDb));
+            c.setRatio (ratio);
+            c.setDiode (-1.0f, (float) sampleRate);
+            c.setAttackTime (attackMs, (float) sampleRate);
+            c.setReleaseTime (releaseMs, (float) sampleRate);
+
+            const auto& source = program (s, sampleRate);
+            for (int i = 0; i < source.getNumSamples(); ++i)
+                gains.push_back (c.calcAttenuator (std::abs (source.getSample (0, i)), 0));
+        }
+
+        return gains;
+    }
+
+    struct PlannerConfig
+    {
+        bool reference;
+        int sampleRate, leadMs;
+        Program signal;
+    };
+
+    std::string plannerName (const PlannerConfig& c)
+    {
+        return std::string ("planner/") + (c.reference ? "plain" : "bounded") + "/rate:" + std::to_string (c.sampleRate / 1000)
+             + "k/lead:" + std::to_string (c.leadMs) + "ms/" + programName (c.signal);
+    }
+
+    template <typename Planner>
+    void planner (benchmark::State& state, PlannerConfig c)
+    {
+        const int n = (int) std::lround (0.2 * c.sampleRate);
+        const int lead = std::max (1, (int) std::lround (c.sampleRate * 0.001 * c.leadMs));
+        Planner p;
+        p.prepare (n);
+        const auto& gains = followerGains (c.signal, c.sampleRate);
+        int w = 0;
+        std::size_t t = 0;
+
+        for (auto _ : state)
+        {
+            float sum = 0.0f;
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto k = w + lead >= n ? w + lead - n : w + lead;
+                sum += p.process (gains[t], w, k, lead);
+                w = w + 1 == n ? 0 : w + 1;
+                t = t + 1 == gains.size() ? 0 : t + 1;
+            }
+            benchmark::DoNotOptimize (sum);
+        }
+
+        state.SetItemsProcessed (state.iterations() * blockSize);
+    }
+
     // Keeps each run's time per block for the summary.
     class SummaryReporter : public benchmark::ConsoleReporter
     {
@@ -217,6 +409,33 @@ int main (int argc, char** argv)
         for (const auto& c : configs)
             benchmark::RegisterBenchmark (engineName (c).c_str(), engine, c)->Unit (benchmark::kMicrosecond);
 
+        std::vector<LookAheadConfig> lookAheadConfigs;
+        for (int sampleRate : { 48000, 192000 })
+            for (auto s : { Program::tone, Program::bursts })
+                for (int mode : { 6, 9 })
+                {
+                    lookAheadConfigs.push_back ({ sampleRate, mode - 6, 0, s });
+                    for (int lead : { 1, 10, 100 })
+                        lookAheadConfigs.push_back ({ sampleRate, mode, lead, s });
+                }
+
+        std::vector<PlannerConfig> plannerConfigs;
+        for (int sampleRate : { 48000, 192000 })
+            for (auto s : { Program::tone, Program::bursts })
+                for (int lead : { 1, 10, 100 })
+                    for (bool reference : { true, false })
+                        plannerConfigs.push_back ({ reference, sampleRate, lead, s });
+
+        for (const auto& c : plannerConfigs)
+            benchmark::RegisterBenchmark (plannerName (c).c_str(), c.reference ? planner<ZephGainPlannerReference> : planner<ZephGainPlanner>, c)
+                ->Unit (benchmark::kMicrosecond);
+
+        // A fixed number of passes over the one-second program, for the worst block.
+        for (const auto& c : lookAheadConfigs)
+            benchmark::RegisterBenchmark (lookAheadName (c).c_str(), lookAhead, c)
+                ->Unit (benchmark::kMicrosecond)
+                ->Iterations ((c.sampleRate / blockSize) * (c.sampleRate > 96000 ? 3 : 6));
+
         benchmark::Initialize (&argc, argv);
         SummaryReporter reporter;
         benchmark::RunSpecifiedBenchmarks (&reporter);
@@ -243,6 +462,36 @@ int main (int argc, char** argv)
                 std::printf ("%-62s %12.2f %12.0f %12.2f\n", engineName (c).c_str(), ns, framePeriodNs / ns,
                              baseNs > 0.0 ? ns / baseNs : 0.0);
             }
+        }
+
+        std::printf ("\n%-50s %12s %14s %18s\n", "stereo, 512-sample blocks", "ns/frame", "x no look-ahead", "worst block / RT");
+        for (const auto& c : lookAheadConfigs)
+        {
+            const auto found = reporter.nsPerFrame.find (lookAheadName (c));
+            if (found == reporter.nsPerFrame.end())
+                continue;
+
+            auto plain = c;
+            plain.mode = c.mode % 6;
+            plain.leadMs = 0;
+            const auto base = reporter.nsPerFrame.find (lookAheadName (plain));
+            const auto ratioToPlain = base != reporter.nsPerFrame.end() && base->second > 0.0 ? found->second / base->second : 0.0;
+            const auto blockNs = 1.0e9 * blockSize / c.sampleRate;
+            std::printf ("%-50s %12.2f %14.2f %18.4f\n", lookAheadName (c).c_str(), found->second, ratioToPlain,
+                         worstBlockNs[lookAheadName (c)] / blockNs);
+        }
+
+        std::printf ("\n%-50s %12s %14s\n", "one channel's planner, 512-sample blocks", "ns/sample", "x bounded");
+        for (const auto& c : plannerConfigs)
+        {
+            const auto found = reporter.nsPerFrame.find (plannerName (c));
+            if (found == reporter.nsPerFrame.end())
+                continue;
+            auto bounded = c;
+            bounded.reference = false;
+            const auto base = reporter.nsPerFrame.find (plannerName (bounded));
+            std::printf ("%-50s %12.2f %14.2f\n", plannerName (c).c_str(), found->second,
+                         base != reporter.nsPerFrame.end() && base->second > 0.0 ? found->second / base->second : 0.0);
         }
     }
 

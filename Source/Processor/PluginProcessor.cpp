@@ -461,7 +461,12 @@ void ZephTeskAudioProcessor::createListeners()
     floatPropertyListeners.push_back (std::make_unique<ZephNA_ParamListener<float>> (
         apvts.state.getPropertyAsValue (LAHEAD_SLIDER_ID, &undoManager, true), [this] (const float& ms)
         {
-            store (lookAheadTime, ms);
+            // A damaged state or preset must not steer the ring positions: only finite times
+            // count, and none is below 0.
+            if (! std::isfinite (ms))
+                return;
+
+            store (lookAheadTime, juce::jmax (0.0f, ms));
             raise (lookAheadTimeChanged);
             raise (anyRampChanged);
         }));
@@ -557,18 +562,43 @@ void ZephTeskAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
     preparedSampleRate = rate;
     store (numChannels, juce::jmin (inputChannels, 2));
 
-    lookAheadLength = (int) std::nearbyint (0.2 * sampleRate);
+    const int length = (int) std::nearbyint (0.2 * sampleRate);
+    const bool lengthChanged = length != lookAheadLength;
+    lookAheadLength = length;
     if (load (lookAheadOn))
         setLatencySamples (lookAheadLength);
 
+    // A new ring length means a new rate: what the rings hold belongs to the old one, and
+    // the planners' positions must all lie inside the new rings.
     for (int ch = 0; ch < 2; ++ch)
     {
-        audioRing[(size_t) ch].resize ((size_t) lookAheadLength, 0.0f);
-        detectorRing[(size_t) ch].resize ((size_t) lookAheadLength, 0.0f);
-        gainRing[(size_t) ch].resize ((size_t) lookAheadLength, 1.0f);
+        if (lengthChanged)
+        {
+            audioRing[(size_t) ch].assign ((size_t) lookAheadLength, 0.0f);
+            detectorRing[(size_t) ch].assign ((size_t) lookAheadLength, 0.0f);
+            gainPlanner[(size_t) ch].prepare (lookAheadLength);
+        }
+        else
+        {
+            gainPlanner[(size_t) ch].reset();
+        }
+
         writeIndex[(size_t) ch] = 0;
         leadIndex[(size_t) ch] = 0;
+        channelLead[ch] = juce::jlimit (0, juce::jmax (0, lookAheadLength - 1), channelLead[ch]);
+        plannedGain[ch] = 1.0f;
     }
+    plannerIdle = false;
+
+    // The lead is made again for the new rate by the next block, gliding from where it is.
+    lookAheadLead = juce::jlimit (0, juce::jmax (0, lookAheadLength - 1), lookAheadLead);
+    lookAheadRamp.active = false;
+    lookAheadRamp.current = (float) juce::jmax (1, lookAheadLead);
+    store (lookAheadTimeChanged, true);
+    store (anyRampChanged, true);
+
+    if (lengthChanged)
+        sideChainFilter.reset();
 
     gainMonitorsFeed.prepare (sampleRate);
     audioVisualiserFeed.prepare (sampleRate);

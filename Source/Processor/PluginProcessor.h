@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZephCompressor.h"
+#include "ZephGainPlanner.h"
 #include "ZephParamListener.h"
 #include "ZephRamp.h"
 #include "ZephSideChainFilter.h"
@@ -59,6 +60,9 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using AudioProcessor::processBlock;
+    // Host bypass keeps the look-ahead delay, so the latency the host compensates stays true.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -109,9 +113,13 @@ public:
     std::atomic<int> processingMode { 0 };
 
     int lookAheadLength = 0;
-    std::array<std::vector<float>, 2> audioRing, detectorRing, gainRing;
+    std::array<std::vector<float>, 2> audioRing, detectorRing;
     std::array<int, 2> writeIndex {}, leadIndex {};
     int lookAheadLead = 0;   // integer current value of lookAheadRamp
+    int channelLead[2] { 0, 0 };
+    float plannedGain[2] { 1.0f, 1.0f };
+    using GainPlanner = ZephGainPlanner;
+    std::array<GainPlanner, 2> gainPlanner;
 
     //==============================================================================
     // Engine, audio thread only.
@@ -230,7 +238,8 @@ private:
     void updateCoefficients (float sampleRate) noexcept;
     void startRamps (int numSamples, float sampleRate) noexcept;
     void installRoutines() noexcept;
-    bool prepareBlockPointers (juce::AudioBuffer<float>&) noexcept;
+    void setChannelPointers (juce::AudioBuffer<float>&) noexcept;
+    bool setDetectorPointers (juce::AudioBuffer<float>&) noexcept;
     void setBalance (float dB) noexcept;
 
     // Mode routines (modes 0 to 5).
@@ -238,6 +247,24 @@ private:
     void peak_LR_Audition (juce::AudioBuffer<float>&);
     template <bool Linked, bool Feedback> void peak_MS (juce::AudioBuffer<float>&);
     void peak_MS_Audition (juce::AudioBuffer<float>&);
+
+    // Look-ahead mode routines (modes 6 to 11).
+    template <bool Linked, bool Feedback> void ahead_LR (juce::AudioBuffer<float>&);
+    void ahead_LR_Audition (juce::AudioBuffer<float>&);
+    template <bool Linked, bool Feedback> void ahead_MS (juce::AudioBuffer<float>&);
+    void ahead_MS_Audition (juce::AudioBuffer<float>&);
+    template <bool Feedback> void collectLinked_LAH_LR() noexcept;
+    template <bool Feedback> void collectLinked_LAH_MS() noexcept;
+
+    // The delay alone (switched off, host bypass, no detector): the audio comes out N samples
+    // late and the detector ring keeps the detector signal, or silence without one.
+    void delayOnly (juce::AudioBuffer<float>&, bool feedTheMeters, bool readDetector) noexcept;
+    float planGain (int channel) noexcept;
+    void advanceRing (int channel) noexcept;
+    // Switching the delay on starts it from silence instead of replaying old audio.
+    void enterLookAhead (bool on) noexcept;
+    // The planners restart after any stretch in which the delay ran without them.
+    void wakePlanners() noexcept;
 
     // Detector collect routines of the linked modes, once per sample before the channels;
     // <true> is the feedback form.
@@ -272,6 +299,8 @@ private:
     float dryEnd = 1.0f;            // dry value at the end of the running wet glide
     float coefficientRate = 0.0f;   // sample rate the coefficients and filters were made for
     bool thresholdSettled = false;  // the first block sets the threshold without a glide
+    bool lookAheadLive = false;     // the installed routine runs the delay
+    bool plannerIdle = false;       // the delay ran without the planners since they last planned
 
     // Makes the history follow the undo manager. Change listeners may only be added on the
     // framework's message thread, which on Linux is not always the thread that constructs the

@@ -117,8 +117,18 @@ void ZephTeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     if (consume (modeChanged) || blockChannels != installedChannels)
         installRoutines();
 
-    if (! prepareBlockPointers (buffer))
+    if (blockChannels <= 0)
         return;
+
+    setChannelPointers (buffer);
+
+    if (! setDetectorPointers (buffer))
+    {
+        // Without a detector the block passes unchanged, but never out of its delay.
+        if (lookAheadLive)
+            delayOnly (buffer, false, false);
+        return;
+    }
 
     (this->*processRoutine) (buffer);
 
@@ -127,8 +137,51 @@ void ZephTeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 }
 
 //==============================================================================
+void ZephTeskAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const bool lookAhead = lookAheadOn.load (std::memory_order_acquire) && lookAheadLength > 0;
+    enterLookAhead (lookAhead);
+
+    blockChannels = juce::jmin (load (mainChannels), buffer.getNumChannels(), 2);
+    if (! lookAhead || blockChannels <= 0 || buffer.getNumSamples() <= 0)
+    {
+        AudioProcessor::processBlockBypassed (buffer, midi);
+        return;
+    }
+
+    juce::ScopedNoDenormals noDenormals;
+
+    for (int ch = blockChannels; ch < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+
+    setChannelPointers (buffer);
+    detectorBusIndex = load (sideChainSource) != 0 ? 1 : 0;
+    const bool detector = setDetectorPointers (buffer);
+    delayOnly (buffer, false, detector);
+
+    if (detector && filterOnThisBlock)
+        sideChainFilter.snapToZero (blockChannels);
+}
+
 void ZephTeskAudioProcessor::processSwitchedOff (juce::AudioBuffer<float>& buffer) noexcept
 {
+    const bool lookAhead = load (processingMode) >= 6 && lookAheadLength > 0;
+    enterLookAhead (lookAhead);
+
+    if (lookAhead && blockChannels > 0)
+    {
+        // The delay holds while switched off, and the detector ring keeps listening, so that
+        // switching on compresses what comes out of the delay from the first sample.
+        setChannelPointers (buffer);
+        detectorBusIndex = load (sideChainSource) != 0 ? 1 : 0;
+        const bool detector = setDetectorPointers (buffer);
+        delayOnly (buffer, metersThisBlock, detector);
+
+        if (detector && filterOnThisBlock)
+            sideChainFilter.snapToZero (blockChannels);
+        return;
+    }
+
     if (! metersThisBlock)
         return;
 
@@ -243,7 +296,7 @@ void ZephTeskAudioProcessor::startRamps (int numSamples, float fs) noexcept
 
         auto lead = (int) std::nearbyint (juce::jmin (fs * 0.001f * ms, 1.0e7f));
         lead = lead == 0 ? 1 : juce::jmin (lead, lookAheadLength - 1);
-        lead = juce::jmax (1, lead);
+        lead = juce::jmin (juce::jmax (1, lead), juce::jmax (0, lookAheadLength - 1));
 
         lookAheadRamp.target.store ((float) lead, relaxed);
         lookAheadRamp.end = (float) lead;
@@ -356,10 +409,16 @@ void ZephTeskAudioProcessor::setBalance (float b) noexcept
 }
 
 //==============================================================================
-bool ZephTeskAudioProcessor::prepareBlockPointers (juce::AudioBuffer<float>& buffer) noexcept
+void ZephTeskAudioProcessor::setChannelPointers (juce::AudioBuffer<float>& buffer) noexcept
 {
-    // A side chain chosen while the host keeps the bus disabled has no channels: the block
-    // passes unchanged and the bus is never read.
+    for (int ch = 0; ch < blockChannels; ++ch)
+        channelData[ch] = buffer.getWritePointer (ch);
+}
+
+bool ZephTeskAudioProcessor::setDetectorPointers (juce::AudioBuffer<float>& buffer) noexcept
+{
+    // A side chain chosen while the host keeps the bus disabled has no channels: the bus is
+    // never read.
     detectorChannels = juce::jmin (getChannelCountOfBus (true, detectorBusIndex), 2);
     if (detectorChannels <= 0 || blockChannels <= 0)
         return false;
@@ -372,9 +431,6 @@ bool ZephTeskAudioProcessor::prepareBlockPointers (juce::AudioBuffer<float>& buf
 
         detectorData[ch] = buffer.getReadPointer (index);
     }
-
-    for (int ch = 0; ch < blockChannels; ++ch)
-        channelData[ch] = buffer.getWritePointer (ch);
 
     filterOnThisBlock = load (filterOn);
     return true;

@@ -1,5 +1,5 @@
-// The per-mode sample routines without look-ahead, their detector collect and per-channel
-// routines, and the meter feed they share.
+// The per-mode sample routines, with and without look-ahead, their detector collect and
+// per-channel routines, and the meter feed they share.
 
 #include "PluginProcessor.h"
 
@@ -314,6 +314,356 @@ void ZephTeskAudioProcessor::peak_MS_Audition (juce::AudioBuffer<float>& buffer)
 }
 
 //==============================================================================
+// Look-ahead: the audio waits N samples in audioRing while the detector reads detectorRing
+// `channelLead` samples ahead of the sample output now; the planners turn each new lower gain
+// into a ramp that arrives on the sample that caused it.
+
+forcedinline void ZephTeskAudioProcessor::advanceRing (int ch) noexcept
+{
+    auto w = writeIndex[ch] + 1;
+    if (w >= lookAheadLength)
+        w = 0;
+    writeIndex[ch] = w;
+
+    auto k = w + channelLead[ch];
+    if (k >= lookAheadLength)
+        k -= lookAheadLength;
+    leadIndex[ch] = k;
+}
+
+forcedinline float ZephTeskAudioProcessor::planGain (int ch) noexcept
+{
+    const auto planned = gainPlanner[(size_t) ch].process (channelGain[ch], writeIndex[ch], leadIndex[ch], channelLead[ch]);
+    plannedGain[ch] = planned;
+    channelLead[ch] = lookAheadLead;
+    return planned;
+}
+
+void ZephTeskAudioProcessor::wakePlanners() noexcept
+{
+    if (! plannerIdle)
+        return;
+
+    plannerIdle = false;
+    for (auto& planner : gainPlanner)
+        planner.reset();
+}
+
+void ZephTeskAudioProcessor::enterLookAhead (bool on) noexcept
+{
+    if (on && ! lookAheadLive)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            std::fill (audioRing[(size_t) ch].begin(), audioRing[(size_t) ch].end(), 0.0f);
+            std::fill (detectorRing[(size_t) ch].begin(), detectorRing[(size_t) ch].end(), 0.0f);
+        }
+        plannerIdle = true;
+    }
+
+    lookAheadLive = on;
+}
+
+void ZephTeskAudioProcessor::delayOnly (juce::AudioBuffer<float>& buffer, bool feedTheMeters, bool readDetector) noexcept
+{
+    plannerIdle = true;
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int s = 0; s < numSamples; ++s)
+        for (int ch = 0; ch < blockChannels; ++ch)
+        {
+            // The detector bus may be the main input, which the output overwrites: read first.
+            const auto w = writeIndex[ch];
+            const auto x = channelData[ch][s];
+            const auto sc = readDetector ? detectorValue (ch, s) : 0.0f;
+            channelData[ch][s] = audioRing[(size_t) ch][(size_t) w];
+
+            if (feedTheMeters && metersThisBlock)
+                feedMeters (ch, 0.0f, 0.0f, wetRamp.current + dryCurrent);
+
+            audioRing[(size_t) ch][(size_t) w] = x;
+            detectorRing[(size_t) ch][(size_t) w] = sc;
+            advanceRing (ch);
+        }
+}
+
+template <bool Feedback>
+forcedinline void ZephTeskAudioProcessor::collectLinked_LAH_LR() noexcept
+{
+    float peak = 0.0f;
+    for (int ch = 0; ch < blockChannels; ++ch)
+    {
+        const auto d = std::abs (detectorRing[(size_t) ch][(size_t) leadIndex[ch]]);
+        detectorLevel[ch] = d;
+        peak = juce::jmax (peak, d);
+    }
+
+    if constexpr (Feedback)
+        nextChannelGain[0] = nextChannelGain[1] = compressor.calcAttenuator (peak * channelGain[0] * outputRamp.current, 0);
+    else
+        channelGain[0] = channelGain[1] = compressor.calcAttenuator (peak, 0);
+}
+
+template <bool Linked, bool Feedback>
+void ZephTeskAudioProcessor::ahead_LR (juce::AudioBuffer<float>& buffer)
+{
+    wakePlanners();
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        if (anyRampActive)
+            applyRamp();
+
+        if constexpr (Linked)
+            collectLinked_LAH_LR<Feedback>();
+
+        const auto audioGain = audioInputRamp.current;
+        const auto detectorGain = detectorInputRamp.current;
+        const auto wet = wetRamp.current;
+        const auto dry = dryCurrent;
+        const auto wetGain = wet * outputRamp.current;
+        const auto master = masterRamp.current;
+
+        for (int ch = 0; ch < blockChannels; ++ch)
+        {
+            auto* audio = audioRing[(size_t) ch].data();
+            auto* detector = detectorRing[(size_t) ch].data();
+
+            if constexpr (! Linked)
+            {
+                const auto d = std::abs (detector[leadIndex[ch]]) * balanceGain[ch];
+                detectorLevel[ch] = d;
+                if constexpr (Feedback)
+                    nextChannelGain[ch] = compressor.calcAttenuator (d * channelGain[ch], ch);
+                else
+                    channelGain[ch] = compressor.calcAttenuator (d, ch);
+            }
+
+            const auto x = channelData[ch][s];
+            const auto sc = filteredDetector (ch, s);
+            const auto planned = planGain (ch);
+            const auto c = Linked ? linkedGain (planned, balanceScale[ch]) : planned;
+
+            const auto w = writeIndex[ch];
+            const auto v = audio[w];
+            const auto out = (audioGain * v * c * wetGain + v * dry) * master;
+            channelData[ch][s] = out;
+
+            if (metersThisBlock)
+            {
+                const auto level = std::abs (detector[w]) * (Linked ? 1.0f : balanceGain[ch]);
+                feedMeters (ch, meterShowsDetector ? level : std::abs (audioGain * v), std::abs (out), c * wet + dry);
+            }
+
+            audio[w] = x;
+            detector[w] = detectorGain * sc;
+            advanceRing (ch);
+
+            if constexpr (Feedback)
+                channelGain[ch] = nextChannelGain[ch];
+        }
+    }
+}
+
+template <bool Feedback>
+forcedinline void ZephTeskAudioProcessor::collectLinked_LAH_MS() noexcept
+{
+    const auto a0 = audioRing[0][(size_t) writeIndex[0]];
+    const auto a1 = audioRing[1][(size_t) writeIndex[1]];
+    midSum = a0 + a1;
+    sideSum = a0 - a1;
+
+    const auto r0 = detectorRing[0][(size_t) leadIndex[0]];
+    const auto r1 = detectorRing[1][(size_t) leadIndex[1]];
+    const auto dS = std::abs (r0 - r1) * 0.5f;
+    const auto dM = std::abs (r0 + r1) * 0.5f;
+
+    if constexpr (Feedback)
+        nextChannelGain[0] = nextChannelGain[1] = compressor.calcAttenuator (outputRamp.current * channelGain[0] * juce::jmax (dS, dM), 0);
+    else
+        channelGain[0] = channelGain[1] = compressor.calcAttenuator (juce::jmax (dS, dM), 0);
+
+    midSum *= 0.5f;
+    sideSum *= 0.5f;
+
+    if (metersThisBlock)
+    {
+        const auto d0 = detectorRing[0][(size_t) writeIndex[0]];
+        const auto d1 = detectorRing[1][(size_t) writeIndex[1]];
+        detectorLevel[0] = std::abs (d0 + d1) * 0.5f;
+        detectorLevel[1] = std::abs (d0 - d1) * 0.5f;
+    }
+}
+
+template <bool Linked, bool Feedback>
+void ZephTeskAudioProcessor::ahead_MS (juce::AudioBuffer<float>& buffer)
+{
+    wakePlanners();
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        // The collect reads the lead positions before the ramps move the lead.
+        if constexpr (Linked)
+            collectLinked_LAH_MS<Feedback>();
+
+        if (anyRampActive)
+            applyRamp();
+
+        const float x[2] { channelData[0][s], channelData[1][s] };
+        const float sc[2] { filteredDetector (0, s), filteredDetector (1, s) };
+        const auto inOut = audioInputRamp.current * outputRamp.current;
+        float c[2];
+
+        if constexpr (Linked)
+        {
+            c[0] = linkedGain (planGain (0), balanceScale[0]);
+            c[1] = linkedGain (planGain (1), balanceScale[1]);
+            wetMid = midSum * inOut * c[0];
+            wetSide = sideSum * inOut * c[1];
+        }
+        else
+        {
+            const auto r0 = detectorRing[0][(size_t) leadIndex[0]];
+            const auto r1 = detectorRing[1][(size_t) leadIndex[1]];
+            const auto dM = balanceGain[0] * 0.5f * std::abs (r0 + r1);
+            const auto dS = balanceGain[1] * 0.5f * std::abs (r0 - r1);
+            detectorLevel[0] = dM;
+            detectorLevel[1] = dS;
+
+            if constexpr (Feedback)
+            {
+                nextChannelGain[0] = compressor.calcAttenuator (dM * channelGain[0], 0);
+                nextChannelGain[1] = compressor.calcAttenuator (dS * channelGain[1], 1);
+            }
+            else
+            {
+                channelGain[0] = compressor.calcAttenuator (dM, 0);
+                channelGain[1] = compressor.calcAttenuator (dS, 1);
+            }
+
+            const auto a0 = audioRing[0][(size_t) writeIndex[0]];
+            const auto a1 = audioRing[1][(size_t) writeIndex[1]];
+            midSum = (a0 + a1) * 0.5f;
+            sideSum = (a0 - a1) * 0.5f;
+
+            c[0] = planGain (0);
+            c[1] = planGain (1);
+            wetMid = midSum * inOut * c[0];
+            wetSide = inOut * sideSum * c[1];
+
+            if (metersThisBlock)
+            {
+                const auto d0 = detectorRing[0][(size_t) writeIndex[0]];
+                const auto d1 = detectorRing[1][(size_t) writeIndex[1]];
+                detectorLevel[0] = balanceGain[0] * 0.5f * std::abs (d0 + d1);
+                detectorLevel[1] = balanceGain[1] * 0.5f * std::abs (d0 - d1);
+            }
+        }
+
+        const auto wet = wetRamp.current;
+        const auto dry = dryCurrent;
+        const auto master = masterRamp.current;
+        const auto detectorGain = detectorInputRamp.current;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto sigma = ch == 0 ? 1.0f : -1.0f;
+            const auto out = ((sigma * wetSide + wetMid) * wet + (sigma * sideSum + midSum) * dry) * master;
+            channelData[ch][s] = out;
+
+            if (metersThisBlock)
+            {
+                const auto X = ch == 0 ? midSum : sideSum;
+                const auto W = ch == 0 ? wetMid : wetSide;
+                feedMeters (ch, meterShowsDetector ? std::abs (detectorLevel[ch]) : std::abs (X * audioInputRamp.current),
+                            std::abs ((W * wet + X * dry) * master), c[ch] * wet + dry);
+            }
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto w = (size_t) writeIndex[ch];
+            audioRing[(size_t) ch][w] = x[ch];
+            detectorRing[(size_t) ch][w] = detectorGain * sc[ch];
+            advanceRing (ch);
+
+            if constexpr (Feedback)
+                channelGain[ch] = nextChannelGain[ch];
+        }
+    }
+}
+
+// The auditions play the delayed detector signal; the audio ring keeps filling, so leaving
+// the audition plays the right audio at once.
+void ZephTeskAudioProcessor::ahead_LR_Audition (juce::AudioBuffer<float>& buffer)
+{
+    plannerIdle = true;
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        if (anyRampActive)
+            applyRamp();
+
+        for (int ch = 0; ch < blockChannels; ++ch)
+        {
+            const auto w = (size_t) writeIndex[ch];
+            const auto x = channelData[ch][s];
+            const auto sc = detectorValue (ch, s);
+            const auto out = detectorRing[(size_t) ch][w] * (linkedThisBlock ? 1.0f : balanceGain[ch]);
+            detectorLevel[ch] = out;
+            channelData[ch][s] = out;
+
+            if (metersThisBlock)
+                feedMeters (ch, 0.0f, std::abs (out), wetRamp.current + dryCurrent);
+
+            audioRing[(size_t) ch][w] = x;
+            detectorRing[(size_t) ch][w] = sc;
+            advanceRing (ch);
+        }
+    }
+}
+
+void ZephTeskAudioProcessor::ahead_MS_Audition (juce::AudioBuffer<float>& buffer)
+{
+    plannerIdle = true;
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        if (anyRampActive)
+            applyRamp();
+
+        const auto d0 = detectorRing[0][(size_t) writeIndex[0]];
+        const auto d1 = detectorRing[1][(size_t) writeIndex[1]];
+        const auto b0 = linkedThisBlock ? 1.0f : balanceGain[0];
+        const auto b1 = linkedThisBlock ? 1.0f : balanceGain[1];
+        midSum = b0 * 0.5f * (d0 + d1);
+        sideSum = b1 * 0.5f * (d0 - d1);
+        detectorLevel[0] = midSum;
+        detectorLevel[1] = sideSum;
+
+        const float sc[2] { detectorValue (0, s), detectorValue (1, s) };
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto w = (size_t) writeIndex[ch];
+            const auto x = channelData[ch][s];
+            channelData[ch][s] = ch == 0 ? midSum + sideSum : midSum - sideSum;
+
+            if (metersThisBlock)
+                feedMeters (ch, 0.0f, std::abs (ch == 0 ? midSum : sideSum), wetRamp.current + dryCurrent);
+
+            audioRing[(size_t) ch][w] = x;
+            detectorRing[(size_t) ch][w] = sc[ch];
+            advanceRing (ch);
+        }
+    }
+}
+
+//==============================================================================
 void ZephTeskAudioProcessor::installRoutines() noexcept
 {
     installedChannels = blockChannels;
@@ -322,8 +672,8 @@ void ZephTeskAudioProcessor::installRoutines() noexcept
     if (mode < 0 || mode > 11)
         mode = 0;
 
-    // The look-ahead modes run their counterparts without look-ahead until the delay path
-    // stands.
+    // Without rings (never prepared) there is no delay to run.
+    const bool lookAhead = mode >= 6 && lookAheadLength > 0;
     mode %= 6;
 
     // Mid/side needs two channels.
@@ -334,16 +684,34 @@ void ZephTeskAudioProcessor::installRoutines() noexcept
     const bool feedback = mode == 1 || mode == 4;
 
     using P = ZephTeskAudioProcessor;
-    switch (mode)
+    if (lookAhead)
     {
-        case 2:  processRoutine = &P::peak_LR_Audition; break;
-        case 5:  processRoutine = &P::peak_MS_Audition; break;
-        case 3:
-        case 4:  processRoutine = linked ? (feedback ? &P::peak_MS<true, true> : &P::peak_MS<true, false>)
-                                         : (feedback ? &P::peak_MS<false, true> : &P::peak_MS<false, false>); break;
-        default: processRoutine = linked ? (feedback ? &P::peak_LR<true, true> : &P::peak_LR<true, false>)
-                                         : (feedback ? &P::peak_LR<false, true> : &P::peak_LR<false, false>); break;
+        switch (mode)
+        {
+            case 2:  processRoutine = &P::ahead_LR_Audition; break;
+            case 5:  processRoutine = &P::ahead_MS_Audition; break;
+            case 3:
+            case 4:  processRoutine = linked ? (feedback ? &P::ahead_MS<true, true> : &P::ahead_MS<true, false>)
+                                             : (feedback ? &P::ahead_MS<false, true> : &P::ahead_MS<false, false>); break;
+            default: processRoutine = linked ? (feedback ? &P::ahead_LR<true, true> : &P::ahead_LR<true, false>)
+                                             : (feedback ? &P::ahead_LR<false, true> : &P::ahead_LR<false, false>); break;
+        }
     }
+    else
+    {
+        switch (mode)
+        {
+            case 2:  processRoutine = &P::peak_LR_Audition; break;
+            case 5:  processRoutine = &P::peak_MS_Audition; break;
+            case 3:
+            case 4:  processRoutine = linked ? (feedback ? &P::peak_MS<true, true> : &P::peak_MS<true, false>)
+                                             : (feedback ? &P::peak_MS<false, true> : &P::peak_MS<false, false>); break;
+            default: processRoutine = linked ? (feedback ? &P::peak_LR<true, true> : &P::peak_LR<true, false>)
+                                             : (feedback ? &P::peak_LR<false, true> : &P::peak_LR<false, false>); break;
+        }
+    }
+
+    enterLookAhead (lookAhead);
 
     linkedThisBlock = linked;
     detectorBusIndex = load (sideChainSource) != 0 ? 1 : 0;
@@ -358,3 +726,11 @@ template void ZephTeskAudioProcessor::peak_MS<false, false> (juce::AudioBuffer<f
 template void ZephTeskAudioProcessor::peak_MS<false, true> (juce::AudioBuffer<float>&);
 template void ZephTeskAudioProcessor::peak_MS<true, false> (juce::AudioBuffer<float>&);
 template void ZephTeskAudioProcessor::peak_MS<true, true> (juce::AudioBuffer<float>&);
+template void ZephTeskAudioProcessor::ahead_LR<false, false> (juce::AudioBuffer<float>&);
+template void ZephTeskAudioProcessor::ahead_LR<false, true> (juce::AudioBuffer<float>&);
+template void ZephTeskAudioProcessor::ahead_LR<true, false> (juce::AudioBuffer<float>&);
+template void ZephTeskAudioProcessor::ahead_LR<true, true> (juce::AudioBuffer<float>&);
+template void ZephTeskAudioProcessor::ahead_MS<false, false> (juce::AudioBuffer<float>&);
+template void ZephTeskAudioProcessor::ahead_MS<false, true> (juce::AudioBuffer<float>&);
+template void ZephTeskAudioProcessor::ahead_MS<true, false> (juce::AudioBuffer<float>&);
+template void ZephTeskAudioProcessor::ahead_MS<true, true> (juce::AudioBuffer<float>&);

@@ -165,6 +165,57 @@ TEST (HostTest, BusesAndLayouts)
     EXPECT_FALSE (plugin->checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
 }
 
+namespace
+{
+    // Switches look-ahead on the way a host can: through a state chunk with the switch set.
+    void enableLookAheadThroughAChunk (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock hostState;
+        plugin.getStateInformation (hostState);
+        const auto component = componentState (hostState);
+        ASSERT_GT (component.getSize(), 9u);
+
+        // Our chunk, then the wrapper's trailer.
+        const auto* bytes = static_cast<const char*> (component.getData());
+        ASSERT_EQ (std::string (bytes, 4), "VC2!");
+        const auto chunkSize = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4) + 9;
+        ASSERT_LE (chunkSize, component.getSize());
+
+        auto xml = juce::AudioProcessor::getXmlFromBinary (bytes, (int) chunkSize);
+        ASSERT_NE (xml, nullptr);
+        xml->setAttribute (LAHEAD_BUTTON_ID, 1);
+
+        juce::MemoryBlock edited;
+        juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+        edited.append (bytes + chunkSize, component.getSize() - chunkSize);
+
+        const auto editedHostState = withComponentState (hostState, edited);
+        plugin.setStateInformation (editedHostState.getData(), (int) editedHostState.getSize());
+    }
+
+    // Index of the first sample of channel 0 whose magnitude passes half the impulse's.
+    long findImpulse (juce::AudioPluginInstance& plugin, long maxSamples)
+    {
+        juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), blockSize);
+        juce::MidiBuffer midi;
+
+        for (long start = 0; start < maxSamples; start += blockSize)
+        {
+            buffer.clear();
+            if (start == 0)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, 0, 0.1f);
+
+            plugin.processBlock (buffer, midi);
+
+            for (int i = 0; i < blockSize; ++i)
+                if (std::abs (buffer.getSample (0, i)) > 0.05f)
+                    return start + i;
+        }
+        return -1;
+    }
+}
+
 TEST (HostTest, LatencyFollowsTheLookAheadSwitchInAChunk)
 {
     auto plugin = loadPlugin();
@@ -173,29 +224,44 @@ TEST (HostTest, LatencyFollowsTheLookAheadSwitchInAChunk)
     EXPECT_EQ (plugin->getLatencySamples(), 0);
     plugin->releaseResources();
 
-    juce::MemoryBlock hostState;
-    plugin->getStateInformation (hostState);
-    const auto component = componentState (hostState);
-    ASSERT_GT (component.getSize(), 9u);
-
-    // Our chunk, then the wrapper's trailer.
-    const auto* bytes = static_cast<const char*> (component.getData());
-    ASSERT_EQ (std::string (bytes, 4), "VC2!");
-    const auto chunkSize = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4) + 9;
-    ASSERT_LE (chunkSize, component.getSize());
-
-    auto xml = juce::AudioProcessor::getXmlFromBinary (bytes, (int) chunkSize);
-    ASSERT_NE (xml, nullptr);
-    xml->setAttribute (LAHEAD_BUTTON_ID, 1);
-
-    juce::MemoryBlock edited;
-    juce::AudioProcessor::copyXmlToBinary (*xml, edited);
-    edited.append (bytes + chunkSize, component.getSize() - chunkSize);
-
-    const auto editedHostState = withComponentState (hostState, edited);
-    plugin->setStateInformation (editedHostState.getData(), (int) editedHostState.getSize());
+    enableLookAheadThroughAChunk (*plugin);
     plugin->prepareToPlay (sampleRate, blockSize);
     EXPECT_EQ (plugin->getLatencySamples(), (int) std::lround (0.2 * sampleRate));
+}
+
+TEST (HostTest, AnImpulseComesOutAfterTheReportedLatency)
+{
+    const int n = (int) std::lround (0.2 * sampleRate);
+
+    // Without look-ahead at once; with it exactly N samples later, also while the host
+    // bypasses the plug-in.
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        auto plugin = loadPlugin();
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (sampleRate, blockSize);
+        plugin->releaseResources();
+        if (pass > 0)
+            enableLookAheadThroughAChunk (*plugin);
+        if (pass == 2)
+            plugin->getParameters()[21]->setValueNotifyingHost (1.0f);   // the host's bypass
+
+        plugin->prepareToPlay (sampleRate, blockSize);
+        const int latency = plugin->getLatencySamples();
+        EXPECT_EQ (latency, pass == 0 ? 0 : n) << pass;
+
+        // Past the start-up fade first (an impulse at 0.1 stays below the threshold).
+        juce::AudioBuffer<float> warmUp (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), blockSize);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < 4; ++b)
+        {
+            warmUp.clear();
+            plugin->processBlock (warmUp, midi);
+        }
+
+        EXPECT_EQ (findImpulse (*plugin, 3L * n), (long) latency) << pass;
+        plugin->releaseResources();
+    }
 }
 
 TEST (HostTest, StateRoundTripThroughTheHost)

@@ -580,6 +580,8 @@ TEST (BlockProcessing, NoAllocationInAnyModeWhileParametersChange)
                 [&] (int b) { e.set (DRYWET_ID_19, 10.0f * (float) b); },
                 [&] (int b) { e.set (ON_OFF_ID_21, (float) ((b + 1) % 2)); },
                 [&] (int b) { e.setProperty (LAHEAD_SLIDER_ID, 5.0 * b); },
+                // The delay switched off and on again, which clears its rings.
+                [&] (int b) { if (mode >= 6) e.setProperty (LAHEAD_BUTTON_ID, b % 4 != 2); },
             };
 
             for (int b = 0; b < 10; ++b)
@@ -592,6 +594,12 @@ TEST (BlockProcessing, NoAllocationInAnyModeWhileParametersChange)
 
                 ZephTest::AllocationGuard guard;
                 e.process (buffer);
+                if (b % 3 == 2)
+                {
+                    // The host's bypass, which keeps the delay running.
+                    juce::MidiBuffer midi;
+                    e.p->processBlockBypassed (buffer, midi);
+                }
                 allocations += guard.allocations() + guard.deallocations();
             }
 

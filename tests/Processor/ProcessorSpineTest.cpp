@@ -305,7 +305,7 @@ TEST (ProcessorPrepare, SameArgumentsReturnEarlyAndNewBlockSizeResetsPositions)
     EXPECT_EQ (p.writeIndex[0], 0);
     EXPECT_EQ ((int) p.audioRing[0].size(), 9600);
     EXPECT_FLOAT_EQ (p.audioRing[0][5], 0.25f);
-    EXPECT_FLOAT_EQ (p.gainRing[1][9599], 1.0f);
+    EXPECT_EQ (p.gainPlanner[1].length(), 9600);
 }
 
 TEST (ProcessorPrepare, MonoLayoutTurnsTheChannelSectionOffAndStereoBringsItBack)

@@ -1,0 +1,149 @@
+#pragma once
+
+// The look-ahead gain planner of the audio path. It plans the same ramps as the plain planner
+// (ZephGainPlannerReference: every new lower gain becomes a straight ramp that arrives on the
+// sample that caused it) but does not draw them: the ring keeps the gains as they were set,
+// and each queued ramp is applied where a gain is read, as the minimum of the ring's value
+// and the ramp's line. A new ramp lies below the ramps it replaces, so only the newest one
+// covering a position counts; where that does not hold (after the lead has shrunk) the old
+// ramp is written into the ring before it is dropped. The queue is searched from its back,
+// where entries are dropped, so planning costs a bounded amount per sample on average
+// whatever the lead and the sample rate.
+
+#include <boost/circular_buffer.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+class ZephGainPlanner
+{
+public:
+    // Sizes the ring and the queue for ring length n (allocates) and starts empty.
+    void prepare (int n);
+
+    // Every planned gain back to 1 and the queue emptied; never allocates.
+    void reset() noexcept;
+
+    // One sample: g is the gain computed for the detector sample at ring position k (the lead
+    // position), w the position output now (it advances by one per call) and lead the
+    // channel's lead in samples. Returns the gain for the sample output now.
+    float process (float g, int w, int k, int lead) noexcept
+    {
+        nowIndex = w;
+        auto ahead = k - w;
+        if (ahead < 0)
+            ahead += N;
+        const auto dip = now + ahead;
+
+        ringGain[(size_t) k] = g;
+        if (dip <= highestSet)
+            markShrink (k);
+        else
+            highestSet = dip;
+
+        if (lead <= 0)
+            return withoutLead();
+
+        // Planning never changes the gain output now: ramps start at it at the earliest.
+        auto planned = ringGain[(size_t) w];
+        if (! queue.empty())
+        {
+            const auto& front = queue.front();
+            if (front.start < now && now < front.end && applies (front, w))
+                planned = std::min (planned, lineAt (front, now));
+        }
+        if (shadowEnd > now && shadowCount > 0)
+            planned = shadowMinimum (now, w, planned);
+
+        // The gain just before the new one: past every ramp unless the lead has shrunk.
+        const auto before = dip - 1;
+        const auto beforeGain = (queue.empty() || queue.back().end <= before) && shadowEnd <= before
+                                    ? ringGain[(size_t) (k == 0 ? N - 1 : k - 1)]
+                                    : valueAt (before);
+
+        if (! (g >= beforeGain))
+            planDip (g, dip, planned);
+
+        // The slot is free for a future gain; no ramp planned so far reaches that far.
+        ringGain[(size_t) w] = 1.0f;
+
+        if (! queue.empty())
+        {
+            const auto left = queue.front().remaining--;
+            if (left <= 1)
+                queue.pop_front();
+        }
+
+        if (shadowCount > 0 && shadowFirstEnd <= now + 1)
+            expireShadows();
+
+        ++now;
+        return planned;
+    }
+
+    int length() const noexcept { return N; }
+
+    // Planned ramps waiting to be played.
+    int queued() const noexcept { return (int) queue.size(); }
+
+private:
+    using Position = std::int64_t;   // sample count since the start, so ramps never wrap
+
+    struct Ramp
+    {
+        float slope, base;     // base: planned gain at start when the ramp was planned
+        Position start, end;   // the ramp covers the positions strictly between the two
+        int length, remaining;
+        std::int64_t made;     // event number; the ramp applies to gains set before it
+    };
+
+    // Ramps dropped for a newer one that lies below them. In exact arithmetic they no longer
+    // count, but in single precision a ramp a rounding step below its successor still wins the
+    // minimum the plain planner takes: the most recent few are kept until they have passed.
+    static constexpr int maxShadows = 4;
+    Ramp shadows[maxShadows] {};
+    int shadowCount = 0;
+    Position shadowEnd = 0;        // furthest end among them
+    Position shadowFirstEnd = 0;   // nearest end among them
+
+    int N = 1;
+    std::vector<float> ringGain;          // gains as set, and ramps written in
+    // Event number of a position's last setting, kept only for settings where the lead has
+    // shrunk: only then can a ramp be older than the gain it covers.
+    std::vector<std::int64_t> ringEvent;
+    boost::circular_buffer<Ramp> queue;
+
+    Position now = 0;               // position output in the current call
+    int nowIndex = 0;               // its ring index
+    std::int64_t events = 0;
+    Position highestSet = -1;       // furthest position a gain was set at
+    std::int64_t lastShrink = -1;   // event of the last setting at or before highestSet
+
+    int indexOf (Position p) const noexcept
+    {
+        auto i = nowIndex + (int) (p - now);
+        if (i >= N)
+            i -= N;
+        else if (i < 0)
+            i += N;
+        return i;
+    }
+
+    static float lineAt (const Ramp& r, Position p) noexcept { return r.base + (float) (int) (p - r.start) * r.slope; }
+
+    bool applies (const Ramp& r, int index) const noexcept { return r.made > lastShrink || r.made > ringEvent[(size_t) index]; }
+
+    const Ramp* rampCovering (Position p) const noexcept;
+    float valueAt (Position p) const noexcept;
+    float valueAt (Position p, const Ramp* r) const noexcept;
+    void planDip (float g, Position lead, float gainNow) noexcept;
+    void place (std::size_t index, Position start, int dist, float base, float slope, Position dip) noexcept;
+    void drop (const Ramp& old, const Ramp& replacement) noexcept;
+    void writeIn (const Ramp& r, Position from, Position to) noexcept;
+    void keepShadow (const Ramp& r) noexcept;
+    float shadowMinimum (Position p, int index, float value) const noexcept;
+    void markShrink (int index) noexcept;
+    float withoutLead() noexcept;
+    void expireShadows() noexcept;
+};

@@ -1,0 +1,221 @@
+// The look-ahead gain planners on their own: ramps that arrive on the sample that caused
+// them, the minimum of overlapping ramps, nothing planned for rising gains; and the planner of
+// the audio path against the plain one over long random runs.
+
+#include "Processor/ZephGainPlanner.h"
+#include "Processor/ZephGainPlannerReference.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+    // Drives a planner the way the processor does: the write position advances by one per
+    // sample, the lead position is `lead` samples ahead of it.
+    template <typename Planner>
+    class Drive
+    {
+    public:
+        Drive (int n, int leadSamples) : N (n), lead (leadSamples) { planner.prepare (n); }
+
+        // Plans gain g for the detector sample `lead` ahead; returns the gain output now.
+        float step (float g)
+        {
+            const auto k = (w + lead) % N;
+            const auto out = planner.process (g, w, k, lead);
+            w = (w + 1) % N;
+            ++t;
+            return out;
+        }
+
+        Planner planner;
+        int N, lead, w = 0;
+        long t = 0;
+    };
+
+    template <typename Planner>
+    class GainPlanner : public ::testing::Test {};
+
+    using Planners = ::testing::Types<ZephGainPlannerReference, ZephGainPlanner>;
+    TYPED_TEST_SUITE (GainPlanner, Planners);
+}
+
+TYPED_TEST (GainPlanner, AStepDownRampsOverTheLeadAndArrivesOnItsOwnSample)
+{
+    for (int lead : { 1, 2, 7, 100 })
+    {
+        Drive<TypeParam> d (1000, lead);
+        for (int i = 0; i < 50; ++i)
+            ASSERT_EQ (d.step (1.0f), 1.0f);
+
+        // Gain 0.25 from the detector sample seen at t0 on: the sample it belongs to comes out
+        // `lead` samples later, and the gain falls to it in a straight line.
+        const auto slope = (0.25f - 1.0f) / (float) lead;
+        for (int j = 0; j <= 3 * lead; ++j)
+        {
+            const auto out = d.step (0.25f);
+            const auto expected = j >= lead ? 0.25f : 1.0f + (float) j * slope;
+            ASSERT_NEAR (out, expected, 1e-6f) << "lead " << lead << " j " << j;
+        }
+    }
+}
+
+TYPED_TEST (GainPlanner, ASteeperSecondDipTakesOverAndTheLowerRampWins)
+{
+    constexpr int lead = 100;
+    Drive<TypeParam> d (1000, lead);
+
+    // First dip to 0.8 at t = 0, held; a second dip to 0.2 at t = 30, steeper from where
+    // the output is then, replaces the first ramp.
+    std::vector<float> out;
+    for (int t = 0; t < 300; ++t)
+        out.push_back (d.step (t < 30 ? 0.8f : 0.2f));
+
+    const auto first = [] (int n) { return n >= lead ? 0.8f : 1.0f + (float) n * (0.8f - 1.0f) / lead; };
+    const auto at30 = first (30);
+    const auto second = [at30] (int n) { return n >= 30 + lead ? 0.2f : at30 + (float) (n - 30) * (0.2f - at30) / lead; };
+
+    for (int n = 0; n < 300; ++n)
+    {
+        const auto expected = n < 30 ? first (n) : std::min (first (n), second (n));
+        ASSERT_NEAR (out[(size_t) n], expected, 1e-5f) << n;
+    }
+    EXPECT_EQ (out[30 + lead], 0.2f);
+}
+
+TYPED_TEST (GainPlanner, ALaterDipLessSteepIsAppendedAfterTheFirst)
+{
+    constexpr int lead = 100;
+    Drive<TypeParam> d (1000, lead);
+
+    // 0.5 at t = 0 (ramp 1 -> 0.5 over 0..100); 0.4 at t = 50: from the output position the
+    // line to it is less steep than the running ramp, so it starts where that ramp ends.
+    std::vector<float> out;
+    for (int t = 0; t < 300; ++t)
+        out.push_back (d.step (t < 50 ? 0.5f : 0.4f));
+
+    for (int n = 0; n < 300; ++n)
+    {
+        float expected;
+        if (n <= 100)
+            expected = 1.0f + (float) n * (0.5f - 1.0f) / 100.0f;
+        else if (n <= 150)
+            expected = 0.5f + (float) (n - 100) * (0.4f - 0.5f) / 50.0f;
+        else
+            expected = 0.4f;
+        ASSERT_NEAR (out[(size_t) n], expected, 1e-5f) << n;
+    }
+}
+
+TYPED_TEST (GainPlanner, RisingGainsPlanNothingAndJumpWhenReached)
+{
+    constexpr int lead = 40;
+    Drive<TypeParam> d (500, lead);
+    for (int i = 0; i < 2 * lead; ++i)
+        d.step (0.5f);
+    for (int i = 0; i < 2 * lead; ++i)
+        ASSERT_EQ (d.step (0.5f), 0.5f);
+
+    // Up to 0.9 at t1: the output keeps 0.5 until the sample that caused the rise comes out.
+    for (int j = 0; j < 2 * lead; ++j)
+        ASSERT_EQ (d.step (0.9f), j < lead ? 0.5f : 0.9f) << j;
+}
+
+//==============================================================================
+namespace
+{
+    // A gain like a follower's: glides towards targets that jump now and then (fast down,
+    // slower up), with noise on top, steps and plateaus.
+    class GainSource
+    {
+    public:
+        explicit GainSource (unsigned seed) : random (seed) {}
+
+        float next()
+        {
+            if (uniform (random) < 0.002)
+                target = std::pow (10.0f, -2.0f * (float) uniform (random));    // 1 .. 0.01
+            if (uniform (random) < 0.0005)
+                g = target;                                                      // a step
+            const auto coef = target < g ? 0.97f + 0.03f * (float) uniform (random) : 0.999f;
+            g = target + (g - target) * coef;
+            auto out = g;
+            if (noisy)
+                out *= 1.0f - 0.05f * (float) uniform (random);
+            if (uniform (random) < 0.001)
+                noisy = ! noisy;
+            return std::clamp (out, 0.0f, 1.0f);
+        }
+
+        std::mt19937 random;
+        std::uniform_real_distribution<double> uniform { 0.0, 1.0 };
+        float g = 1.0f, target = 1.0f;
+        bool noisy = false;
+    };
+}
+
+TEST (GainPlannerOracle, RandomRunsGiveTheSameGainsAsThePlainPlanner)
+{
+    struct Case { int N; long samples; bool leadChanges; };
+    const Case cases[] = {
+        { 64, 400000, true }, { 500, 400000, true }, { 2000, 300000, false }, { 2000, 300000, true },
+        { 9600, 150000, false }, { 9600, 150000, true },
+    };
+
+    unsigned seed = 1;
+    for (const auto& c : cases)
+    {
+        ZephGainPlannerReference reference;
+        ZephGainPlanner planner;
+        reference.prepare (c.N);
+        planner.prepare (c.N);
+        GainSource source (seed++);
+        std::mt19937 random (seed++);
+        std::uniform_real_distribution<double> uniform (0.0, 1.0);
+
+        // The lead glides like the processor's: a float value stepped towards an integer
+        // target and rounded, sometimes in a single sample, sometimes slowly.
+        int lead = 0, leadTarget = std::max (1, c.N / 4);
+        float leadNow = 1.0f, leadStep = (float) leadTarget / 500.0f;
+        int w = 0, k = 0;
+        long compared = 0;
+
+        for (long t = 0; t < c.samples; ++t)
+        {
+            const auto g = source.next();
+            const auto a = reference.process (g, w, k, lead);
+            const auto b = planner.process (g, w, k, lead);
+            ASSERT_LE (std::abs (a - b), 1.0e-6f * std::max (std::abs (a), std::abs (b)))
+                << "N " << c.N << " t " << t << " lead " << lead << " reference " << a << " planner " << b;
+            ++compared;
+
+            if (c.leadChanges && uniform (random) < 0.0005)
+            {
+                leadTarget = 1 + (int) (uniform (random) * (c.N - 2));
+                const auto span = uniform (random) < 0.3 ? 2.0 : 20.0 + uniform (random) * 2000.0;
+                leadStep = (float) ((leadTarget - lead) / span);
+            }
+
+            if (lead != leadTarget)
+            {
+                leadNow += leadStep;
+                auto next = (int) std::nearbyint (leadNow);
+                if ((leadStep > 0.0f && next >= leadTarget) || (leadStep < 0.0f && next <= leadTarget))
+                {
+                    next = leadTarget;
+                    leadNow = (float) leadTarget;
+                }
+                lead = std::clamp (next, 0, c.N - 1);
+            }
+
+            w = (w + 1) % c.N;
+            k = (w + lead) % c.N;
+        }
+
+        EXPECT_EQ (compared, c.samples);
+    }
+}

@@ -1,0 +1,252 @@
+// The look-ahead path through processBlock: the N-sample delay in every look-ahead mode, when
+// switched off, bypassed by the host and without a detector; the lead's limits; what a new
+// rate, a damaged look-ahead time and switching the delay on do to the rings.
+
+#include "Processor/PluginProcessor.h"
+#include "Processor/ZephConstants.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int ringLength = 9600;   // 0.2 s at 48 kHz
+
+    class Engine
+    {
+    public:
+        explicit Engine (bool sideChainEnabled = false, double sampleRate = rate)
+        {
+            if (sideChainEnabled)
+            {
+                auto layout = p->getBusesLayout();
+                layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
+                EXPECT_TRUE (p->setBusesLayout (layout));
+            }
+            prepare (sampleRate);
+        }
+
+        void prepare (double sampleRate)
+        {
+            p->setRateAndBufferSizeDetails (sampleRate, blockSize);
+            p->prepareToPlay (sampleRate, blockSize);
+        }
+
+        void set (const juce::String& id, float plain)
+        {
+            auto* parameter = p->apvts.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+        }
+
+        void setProperty (const juce::String& id, const juce::var& value) { p->apvts.state.setProperty (id, value, nullptr); }
+
+        void setMode (int mode, bool linked)
+        {
+            const auto m = mode % 6;
+            set (CHAN_TYPE_ID_16, m >= 3 ? 1.0f : 0.0f);
+            set (FBACK_ID_03, (m == 1 || m == 4) ? 1.0f : 0.0f);
+            set (CH_LINK_ID_18, linked ? 1.0f : 0.0f);
+            setProperty (AUDITION_ID, m == 2 || m == 5);
+            setProperty (LAHEAD_BUTTON_ID, mode >= 6);
+        }
+
+        // Runs `samples` samples of f (channel, absolute index) in blocks and returns the output.
+        std::vector<std::vector<float>> run (long samples, const std::function<float (int, long)>& f, bool bypassed = false)
+        {
+            std::vector<std::vector<float>> out (2);
+            juce::AudioBuffer<float> buffer (juce::jmax (p->getTotalNumInputChannels(), p->getTotalNumOutputChannels()), blockSize);
+            juce::MidiBuffer midi;
+
+            for (long done = 0; done < samples; done += blockSize)
+            {
+                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (ch, i, f (ch % 2, position + i));
+
+                if (bypassed)
+                    p->processBlockBypassed (buffer, midi);
+                else
+                    p->processBlock (buffer, midi);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        out[(size_t) ch].push_back (buffer.getSample (ch, i));
+                position += blockSize;
+            }
+            return out;
+        }
+
+        std::unique_ptr<ZephTeskAudioProcessor> p = std::make_unique<ZephTeskAudioProcessor>();
+        long position = 0;
+    };
+
+    // Two different quiet tones, far below the default threshold.
+    float quiet (int ch, long n)
+    {
+        const auto hz = ch == 0 ? 440.0 : 1234.5;
+        return 0.03f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (double) n / rate);
+    }
+
+    // out[n] = in[n - N] over a window that starts after the start-up fade has left the delay.
+    void expectDelayed (const std::vector<std::vector<float>>& out, long firstSample, long from,
+                        const std::function<float (int, long)>& f, int delay, const char* what, float tolerance = 1.0e-6f)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (long i = from; i < (long) out[(size_t) ch].size(); ++i)
+            {
+                const auto n = firstSample + i;
+                const auto expected = n - delay >= 0 ? f (ch, n - delay) : 0.0f;
+                ASSERT_NEAR (out[(size_t) ch][(size_t) i], expected, tolerance) << what << " ch " << ch << " sample " << n;
+            }
+    }
+}
+
+//==============================================================================
+TEST (LookAhead, EveryLookAheadModeDelaysByExactlyTheRingLength)
+{
+    for (int mode = 6; mode < 12; ++mode)
+        for (bool linked : { false, true })
+        {
+            Engine e;
+            e.setMode (mode, linked);
+            const auto out = e.run (3 * ringLength, quiet);
+            EXPECT_EQ (e.p->getLatencySamples(), ringLength);
+
+            // The delay starts from silence; from N on the input comes out N samples late (the
+            // auditions carry the start-up fade of the detector gain with them: past it).
+            for (int i = 0; i < ringLength; ++i)
+                ASSERT_EQ (out[0][(size_t) i], 0.0f) << "mode " << mode << " sample " << i;
+            expectDelayed (out, 0, ringLength + 2 * blockSize, quiet, ringLength, ("mode " + std::to_string (mode)).c_str());
+        }
+}
+
+TEST (LookAhead, DelayHoldsWhenSwitchedOffBypassedOrWithoutADetector)
+{
+    // Switched off by the plug-in's own switch.
+    {
+        Engine e;
+        e.setMode (9, true);
+        e.run (2 * ringLength, quiet);
+        e.set (ON_OFF_ID_21, 0.0f);
+        const auto first = e.position;
+        const auto out = e.run (2 * ringLength, quiet);
+        EXPECT_FALSE (e.p->processingActive.load());
+        expectDelayed (out, first, 4 * blockSize, quiet, ringLength, "switched off", 0.0f);
+    }
+
+    // Bypassed by the host: only the delay runs, with the same latency.
+    {
+        Engine e;
+        e.setMode (6, false);
+        e.run (2 * ringLength, quiet);
+        const auto first = e.position;
+        const auto out = e.run (2 * ringLength, quiet, true);
+        expectDelayed (out, first, 0, quiet, ringLength, "host bypass", 0.0f);
+    }
+
+    // Side chain chosen while the host keeps its bus disabled: no detector, still the delay.
+    {
+        Engine e;
+        e.setMode (7, false);
+        e.setProperty (SC_SOURCE_ID, true);
+        const auto out = e.run (2 * ringLength, quiet);
+        expectDelayed (out, 0, 0, quiet, ringLength, "no detector", 0.0f);
+    }
+
+    // Host bypass without look-ahead passes the block as it is.
+    {
+        Engine e;
+        const auto out = e.run (4 * blockSize, quiet, true);
+        expectDelayed (out, 0, 0, quiet, 0, "bypass without delay", 0.0f);
+    }
+}
+
+TEST (LookAhead, SwitchingTheDelayOnStartsFromSilence)
+{
+    Engine e;
+    const auto loud = [] (int, long n) { return 0.5f * (float) std::sin ((double) n * 0.01); };
+    e.setMode (6, false);
+    e.run (2 * ringLength, loud);
+
+    e.setProperty (LAHEAD_BUTTON_ID, false);
+    e.run (2 * ringLength, loud);
+    e.setProperty (LAHEAD_BUTTON_ID, true);
+    const auto out = e.run (ringLength, loud);
+
+    // The rings held audio from before the delay was switched off; none of it comes back.
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < ringLength; ++i)
+            ASSERT_EQ (out[(size_t) ch][(size_t) i], 0.0f) << i;
+}
+
+TEST (LookAhead, LeadLimits)
+{
+    struct Case { double ms; int lead; };
+    // 0 ms gives one sample, never none; a time past the ring gives N - 1; damaged times are
+    // refused and keep the lead they found.
+    const Case cases[] = {
+        { 0.0, 1 }, { 10.0, 480 }, { 100.0, 4800 }, { 1000.0, ringLength - 1 },
+        { -50.0, 1 }, { std::numeric_limits<double>::quiet_NaN(), 480 }, { std::numeric_limits<double>::infinity(), 480 },
+        { -std::numeric_limits<double>::infinity(), 480 },
+    };
+
+    for (const auto& k : cases)
+    {
+        Engine e;
+        e.setMode (6, false);
+        e.setProperty (LAHEAD_SLIDER_ID, 10.0);
+        e.run (4 * blockSize, quiet);
+        e.setProperty (LAHEAD_SLIDER_ID, k.ms);
+        e.run (4 * blockSize, quiet);
+
+        EXPECT_EQ (e.p->lookAheadLead, k.lead) << k.ms;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_EQ (e.p->channelLead[ch], k.lead) << k.ms;
+            EXPECT_EQ (e.p->leadIndex[(size_t) ch], (e.p->writeIndex[(size_t) ch] + k.lead) % ringLength) << k.ms;
+        }
+    }
+}
+
+TEST (LookAhead, NewRateResetsTheDelayConsistently)
+{
+    Engine e;
+    e.set (THRESH_ID_04, -30.0f);
+    e.setMode (6, true);
+    e.setProperty (LAHEAD_SLIDER_ID, 100.0);
+    const auto loud = [] (int ch, long n) { return (ch == 0 ? 0.9f : 0.5f) * (float) std::sin ((double) n * 0.05); };
+    e.run (3 * ringLength, loud);
+    EXPECT_EQ (e.p->lookAheadLead, 4800);
+
+    // A lower rate: every position, the lead and the planners fit the new, shorter rings.
+    constexpr double lowRate = 22050.0;
+    constexpr int lowLength = 4410;
+    e.prepare (lowRate);
+    EXPECT_EQ (e.p->lookAheadLength, lowLength);
+    EXPECT_EQ (e.p->getLatencySamples(), lowLength);
+    EXPECT_EQ (e.p->gainPlanner[0].length(), lowLength);
+    EXPECT_LT (e.p->lookAheadLead, lowLength);
+
+    e.position = 0;
+    const auto out = e.run (3 * lowLength, quiet);
+    EXPECT_EQ (e.p->lookAheadLead, 2205);   // 100 ms at the new rate
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_LT (e.p->writeIndex[(size_t) ch], lowLength);
+        EXPECT_LT (e.p->leadIndex[(size_t) ch], lowLength);
+        // Nothing of the old rate's audio comes out of the new rings.
+        for (int i = 0; i < lowLength; ++i)
+            ASSERT_EQ (out[(size_t) ch][(size_t) i], 0.0f) << i;
+    }
+
+    // The release coefficient is made for the new rate.
+    const auto releaseMs = e.p->compressor.releaseMs;
+    EXPECT_NEAR (e.p->compressor.releaseCoef, std::exp (e.p->compressor.diode / (releaseMs * 0.001f * (float) lowRate)), 1e-6f);
+}
