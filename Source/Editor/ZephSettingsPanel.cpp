@@ -3,7 +3,7 @@
 #include "Controls/GlobalParams.h"
 #include "Processor/ZephGuiConstants.h"
 
-ZephSettingsPanel::ZephSettingsPanel (juce::Button& button)
+ZephSettingsPanel::ZephSettingsPanel (SettingsCogWheelButton& button)
     : settingsButton (button)
 {
     monitorSpeedSwitch.textBox.textEntryEnabled = false;

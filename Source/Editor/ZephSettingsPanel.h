@@ -4,6 +4,7 @@
 // pointer leaves it or its X is clicked, and every close releases the cog.
 
 #include "Controls/SwitchSlider.h"
+#include "Controls/ZephHeaderButtons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,7 +12,7 @@ class ZephSettingsPanel : public juce::Component
 {
 public:
     // `button` is the header's cog, released whenever the panel closes.
-    explicit ZephSettingsPanel (juce::Button& button);
+    explicit ZephSettingsPanel (SettingsCogWheelButton& button);
     ~ZephSettingsPanel() override;
 
     void mouseEnter (const juce::MouseEvent&) override {}
@@ -49,7 +50,7 @@ public:
     float cornerRadius = 10.0f;
     float lineWidth = 1.0f;
     CloseButton closeButton;
-    juce::Button& settingsButton;
+    SettingsCogWheelButton& settingsButton;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZephSettingsPanel)

@@ -4,6 +4,7 @@
 
 #include "../Controls/ControlsTestSupport.h"
 
+#include "Controls/ZephHeaderButton_LAF.h"
 #include "Editor/ZephSettingsPanel.h"
 #include "Processor/ZephConstants.h"
 #include "Processor/ZephGuiConstants.h"
@@ -37,7 +38,7 @@ namespace
 
         ScopedGuiScale guiScale;
         juce::Component parent;
-        juce::ToggleButton cog;
+        SettingsCogWheelButton cog { std::make_unique<SettingsButton_LAF>() };
         ZephSettingsPanel panel { cog };
     };
 

@@ -1,0 +1,332 @@
+// The graph's show/hide animation on a real editor, frame by frame: the frames are driven by
+// calling the display-refresh callback directly, as no display refreshes headless.
+
+#include "../Editor/EditorTestSupport.h"
+
+#include "Graph/GraphShower.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+    using EditorTest::OpenEditor;
+
+    // The fade positions' alphas after each of the six fade steps, from a fully opaque start
+    // (hiding) or a fully transparent one (showing).
+    std::vector<double> fadeAlphas (bool out)
+    {
+        std::vector<double> alphas;
+        double a = out ? 1.0 : 0.0;
+
+        for (int k = 0; k < 6; ++k)
+        {
+            const auto step = 1.0 / (4.0 * std::pow (1.243, k));
+            a += out ? -step : step;
+            alphas.push_back (juce::jlimit (0.0, 1.0, (std::pow (10.0, a) - 1.0) / 9.0));
+        }
+
+        return alphas;
+    }
+
+    // Base pixels the column has slid after m steps.
+    double slid (int m)
+    {
+        double sum = 0.0;
+
+        for (int i = 0; i < m; ++i)
+            sum += 310.0 / juce::jmin (4.0 * std::pow (1.332, i), 1236.358);
+
+        return sum;
+    }
+
+    struct Animated : OpenEditor
+    {
+        Animated (float s, bool graph) : OpenEditor (2, 446.0f * s, graph), scale (s) {}
+
+        ZephShowTimer& timer() { return g().showTimer; }
+        void frame() { timer().vBlankCallback(); }
+        void frames (int n) { for (int i = 0; i < n; ++i) frame(); }
+
+        // The parts that fade: the curve stands for all of them.
+        float partsAlpha() { return g().graphRepresentation.getAlpha(); }
+
+        bool partsVisible()
+        {
+            auto& h = g().graphHandles;
+            return g().zoomSelector.isVisible() && g().audioVisualiser.isVisible() && g().graphRepresentation.isVisible()
+                && h.ratioHandle.isVisible() && h.kneeHandle.isVisible() && h.handlesShown && g().graphWindow.isOpen
+                && g().graphTextRuller.isOpen;
+        }
+
+        bool partsHidden()
+        {
+            auto& h = g().graphHandles;
+            return ! g().zoomSelector.isVisible() && ! g().audioVisualiser.isVisible() && ! g().graphRepresentation.isVisible()
+                && ! h.ratioHandle.isVisible() && ! h.kneeHandle.isVisible() && ! h.thresholdHandle.isVisible()
+                && ! h.handlesShown && ! g().graphWindow.isOpen && ! g().graphTextRuller.isOpen
+                && h.ratioHandle.graphHidden && h.kneeHandle.graphHidden && h.thresholdHandle.graphHidden;
+        }
+
+        double aspect() { return e().getConstrainer()->getFixedAspectRatio(); }
+
+        float scale;
+    };
+
+    void expectRunning (Animated& f)
+    {
+        EXPECT_TRUE (f.timer().isAnimating());
+        EXPECT_FALSE (f.e().corner.isVisible());
+        EXPECT_FALSE (f.g().showGraphButton.isEnabled());
+        EXPECT_TRUE (f.e().fillBlackBackground);
+    }
+
+    void expectAtRest (Animated& f, bool shown)
+    {
+        const auto s = f.scale;
+        EXPECT_FALSE (f.timer().isAnimating());
+        EXPECT_TRUE (f.e().corner.isVisible());
+        EXPECT_TRUE (f.g().showGraphButton.isEnabled());
+        EXPECT_FALSE (f.e().fillBlackBackground);
+        EXPECT_EQ (f.timer().graphShown.load(), shown);
+        EXPECT_EQ (f.timer().mode, shown ? 0 : 1);
+        EXPECT_EQ (f.e().getWidth(), (int) ((shown ? 946.0f : 636.0f) * s));
+        EXPECT_EQ (f.e().getHeight(), (int) (446.0f * s));
+        EXPECT_FLOAT_EQ (f.timer().editorWidth, (shown ? 946.0f : 636.0f) * s);
+        EXPECT_FLOAT_EQ (f.e().layoutWidth, (shown ? 946.0f : 636.0f) * s);
+        EXPECT_FLOAT_EQ (f.timer().graphXOffset.load(), (shown ? 320.0f : 10.0f) * s);
+        EXPECT_NEAR (f.aspect(), (shown ? 946.0 : 636.0) / 446.0, 1.0e-6);
+        EXPECT_EQ (f.g().zoomLabel2.isVisible(), ! shown);
+        EXPECT_EQ (f.g().logo.layout, shown ? MORVANE_LOGO::LogoVer::oneRow : MORVANE_LOGO::LogoVer::twoRows);
+        EXPECT_FLOAT_EQ (f.partsAlpha(), shown ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ (f.g().graphWindow.opacity, shown ? 1.0f : 0.0f);
+        EXPECT_TRUE (shown ? f.partsVisible() : f.partsHidden());
+    }
+}
+
+TEST (GraphShower, HidingFadesPausesSlidesThenShrinksTheWindow)
+{
+    const auto fades = fadeAlphas (true);
+
+    for (float s : EditorTest::scales)
+    {
+        SCOPED_TRACE (s);
+        Animated f (s, true);
+        expectAtRest (f, true);
+
+        f.setProperty (SHOW_GRAPH_ID, false);
+        expectRunning (f);
+        EXPECT_EQ (f.timer().mode, 1);
+        EXPECT_FALSE (f.g().graphHandles.thresholdHandle.graphVisible.load());
+        EXPECT_EQ (f.g().logo.layout, MORVANE_LOGO::LogoVer::twoRows);
+
+        // Frames 1 to 6 fade; the window and the layout stay as they are.
+        for (int n = 1; n <= 6; ++n)
+        {
+            f.frame();
+            EXPECT_NEAR (f.partsAlpha(), fades[(size_t) n - 1], 0.5 / 255.0 + 1.0e-4) << "frame " << n;
+            EXPECT_NEAR (f.g().graphWindow.opacity, fades[(size_t) n - 1], 1.0e-4) << "frame " << n;
+            EXPECT_FLOAT_EQ (f.e().layoutWidth, 946.0f * s);
+        }
+
+        EXPECT_NEAR (f.g().graphTextRuller.opacity, 0.019, 0.001);
+        EXPECT_TRUE (f.partsVisible());
+
+        // Frame 7 hides the parts, 8 to 10 pause.
+        f.frame();
+        EXPECT_TRUE (f.partsHidden());
+        EXPECT_FLOAT_EQ (f.partsAlpha(), 0.0f);
+        f.frames (3);
+        EXPECT_FLOAT_EQ (f.e().layoutWidth, 946.0f * s);
+        EXPECT_GT (f.aspect(), 0.0);
+
+        // Frames 11 to 30 slide inside the window, which keeps its size.
+        for (int m = 1; m <= 20; ++m)
+        {
+            f.frame();
+            const auto expectedWidth = (946.0 - slid (m)) * s;
+            EXPECT_NEAR (f.timer().editorWidth, expectedWidth, 1.0e-3 * s) << "step " << m;
+            EXPECT_NEAR (f.e().layoutWidth, expectedWidth, 1.0e-3 * s);
+            EXPECT_NEAR (f.timer().graphXOffset.load(), (320.0 - slid (m)) * s, 1.0e-3 * s);
+            EXPECT_EQ (f.e().getWidth(), (int) (946.0f * s));
+            EXPECT_EQ (f.aspect(), 0.0);
+        }
+
+        EXPECT_NEAR (slid (20), 309.9, 0.05);
+        expectRunning (f);
+
+        // Frame 31 snaps to the rest values and shrinks the window.
+        f.frame();
+        expectAtRest (f, false);
+
+        // Further callbacks change nothing.
+        f.frames (5);
+        expectAtRest (f, false);
+    }
+}
+
+TEST (GraphShower, ShowingWidensTheWindowSlidesSettlesThenFadesIn)
+{
+    const auto fades = fadeAlphas (false);
+
+    for (float s : EditorTest::scales)
+    {
+        SCOPED_TRACE (s);
+        Animated f (s, false);
+        expectAtRest (f, false);
+
+        f.setProperty (SHOW_GRAPH_ID, true);
+        expectRunning (f);
+        EXPECT_TRUE (f.g().graphHandles.thresholdHandle.graphVisible.load());
+
+        // The first callback widens the window at once; the layout waits.
+        f.frame();
+        EXPECT_EQ (f.e().getWidth(), (int) (946.0f * s));
+        EXPECT_EQ (f.e().getHeight(), (int) (446.0f * s));
+        EXPECT_DOUBLE_EQ (f.aspect(), (double) (946.0f / 446.0f));
+        EXPECT_FLOAT_EQ (f.e().layoutWidth, 636.0f * s);
+
+        // Eight callbacks of waiting.
+        f.frames (8);
+        EXPECT_FLOAT_EQ (f.timer().editorWidth, 636.0f * s);
+
+        // Twenty slide steps.
+        for (int m = 1; m <= 20; ++m)
+        {
+            f.frame();
+            EXPECT_NEAR (f.timer().graphXOffset.load(), (10.0 + slid (m)) * s, 1.0e-3 * s) << "step " << m;
+            EXPECT_NEAR (f.e().layoutWidth, (636.0 + slid (m)) * s, 1.0e-3 * s);
+        }
+
+        EXPECT_TRUE (f.partsHidden());
+
+        // Four settling frames: the rest values and the parts back, still transparent.
+        for (int n = 0; n < 4; ++n)
+        {
+            f.g().graphRepresentation.needsRedraw = false;
+            f.frame();
+            EXPECT_FLOAT_EQ (f.timer().graphXOffset.load(), 320.0f * s);
+            EXPECT_FLOAT_EQ (f.e().layoutWidth, 946.0f * s);
+            EXPECT_TRUE (f.partsVisible());
+            EXPECT_FLOAT_EQ (f.partsAlpha(), 0.0f);
+            EXPECT_TRUE (f.g().graphRepresentation.needsRedraw.load());
+        }
+
+        // Six fade steps reach about 0.84.
+        for (int n = 0; n < 6; ++n)
+        {
+            f.frame();
+            EXPECT_NEAR (f.partsAlpha(), fades[(size_t) n], 0.5 / 255.0 + 1.0e-4) << "fade " << n;
+        }
+
+        EXPECT_NEAR (f.g().graphWindow.opacity, 0.84, 0.005);
+        expectRunning (f);
+
+        // The end frame jumps to fully opaque.
+        f.frame();
+        expectAtRest (f, true);
+    }
+}
+
+TEST (GraphShower, RequestsThatStartNothing)
+{
+    Animated f (1.0f, true);
+
+    // The state the graph is in already: the corner the listener hid comes back.
+    f.e().corner.setVisible (false);
+    f.e().fillBlackBackground = true;
+    f.timer().showGraph (true, true);
+    expectAtRest (f, true);
+
+    // A change while an animation runs is only recorded; the animation finishes as it began.
+    f.setProperty (SHOW_GRAPH_ID, false);
+    f.frames (3);
+    f.setProperty (SHOW_GRAPH_ID, true);
+    EXPECT_TRUE (f.e().showGraph);
+    EXPECT_EQ (f.timer().mode, 1);
+    f.frames (28);
+    expectAtRest (f, false);
+}
+
+TEST (GraphShower, HostResizesDuringTheAnimationLeaveTheLayoutAlone)
+{
+    Animated f (1.0f, true);
+    f.setProperty (SHOW_GRAPH_ID, false);
+    f.frames (12);
+    const auto width = f.e().layoutWidth;
+
+    f.e().setSize (1419, 669);
+    EXPECT_FLOAT_EQ (f.e().layoutWidth, width);
+    EXPECT_FLOAT_EQ (GlobalParams::getInstance().guiScale, 1.0f);
+
+    // The corner follows the window's real size all the same once the next frame lays out.
+    f.frame();
+    EXPECT_EQ (f.e().corner.getRight(), 1419);
+}
+
+TEST (GraphShower, AZoomChangedWhileHiddenReachesTheZoomSwitch)
+{
+    Animated f (1.0f, false);
+    auto& readout = f.g().zoomLabel2;
+    ASSERT_TRUE (readout.isVisible());
+    ASSERT_FLOAT_EQ (f.processor->graphZoom.load(), -24.0f);
+
+    // A click on the readout's upper half raises the zoom by one decibel.
+    const EditorTest::Mouse mouse { readout };
+    readout.mouseDown (mouse.at (5.0f, 2.0f, EditorTest::leftButton()));
+    readout.mouseUp (mouse.at (5.0f, 2.0f));
+    ASSERT_FLOAT_EQ (f.processor->graphZoom.load(), -23.0f);
+
+    f.setProperty (SHOW_GRAPH_ID, true);
+    f.frames (60);
+    expectAtRest (f, true);
+    EXPECT_FLOAT_EQ ((float) f.g().zoomSelector.zoomSwitch.getValue(), -23.0f);
+}
+
+TEST (GraphShower, ThePlugInSwitchedOnWakesTheMetersAtTheEnd)
+{
+    for (bool on : { true, false })
+    {
+        Animated f (1.0f, true);
+        f.hostSets (ON_OFF_ID_21, on ? 1.0f : 0.0f);
+        EditorTest::pumpMessages();
+        f.g().gainMonitors.stopWhenIdle = true;
+
+        f.setProperty (SHOW_GRAPH_ID, false);
+        f.frames (31);
+        EXPECT_EQ (f.g().gainMonitors.stopWhenIdle.load(), ! on);
+    }
+}
+
+TEST (GraphShower, PicturesMidAnimation)
+{
+    for (float s : { 1.0f, 2.0f })
+    {
+        Animated f (s, true);
+        const auto name = [s] (const char* what) { return "Graph/graph-shower-" + juce::String (what) + "-" + juce::String (s, 1); };
+
+        f.setProperty (SHOW_GRAPH_ID, false);
+        f.frames (3);
+        EditorTest::writePng (EditorTest::snapshot (f.e()), name ("hide-fading"));
+        f.frames (13);
+        EditorTest::writePng (EditorTest::snapshot (f.e()), name ("hide-sliding"));
+        f.frames (15);
+
+        // One callback widens the window, eight wait, twenty slide, four settle, six fade in.
+        f.setProperty (SHOW_GRAPH_ID, true);
+        f.frames (15);
+        EditorTest::writePng (EditorTest::snapshot (f.e()), name ("show-sliding"));
+        EXPECT_LT (f.e().layoutWidth, 946.0f * s);
+        f.frames (21);
+        const auto fadingIn = EditorTest::snapshot (f.e());
+        EditorTest::writePng (fadingIn, name ("show-fading"));
+        EXPECT_FLOAT_EQ (f.e().layoutWidth, 946.0f * s);
+        EXPECT_GT (f.partsAlpha(), 0.0f);
+        EXPECT_LT (f.partsAlpha(), 1.0f);
+
+        f.frames (4);
+        expectAtRest (f, true);
+    }
+}
