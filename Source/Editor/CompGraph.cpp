@@ -2,24 +2,6 @@
 #include "Editor/PluginEditor.h"
 
 //==============================================================================
-void GraphRestState::setAtRest (bool shown, float s)
-{
-    mode = shown ? 0 : 1;
-    fadeValue = shown ? 1.0f : 0.0f;
-    baseOffset = shown ? shownOffset : shownOffset - graphWidth;
-    baseWidth = shown ? shownWidth : shownWidth - graphWidth;
-    graphShown.store (shown);
-    rescale (s);
-}
-
-void GraphRestState::rescale (float s)
-{
-    scale = s;
-    graphXOffset.store (baseOffset * s);
-    editorWidth = baseWidth * s;
-}
-
-//==============================================================================
 CompGraph::CompGraph (ZephTeskAudioProcessorEditor& owner)
     : editor (owner),
       audioProcessor (owner.audioProcessor),
@@ -30,6 +12,7 @@ CompGraph::CompGraph (ZephTeskAudioProcessorEditor& owner)
       graphWindow (*graphZoom, *graphGridStep),
       graphTextRuller (*graphZoom, *graphGridStep),
       graphHandles (*graphCompressor, *graphZoom, graphRepresentation, graphWindow, graphTextRuller),
+      showTimer (owner, audioProcessor, *this),
       thresholdMonitorThumb (*graphZoom, &thresholdSlider),
       gainMonitors (audioProcessor, audioProcessor.numChannels, *graphZoom, *graphGridStep),
       audioVisualiser (audioProcessor, *graphZoom)

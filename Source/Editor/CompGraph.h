@@ -12,6 +12,7 @@
 #include "Graph/GainMonitors.h"
 #include "Graph/GraphHandles.h"
 #include "Graph/GraphRepresentation.h"
+#include "Graph/GraphShower.h"
 #include "Graph/GraphWindow.h"
 #include "Graph/ThresholdMonitorThumb.h"
 #include "Graph/Volume_Ruler.h"
@@ -24,36 +25,6 @@
 
 class ZephTeskAudioProcessor;
 class ZephTeskAudioProcessorEditor;
-
-//==============================================================================
-// Where the graph column stands while no show/hide animation runs: shown (mode 0, offset
-// 320, width 946) or hidden (mode 1, offset 10, width 636), base values and their pixels at
-// the GUI scale. The layout reads the current offset and width from here, the resize corner
-// the mode. The show/hide animator takes these fields over.
-struct GraphRestState
-{
-    static constexpr float graphWidth = 310.0f;
-    static constexpr float shownOffset = 320.0f, shownWidth = 946.0f;
-
-    // Puts the column at rest, shown or hidden, at GUI scale s.
-    void setAtRest (bool shown, float s);
-
-    // Offset and width in pixels from the base values at GUI scale s.
-    void rescale (float s);
-
-    // An animation is running: the editor's resized() leaves the layout to it.
-    bool isAnimating() const noexcept { return false; }
-
-    std::atomic<bool> graphShown { true };
-    float fadeValue = 1.0f;
-    int mode = 0;
-    float scale = 1.0f;
-    std::atomic<float> graphXOffset { shownOffset };
-    float baseOffset = shownOffset;
-    float editorWidth = shownWidth;
-    float baseWidth = shownWidth;
-    bool skipNextRequest = true;
-};
 
 //==============================================================================
 class CompGraph
@@ -82,7 +53,7 @@ public:
     GraphWindow graphWindow;
     GraphTextRuller graphTextRuller;
     GraphHandles graphHandles;
-    GraphRestState showTimer;
+    ZephShowTimer showTimer;
 
     Volume_Ruler volumeRuler;
 

@@ -156,32 +156,11 @@ void ZephTeskAudioProcessorEditor::createStateListeners()
 
 void ZephTeskAudioProcessorEditor::setInitialGraphState()
 {
-    const bool shown = showGraph;
+    // The widgets as the show/hide animation leaves them at its end, without animating.
     auto& g = compGraph;
-
-    g.showTimer.setAtRest (shown, guiScale);
-    g.logo.layout = shown ? MORVANE_LOGO::LogoVer::oneRow : MORVANE_LOGO::LogoVer::twoRows;
-    g.showGraphButton.setToggleState (shown, juce::dontSendNotification);
-
-    const auto alpha = shown ? 1.0f : 0.0f;
-    auto& handles = g.graphHandles;
-
-    for (auto* c : std::initializer_list<juce::Component*> { &g.zoomSelector, &g.audioVisualiser, &g.graphRepresentation,
-                                                             &handles.ratioHandle, &handles.kneeHandle, &handles.thresholdHandle })
-    {
-        c->setAlpha (alpha);
-        c->setVisible (shown);
-    }
-
-    handles.handlesShown = shown;
-    g.graphWindow.isOpen = g.graphTextRuller.isOpen = shown;
-    g.graphWindow.opacity = g.graphTextRuller.opacity = alpha;
-
-    for (ZephHandle* handle : { (ZephHandle*) &handles.ratioHandle, (ZephHandle*) &handles.kneeHandle, (ZephHandle*) &handles.thresholdHandle })
-        handle->graphHidden = ! shown;
-
-    // The small zoom readout stands in for the zoom selector while the graph is hidden.
-    g.zoomLabel2.setVisible (! shown);
+    g.showTimer.scale = guiScale;
+    g.showTimer.showGraph (showGraph, false);
+    g.showGraphButton.setToggleState (showGraph, juce::dontSendNotification);
 }
 
 //==============================================================================
@@ -200,22 +179,12 @@ void ZephTeskAudioProcessorEditor::showGraphChanged (bool shown)
     timer.scale = GlobalParams::getInstance().guiScale;
     corner.setVisible (false);
 
-    if (! timer.isAnimating() && shown != timer.graphShown.load())
+    // A change made while an animation runs is only recorded.
+    if (! timer.isAnimating())
     {
-        // Without an animation the graph column goes straight to its end state.
-        showGraph = shown;
-        setInitialGraphState();
-        drawLOGOs();
-
-        auto* aspect = getConstrainer();
-        const auto height = baseHeight * guiScale;
-        aspect->setFixedAspectRatio (0.0);
-        setSize ((int) timer.editorWidth, juce::roundToInt (height));
-        aspect->setFixedAspectRatio (timer.editorWidth / height);
-        repaint();
+        fillBlackBackground = true;
+        timer.showGraph (shown, true);
     }
-
-    corner.setVisible (true);
 
     showGraph = shown;
 }

@@ -231,6 +231,20 @@ void ZephTeskAudioProcessorEditor::setAllParamsAndListeners()
         meters.captionLabels[i].setJustificationType (juce::Justification::centred);
     }
 
+    // The settings panel's meter speed: an editor setting, written with the others when a
+    // gesture ends.
+    auto& speed = settingsPanel.monitorSpeedSwitch;
+    nameAndHelp (speed, "MONITORS SPEED", Help::monitorSpeed);
+    speed.setNA_ParamAttachment (state, MON_SPEED_ID, { 0.0, 100.0, 1.0 }, 50.0, false, {}, {});
+    speed.zephEndGesture = [this] { saveGuiSettingsToGlobalFile(); };
+    speed.setShiftFactor (0.1f);
+    speed.descLabel.setText ("Monitor speed", juce::dontSendNotification);
+    setEndLabels (speed, "Slow", "Fast");
+    speed.showTextBoxOnHover = false;
+    speed.resetValue = 40.0f;
+    speed.textBox.setVisible (false);
+    speed.valueChanged();
+
     g.versionLabel.setText ("zephTesk v4", juce::dontSendNotification);
     g.versionLabel.setJustificationType (juce::Justification::left);
     g.versionLabel.setColour (juce::Label::textColourId, ZEPH_BEIGE);
