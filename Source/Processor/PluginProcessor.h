@@ -282,6 +282,7 @@ private:
     float detectorValue (int channel, int sample) noexcept;
     void splitMidSide (int sample) noexcept;
     void finishMidSide() noexcept;
+    void writeMidSide (int sample, const float* gain) noexcept;
     void feedMeters (int channel, float inputLevel, float outputLevel, float gain) noexcept;
 
     // Per block: where the routines read and write, and what they feed.

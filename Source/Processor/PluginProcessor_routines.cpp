@@ -110,6 +110,30 @@ forcedinline void ZephTeskAudioProcessor::finishMidSide() noexcept
     wetSide = m * sideSum * channelGain[1];
 }
 
+// Both output channels of a mid/side sample, and their meters: the mid on channel 0, the
+// side on channel 1, each shown with the gain applied to it.
+forcedinline void ZephTeskAudioProcessor::writeMidSide (int s, const float* gain) noexcept
+{
+    const auto wet = wetRamp.current;
+    const auto dry = dryCurrent;
+    const auto master = masterRamp.current;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto sigma = ch == 0 ? 1.0f : -1.0f;
+        const auto out = ((sigma * wetSide + wetMid) * wet + (sigma * sideSum + midSum) * dry) * master;
+        channelData[ch][s] = out;
+
+        if (metersThisBlock)
+        {
+            const auto X = ch == 0 ? midSum : sideSum;
+            const auto W = ch == 0 ? wetMid : wetSide;
+            feedMeters (ch, meterShowsDetector ? std::abs (detectorLevel[ch]) : std::abs (X * audioInputRamp.current),
+                        std::abs ((W * wet + X * dry) * master), wet * gain[ch] + dry);
+        }
+    }
+}
+
 template <bool Feedback>
 forcedinline void ZephTeskAudioProcessor::collectLinked_MS (const int& s) noexcept
 {
@@ -233,26 +257,12 @@ void ZephTeskAudioProcessor::peak_MS (juce::AudioBuffer<float>& buffer)
         else
             unlinked_MS<Feedback> (0, s);
 
-        const auto wet = wetRamp.current;
-        const auto dry = dryCurrent;
-        const auto master = masterRamp.current;
+        writeMidSide (s, channelGain);
 
-        for (int ch = 0; ch < 2; ++ch)
+        if constexpr (Feedback)
         {
-            const auto sigma = ch == 0 ? 1.0f : -1.0f;
-            const auto out = ((sigma * wetSide + wetMid) * wet + (sigma * sideSum + midSum) * dry) * master;
-            channelData[ch][s] = out;
-
-            if (metersThisBlock)
-            {
-                const auto X = ch == 0 ? midSum : sideSum;
-                const auto W = ch == 0 ? wetMid : wetSide;
-                feedMeters (ch, meterShowsDetector ? std::abs (detectorLevel[ch]) : std::abs (X * audioInputRamp.current),
-                            std::abs ((W * wet + X * dry) * master), wet * channelGain[ch] + dry);
-            }
-
-            if constexpr (Feedback)
-                channelGain[ch] = nextChannelGain[ch];
+            channelGain[0] = nextChannelGain[0];
+            channelGain[1] = nextChannelGain[1];
         }
     }
 }
@@ -562,25 +572,9 @@ void ZephTeskAudioProcessor::ahead_MS (juce::AudioBuffer<float>& buffer)
             }
         }
 
-        const auto wet = wetRamp.current;
-        const auto dry = dryCurrent;
-        const auto master = masterRamp.current;
+        writeMidSide (s, c);
+
         const auto detectorGain = detectorInputRamp.current;
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            const auto sigma = ch == 0 ? 1.0f : -1.0f;
-            const auto out = ((sigma * wetSide + wetMid) * wet + (sigma * sideSum + midSum) * dry) * master;
-            channelData[ch][s] = out;
-
-            if (metersThisBlock)
-            {
-                const auto X = ch == 0 ? midSum : sideSum;
-                const auto W = ch == 0 ? wetMid : wetSide;
-                feedMeters (ch, meterShowsDetector ? std::abs (detectorLevel[ch]) : std::abs (X * audioInputRamp.current),
-                            std::abs ((W * wet + X * dry) * master), c[ch] * wet + dry);
-            }
-        }
 
         for (int ch = 0; ch < 2; ++ch)
         {

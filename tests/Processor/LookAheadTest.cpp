@@ -250,3 +250,33 @@ TEST (LookAhead, NewRateResetsTheDelayConsistently)
     const auto releaseMs = e.p->compressor.releaseMs;
     EXPECT_NEAR (e.p->compressor.releaseCoef, std::exp (e.p->compressor.diode / (releaseMs * 0.001f * (float) lowRate)), 1e-6f);
 }
+
+TEST (LookAhead, ALoudStepIsMetByAStraightRampThatArrivesOnTheStep)
+{
+    for (int mode : { 6, 9 })
+    {
+        Engine e;
+        e.set (THRESH_ID_04, -20.0f);
+        e.set (ATTACK_ID_07, 0.0f);
+        e.set (RELEASE_ID_08, 2500.0f);
+        e.set (DIODE_ID_12, -1.0f);
+        e.setMode (mode, true);
+        e.setProperty (LAHEAD_SLIDER_ID, 10.0);
+
+        // -40 dB, then 0 dB from n0 on: the step's gain is the curve's, -15 dB out for 0 dB in.
+        constexpr long n0 = 3 * ringLength + 100;
+        constexpr int lead = 480;
+        const auto step = [] (int, long n) { return n >= n0 ? 1.0f : 0.01f; };
+        const auto out = e.run (n0 + ringLength + 2 * lead, step);
+        const auto target = std::pow (10.0f, -15.0f / 20.0f);
+
+        const auto gainAt = [&] (long n) { return out[0][(size_t) n] / step (0, n - ringLength); };
+        for (long j = -lead; j <= lead; ++j)
+        {
+            const auto n = n0 + ringLength + j;
+            const auto expected = j < -lead ? 1.0f : (j >= 0 ? target : 1.0f + (float) (j + lead) * (target - 1.0f) / (float) lead);
+            ASSERT_NEAR (gainAt (n), expected, 2e-4f) << "mode " << mode << " j " << j;
+        }
+        EXPECT_NEAR (gainAt (n0 + ringLength - lead - 1), 1.0f, 1e-6f);
+    }
+}
