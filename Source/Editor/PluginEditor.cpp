@@ -11,11 +11,20 @@
 namespace
 {
     // A number read from the state: within the range the preferences hold it to, or the
-    // default when it is not a number at all (a damaged project).
-    float settingInRange (const juce::var& value, float fallback, float low, float high)
+    // default when it is not a number at all. A damaged value is put right in the state too,
+    // so that the controls bound to it agree with the editor.
+    float settingInRange (juce::ValueTree& state, const juce::String& id, float fallback, float low, float high)
     {
-        const auto v = (float) (double) value;
-        return std::isfinite (v) ? juce::jlimit (low, high, v) : fallback;
+        if (! state.hasProperty (id))
+            return fallback;
+
+        const auto stored = (float) (double) state.getProperty (id);
+        const auto v = std::isfinite (stored) ? juce::jlimit (low, high, stored) : fallback;
+
+        if (v != stored)
+            state.setProperty (id, (double) v, nullptr);
+
+        return v;
     }
 
     constexpr float baseHeight = 446.0f;
@@ -112,11 +121,10 @@ void ZephTeskAudioProcessorEditor::readGuiSettings()
     if (state.hasProperty (GUI_SETTING_FOR_INSTANCE_ID))
     {
         // The project's own settings; help mode is shared by all instances.
-        pluginHeight = settingInRange (state.getProperty (PLUGIN_HEIGHT_ID, baseHeight), baseHeight,
-                                       pluginHeightMin, pluginHeightMax);
+        pluginHeight = settingInRange (state, PLUGIN_HEIGHT_ID, baseHeight, pluginHeightMin, pluginHeightMax);
         showGraph = (bool) state.getProperty (SHOW_GRAPH_ID, 1);
-        graphZoom = settingInRange (state.getProperty (GRAPH_ZOOM_ID, -24.0), -24.0f, graphZoomMin, graphZoomMax);
-        monitorSpeed = settingInRange (state.getProperty (MON_SPEED_ID, 40.0), 40.0f, monitorSpeedMin, monitorSpeedMax);
+        graphZoom = settingInRange (state, GRAPH_ZOOM_ID, -24.0f, graphZoomMin, graphZoomMax);
+        monitorSpeed = settingInRange (state, MON_SPEED_ID, 40.0f, monitorSpeedMin, monitorSpeedMax);
         inputMonitorSource = (bool) state.getProperty (IN_MON_SRC_ID, 0);
         getAttributeFromZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &helpOn);
         return;
