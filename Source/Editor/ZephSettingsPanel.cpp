@@ -68,6 +68,10 @@ void ZephSettingsPanel::paint (juce::Graphics& g)
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
 
+    // Nothing to draw inside an outline wider than the panel.
+    if (w <= lineWidth || h <= lineWidth)
+        return;
+
     g.setGradientFill (juce::ColourGradient (juce::Colour (centreColour), w / 2.0f, h / 2.0f,
                                              _ZEPH_BACKGROUND, w / 8.0f, h / 2.0f, true));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, cornerRadius);
@@ -83,8 +87,10 @@ void ZephSettingsPanel::resized()
     const auto row = (float) juce::roundToInt (16.0f * s);
     const auto labelWidth = (float) juce::roundToInt (30.0f * s);
 
-    monitorSpeedSwitch.setSwitchBounds (40.0f * s, 24.0f * s, w - 80.0f * s, row);
-    monitorSpeedSwitch.descLabel.setBounds ((int) (34.0f * s), (int) (4.0f * s), (int) (w - 68.0f * s), (int) (14.0f * s));
+    // A panel narrower than its margins leaves the switch and the caption without width.
+    monitorSpeedSwitch.setSwitchBounds (40.0f * s, 24.0f * s, juce::jmax (0.0f, w - 80.0f * s), row);
+    monitorSpeedSwitch.descLabel.setBounds ((int) (34.0f * s), (int) (4.0f * s), juce::jmax (0, (int) (w - 68.0f * s)),
+                                            (int) (14.0f * s));
 
     auto& slow = monitorSpeedSwitch.minValueLabel;
     auto& fast = monitorSpeedSwitch.maxValueLabel;

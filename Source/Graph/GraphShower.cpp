@@ -47,16 +47,9 @@ void ZephShowTimer::showGraph (bool show, bool animate)
         setAtRest (show, scale);
         compGraph.logo.layout = show ? MORVANE_LOGO::LogoVer::oneRow : MORVANE_LOGO::LogoVer::twoRows;
 
-        if (show)
-        {
-            // From any earlier state: the handles come back with the rest.
-            compGraph.graphHandles.handlesShown = false;
-            showGraphParts();
-        }
-        else
-        {
-            hideGraphParts();
-        }
+        // From any earlier state: the handles follow the rest.
+        compGraph.graphHandles.handlesShown = ! show;
+        setGraphParts (show);
 
         applyAlpha (fadeValue);
         compGraph.zoomLabel2.setVisible (! show);
@@ -123,7 +116,7 @@ void ZephShowTimer::hideFrame()
         if (compGraph.zoomSelector.isVisible())
         {
             applyAlpha (0.0f);
-            hideGraphParts();
+            setGraphParts (false);
         }
     }
     else if (n <= fadeFrames + pauseFrames)
@@ -186,7 +179,7 @@ void ZephShowTimer::showFrame()
         if (zoomSwitch.getValue() != zoom)
             zoomSwitch.setValue (zoom, juce::dontSendNotification);
 
-        showGraphParts();
+        setGraphParts (true);
         layOut();
         setAspectRatio (editorWidth / (baseHeight * scale));
         compGraph.graphRepresentation.needsRedraw = true;
@@ -250,49 +243,30 @@ void ZephShowTimer::applyAlpha (float alpha)
     }
 }
 
-void ZephShowTimer::hideGraphParts()
+void ZephShowTimer::setGraphParts (bool shown)
 {
+    for (auto* c : { (juce::Component*) &compGraph.zoomSelector, (juce::Component*) &compGraph.audioVisualiser,
+                     (juce::Component*) &compGraph.graphRepresentation })
+        c->setVisible (shown);
+
+    // The handles only when they are not in that state yet: once shown, the threshold
+    // placement decides whether the knee handle is visible.
     auto& handles = compGraph.graphHandles;
 
-    compGraph.zoomSelector.setVisible (false);
-    compGraph.audioVisualiser.setVisible (false);
-    compGraph.graphRepresentation.setVisible (false);
-    handles.handlesShown = false;
+    if (handles.handlesShown == shown)
+        return;
+
+    handles.handlesShown = shown;
 
     for (auto* handle : { (ZephHandle*) &handles.ratioHandle, (ZephHandle*) &handles.kneeHandle,
                           (ZephHandle*) &handles.thresholdHandle })
     {
-        handle->setVisible (false);
-        handle->graphHidden = true;
+        handle->setVisible (shown);
+        handle->graphHidden = ! shown;
     }
 
-    compGraph.graphWindow.isOpen = false;
-    compGraph.graphTextRuller.isOpen = false;
-}
-
-void ZephShowTimer::showGraphParts()
-{
-    auto& handles = compGraph.graphHandles;
-
-    for (auto* c : { (juce::Component*) &compGraph.zoomSelector, (juce::Component*) &compGraph.audioVisualiser,
-                     (juce::Component*) &compGraph.graphRepresentation })
-        if (! c->isVisible())
-            c->setVisible (true);
-
-    if (! handles.handlesShown)
-    {
-        handles.handlesShown = true;
-
-        for (auto* handle : { (ZephHandle*) &handles.ratioHandle, (ZephHandle*) &handles.kneeHandle,
-                              (ZephHandle*) &handles.thresholdHandle })
-        {
-            handle->setVisible (true);
-            handle->graphHidden = false;
-        }
-
-        compGraph.graphWindow.isOpen = true;
-        compGraph.graphTextRuller.isOpen = true;
-    }
+    compGraph.graphWindow.isOpen = shown;
+    compGraph.graphTextRuller.isOpen = shown;
 }
 
 //==============================================================================

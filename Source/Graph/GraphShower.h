@@ -97,10 +97,9 @@ private:
     // and opacity of the grid and its numbers.
     void applyAlpha (float alpha);
 
-    // Hides or shows the zoom selector, the level history, the curve and the handles, and
-    // closes or opens the grid.
-    void hideGraphParts();
-    void showGraphParts();
+    // Shows or hides the zoom selector, the level history, the curve and the handles, and
+    // opens or closes the grid.
+    void setGraphParts (bool shown);
 
     // Lays the window out at the current width and repaints it.
     void layOut();

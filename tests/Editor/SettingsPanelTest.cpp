@@ -282,3 +282,15 @@ TEST (SettingsPanel, Picture)
         EXPECT_GT (image.getPixelAt (bar.x, bar.y).getAlpha(), 0);
     }
 }
+
+TEST (SettingsPanel, TinySizesPaintWithoutFault)
+{
+    for (auto size : { juce::Point<int> (0, 0), juce::Point<int> (10, 5), juce::Point<int> (79, 50) })
+    {
+        PanelFixture f (1.0f);
+        f.panel.setSize (size.x, size.y);
+        const auto image = ControlsTest::snapshot (f.panel);
+        EXPECT_GE (f.panel.monitorSpeedSwitch.getWidth(), 0);
+        EXPECT_EQ (image.getWidth(), juce::jmax (1, size.x));
+    }
+}
