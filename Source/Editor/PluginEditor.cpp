@@ -69,7 +69,7 @@ ZephTeskAudioProcessorEditor::ZephTeskAudioProcessorEditor (ZephTeskAudioProcess
     // limits at the layout's aspect ratio.
     setResizable (false, false);
     const auto height = baseHeight * guiScale;
-    setSize ((int) compGraph.showTimer.editorWidth, juce::roundToInt (height));
+    setSize ((int) compGraph.showTimer.editorWidth, (int) height);
     setResizeLimits (318, 223, 1892, 892);
     getConstrainer()->setFixedAspectRatio (compGraph.showTimer.editorWidth / height);
 

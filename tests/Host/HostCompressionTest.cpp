@@ -1,31 +1,18 @@
 // Through the host: the loaded bundle compresses a steady tone by the gain its curve gives.
 
+#include "HostBundle.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
-
-namespace
-{
-    std::unique_ptr<juce::AudioPluginInstance> loadBundle (double sampleRate, int blockSize)
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, ZEPH_BUNDLE_PATH);
-        if (found.isEmpty())
-            return nullptr;
-
-        juce::String error;
-        return format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
-    }
-}
 
 TEST (HostCompression, SteadyToneGetsTheCurvesGain)
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 480;
 
-    auto plugin = loadBundle (sampleRate, blockSize);
+    auto plugin = HostBundle::load (sampleRate, blockSize);
     ASSERT_NE (plugin, nullptr);
 
     // Threshold -20 dB, ratio 4:1, instant attack, the longest release: at every crest of a

@@ -2,6 +2,7 @@
 // processing while it is open and closes it cleanly, also in the middle of processing.
 
 #include "../Controls/ControlsTestSupport.h"
+#include "HostBundle.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -10,18 +11,6 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
-
-    std::unique_ptr<juce::AudioPluginInstance> loadBundle()
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, ZEPH_BUNDLE_PATH);
-        if (found.isEmpty())
-            return nullptr;
-
-        juce::String error;
-        return format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
-    }
 
     void processBlocks (juce::AudioPluginInstance& plugin, int blocks)
     {
@@ -59,7 +48,7 @@ TEST (HostEditor, OpensInAWindowAtItsSizeAndClosesCleanly)
     if (ControlsTest::rerunUnderVirtualDisplay())
         return;
 
-    auto plugin = loadBundle();
+    auto plugin = HostBundle::load (sampleRate, blockSize);
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
     plugin->prepareToPlay (sampleRate, blockSize);
