@@ -4,6 +4,8 @@
 
 #include "EditorTestSupport.h"
 
+#include <thread>
+
 using namespace EditorTest;
 
 namespace
@@ -264,6 +266,32 @@ TEST (EditorLayout, RebuiltAfterABusLayoutChange)
     EXPECT_TRUE (g.channelTypeButton.getToggleState());
     EXPECT_EQ (g.channelBalanceSwitch.leftLabel.getText(), "MID");
     EXPECT_EQ (boundsInEditor (open.e(), g.auditionButton), juce::Rectangle<int> (316, 405, 46, 16));
+}
+
+// A host that prepares the processor on a thread of its own: the editor's rebuild waits for the
+// message thread, where its controls live.
+TEST (EditorLayout, RebuiltOnTheMessageThreadWhenPreparedElsewhere)
+{
+    OpenEditor open;
+    auto& p = *open.processor;
+
+    std::thread host ([&p]
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::mono());
+        layout.inputBuses.add (juce::AudioChannelSet::disabled());
+        layout.outputBuses.add (juce::AudioChannelSet::mono());
+        p.releaseResources();
+        p.setBusesLayout (layout);
+        p.prepareToPlay (44100.0, 256);
+    });
+
+    host.join();
+
+    // Nothing has been touched off the message thread.
+    EXPECT_NE (open.e().channelsLabel, nullptr);
+    EXPECT_TRUE (ControlsTest::pumpUntil ([&open] { return open.e().channelsLabel == nullptr; }));
+    EXPECT_EQ (boundsInEditor (open.e(), open.g().auditionButton), juce::Rectangle<int> (283, 352, 60, 34));
 }
 
 // Resizing by the host: the scale follows the height, the layout follows the scale.

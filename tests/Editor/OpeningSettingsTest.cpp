@@ -44,6 +44,10 @@ TEST (OpeningSettings, AProjectOpensWithItsOwnSettingsAndTheSharedHelpMode)
     EXPECT_FALSE (open.g().showGraphButton.getToggleState());
     EXPECT_EQ (open.g().logo.layout, MORVANE_LOGO::LogoVer::twoRows);
     EXPECT_TRUE (open.g().zoomLabel2.isVisible());
+
+    // Opening never animates the graph, whatever its stored state.
+    EXPECT_FALSE (open.g().showTimer.isAnimating());
+    EXPECT_FALSE (open.g().audioVisualiser.isVisible());
 }
 
 TEST (OpeningSettings, ANewInstanceTakesThePreferencesAndKeepsACopy)
