@@ -260,7 +260,7 @@ private:
     // late and the detector ring keeps the detector signal, or silence without one.
     void delayOnly (juce::AudioBuffer<float>&, bool feedTheMeters, bool readDetector) noexcept;
     float planGain (int channel) noexcept;
-    void advanceRing (int channel) noexcept;
+    void storeAndAdvance (int channel, float input, float detector) noexcept;
     // Switching the delay on starts it from silence instead of replaying old audio.
     void enterLookAhead (bool on) noexcept;
     // The planners restart after any stretch in which the delay ran without them.

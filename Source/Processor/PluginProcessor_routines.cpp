@@ -328,8 +328,14 @@ void ZephTeskAudioProcessor::peak_MS_Audition (juce::AudioBuffer<float>& buffer)
 // `channelLead` samples ahead of the sample output now; the planners turn each new lower gain
 // into a ramp that arrives on the sample that caused it.
 
-forcedinline void ZephTeskAudioProcessor::advanceRing (int ch) noexcept
+// The newest input and detector samples take the place of the ones just output; both
+// positions move on.
+forcedinline void ZephTeskAudioProcessor::storeAndAdvance (int ch, float x, float detector) noexcept
 {
+    const auto at = (size_t) writeIndex[ch];
+    audioRing[(size_t) ch][at] = x;
+    detectorRing[(size_t) ch][at] = detector;
+
     auto w = writeIndex[ch] + 1;
     if (w >= lookAheadLength)
         w = 0;
@@ -391,9 +397,7 @@ void ZephTeskAudioProcessor::delayOnly (juce::AudioBuffer<float>& buffer, bool f
             if (feedTheMeters && metersThisBlock)
                 feedMeters (ch, 0.0f, 0.0f, wetRamp.current + dryCurrent);
 
-            audioRing[(size_t) ch][(size_t) w] = x;
-            detectorRing[(size_t) ch][(size_t) w] = sc;
-            advanceRing (ch);
+            storeAndAdvance (ch, x, sc);
         }
 }
 
@@ -466,9 +470,7 @@ void ZephTeskAudioProcessor::ahead_LR (juce::AudioBuffer<float>& buffer)
                 feedMeters (ch, meterShowsDetector ? level : std::abs (audioGain * v), std::abs (out), c * wet + dry);
             }
 
-            audio[w] = x;
-            detector[w] = detectorGain * sc;
-            advanceRing (ch);
+            storeAndAdvance (ch, x, detectorGain * sc);
 
             if constexpr (Feedback)
                 channelGain[ch] = nextChannelGain[ch];
@@ -578,10 +580,7 @@ void ZephTeskAudioProcessor::ahead_MS (juce::AudioBuffer<float>& buffer)
 
         for (int ch = 0; ch < 2; ++ch)
         {
-            const auto w = (size_t) writeIndex[ch];
-            audioRing[(size_t) ch][w] = x[ch];
-            detectorRing[(size_t) ch][w] = detectorGain * sc[ch];
-            advanceRing (ch);
+            storeAndAdvance (ch, x[ch], detectorGain * sc[ch]);
 
             if constexpr (Feedback)
                 channelGain[ch] = nextChannelGain[ch];
@@ -613,9 +612,7 @@ void ZephTeskAudioProcessor::ahead_LR_Audition (juce::AudioBuffer<float>& buffer
             if (metersThisBlock)
                 feedMeters (ch, 0.0f, std::abs (out), wetRamp.current + dryCurrent);
 
-            audioRing[(size_t) ch][w] = x;
-            detectorRing[(size_t) ch][w] = sc;
-            advanceRing (ch);
+            storeAndAdvance (ch, x, sc);
         }
     }
 }
@@ -643,16 +640,13 @@ void ZephTeskAudioProcessor::ahead_MS_Audition (juce::AudioBuffer<float>& buffer
 
         for (int ch = 0; ch < 2; ++ch)
         {
-            const auto w = (size_t) writeIndex[ch];
             const auto x = channelData[ch][s];
             channelData[ch][s] = ch == 0 ? midSum + sideSum : midSum - sideSum;
 
             if (metersThisBlock)
                 feedMeters (ch, 0.0f, std::abs (ch == 0 ? midSum : sideSum), wetRamp.current + dryCurrent);
 
-            audioRing[(size_t) ch][w] = x;
-            detectorRing[(size_t) ch][w] = sc[ch];
-            advanceRing (ch);
+            storeAndAdvance (ch, x, sc[ch]);
         }
     }
 }

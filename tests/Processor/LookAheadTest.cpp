@@ -4,6 +4,7 @@
 
 #include "Processor/PluginProcessor.h"
 #include "Processor/ZephConstants.h"
+#include "Processor/ZephGainPlannerReference.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace
@@ -279,4 +281,70 @@ TEST (LookAhead, ALoudStepIsMetByAStraightRampThatArrivesOnTheStep)
         }
         EXPECT_NEAR (gainAt (n0 + ringLength - lead - 1), 1.0f, 1e-6f);
     }
+}
+
+TEST (LookAhead, TheEngineOutputMatchesThePlainPlannerSampleBySample)
+{
+    // One-sample blocks show every input the engine's planners get; the plain planner is fed
+    // the same and the output must be the delayed input times its gain. Noise bursts make dips
+    // and rises; the lead changes now and then, each change gliding over two samples.
+    Engine e;
+    e.set (THRESH_ID_04, -30.0f);
+    e.set (ATTACK_ID_07, 1.0f);
+    e.set (RELEASE_ID_08, 50.0f);
+    e.setMode (6, false);
+    e.setProperty (LAHEAD_SLIDER_ID, 20.0);
+
+    std::array<ZephGainPlannerReference, 2> reference;
+    for (auto& r : reference)
+        r.prepare (ringLength);
+
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::vector<float> input[2];
+    const double leads[] = { 100.0, 1.0, 50.0, 0.3, 199.0, 10.0, 60.0 };
+
+    juce::AudioBuffer<float> buffer (e.p->getTotalNumInputChannels(), 1);
+    juce::MidiBuffer midi;
+    long compared = 0;
+
+    for (long n = 0; n < 200000; ++n)
+    {
+        if (n % 25000 == 24999)
+            e.setProperty (LAHEAD_SLIDER_ID, leads[(n / 25000) % 7]);
+
+        const auto burst = (n / 3000) % 3 == 0 ? 0.9f : 0.02f;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            input[ch].push_back (burst * noise (random));
+            buffer.setSample (ch, 0, input[ch].back());
+        }
+
+        int w[2], k[2], lead[2];
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            w[ch] = e.p->writeIndex[(size_t) ch];
+            k[ch] = e.p->leadIndex[(size_t) ch];
+            lead[ch] = e.p->channelLead[ch];
+        }
+
+        e.p->processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto planned = reference[(size_t) ch].process (e.p->channelGain[ch], w[ch], k[ch], lead[ch]);
+            ASSERT_LE (std::abs (planned - e.p->plannedGain[ch]), 1.0e-6f * std::abs (planned)) << "ch " << ch << " sample " << n;
+
+            // Past the start-up fade the gains around the planned one are all exactly 1.
+            if (n >= ringLength)
+            {
+                const auto expected = input[ch][(size_t) (n - ringLength)] * planned;
+                ASSERT_LE (std::abs (buffer.getSample (ch, 0) - expected), 1.0e-6f * std::abs (expected) + 1.0e-12f)
+                    << "ch " << ch << " sample " << n;
+                ++compared;
+            }
+        }
+    }
+
+    EXPECT_GT (compared, 300000);
 }
