@@ -9,7 +9,8 @@
 // 100 ms, on a steady compressing tone and on bursts of noise, each against the same mode
 // without look-ahead at the same rate and signal; a second summary gives ns per stereo frame,
 // the ratio to the mode without look-ahead and the worst single 512-sample block as a
-// fraction of its real-time duration. The planners alone (the plain one the engine started
+// fraction of its real-time duration; the runs marked "100ms<->1ms" glide the lead to 1 ms and
+// back once a second. The planners alone (the plain one the engine started
 // with, and the engine's own) are timed on the gains a follower makes of the same programs.
 
 #include "Processor/PluginProcessor.h"
@@ -211,6 +212,7 @@ namespace
         int mode;       // 0..11; 6 and above run the delay
         int leadMs;
         Program signal;
+        bool leadGlides = false;   // the lead glides to 1 ms and back once a second
     };
 
     // Worst single block of each look-ahead run, in ns.
@@ -221,7 +223,7 @@ namespace
         auto name = std::string (c.mode >= 6 ? "lookahead" : "plain") + "/rate:" + std::to_string (c.sampleRate / 1000) + "k/mode:"
                   + std::to_string (c.mode);
         if (c.mode >= 6)
-            name += "/lead:" + std::to_string (c.leadMs) + "ms";
+            name += "/lead:" + std::to_string (c.leadMs) + (c.leadGlides ? "ms<->1ms" : "ms");
         return name + "/" + programName (c.signal);
     }
 
@@ -259,6 +261,9 @@ namespace
         std::vector<double> blockNs ((size_t) blocks, 1.0e300);
         for (auto _ : state)
         {
+            if (c.leadGlides && (index == 0 || index == blocks / 2))
+                p.apvts.state.setProperty (LAHEAD_SLIDER_ID, index == 0 ? 1.0 : (double) c.leadMs, nullptr);
+
             copyBlock (block, source, index);
             const auto start = std::chrono::steady_clock::now();
             p.processBlock (block, midi);
@@ -417,6 +422,7 @@ int main (int argc, char** argv)
                     lookAheadConfigs.push_back ({ sampleRate, mode - 6, 0, s });
                     for (int lead : { 1, 10, 100 })
                         lookAheadConfigs.push_back ({ sampleRate, mode, lead, s });
+                    lookAheadConfigs.push_back ({ sampleRate, mode, 100, s, true });
                 }
 
         std::vector<PlannerConfig> plannerConfigs;
@@ -474,6 +480,7 @@ int main (int argc, char** argv)
             auto plain = c;
             plain.mode = c.mode % 6;
             plain.leadMs = 0;
+            plain.leadGlides = false;
             const auto base = reporter.nsPerFrame.find (lookAheadName (plain));
             const auto ratioToPlain = base != reporter.nsPerFrame.end() && base->second > 0.0 ? found->second / base->second : 0.0;
             const auto blockNs = 1.0e9 * blockSize / c.sampleRate;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 void ZephGainPlanner::prepare (int n)
 {
@@ -276,7 +277,24 @@ void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacement) noexcept
         return;
     }
 
+    // The old ramp can only win the minimum where the two lie within rounding of each other:
+    // it is kept up to where the replacement has pulled clearly below it.
+    const auto size = std::max ({ std::abs (old.base), std::abs (replacement.base), std::abs (lineAt (old, from)), std::abs (lineAt (old, to)) });
+    const auto margin = 16.0f * std::numeric_limits<float>::epsilon() * size;
+    const auto gapFrom = lineAt (old, from) - lineAt (replacement, from);
+    const auto gapTo = lineAt (old, to) - lineAt (replacement, to);
+
+    auto until = to + 1;
+    if (gapTo > margin)
+    {
+        if (gapFrom > margin)
+            return;
+        const auto span = (double) (to - from);
+        until = from + (Position) std::ceil ((double) (margin - gapFrom) * span / (double) (gapTo - gapFrom)) + 1;
+        until = std::min (until, to + 1);
+    }
+
     auto shadow = old;
-    shadow.end = std::min (old.end, replacement.end);
+    shadow.end = std::min (old.end, until);
     keepShadow (shadow);
 }
