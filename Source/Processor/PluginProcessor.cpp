@@ -583,17 +583,19 @@ void ZephTeskAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
             gainPlanner[(size_t) ch].reset();
         }
 
+        // The lead starts again as in a new instance, so the lead position stays the write
+        // position plus the lead.
         writeIndex[(size_t) ch] = 0;
         leadIndex[(size_t) ch] = 0;
-        channelLead[ch] = juce::jlimit (0, juce::jmax (0, lookAheadLength - 1), channelLead[ch]);
+        channelLead[ch] = 0;
         plannedGain[ch] = 1.0f;
     }
     plannerIdle = false;
 
-    // The lead is made again for the new rate by the next block, gliding from where it is.
-    lookAheadLead = juce::jlimit (0, juce::jmax (0, lookAheadLength - 1), lookAheadLead);
+    // The next block makes the lead for the rate and glides to it.
+    lookAheadLead = 0;
     lookAheadRamp.active = false;
-    lookAheadRamp.current = (float) juce::jmax (1, lookAheadLead);
+    lookAheadRamp.current = 1.0f;
     store (lookAheadTimeChanged, true);
     store (anyRampChanged, true);
 

@@ -42,7 +42,7 @@ public:
         else
             highestSet = dip;
 
-        if (lead <= 0)
+        if (lead <= 0 || ahead == 0)
             return withoutLead();
 
         // Planning never changes the gain output now: ramps start at it at the earliest.

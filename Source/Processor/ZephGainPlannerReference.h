@@ -49,7 +49,9 @@ public:
     {
         gainRing[(size_t) k] = g;
 
-        if (lead <= 0)
+        // Without a lead there is nothing to plan (a lead position on the output position
+        // would otherwise give a ramp around the whole ring).
+        if (lead <= 0 || k == w)
             return gainRing[(size_t) w];
 
         const int p = k == 0 ? N - 1 : k - 1;

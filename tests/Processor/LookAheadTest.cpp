@@ -234,7 +234,9 @@ TEST (LookAhead, NewRateResetsTheDelayConsistently)
     EXPECT_EQ (e.p->lookAheadLength, lowLength);
     EXPECT_EQ (e.p->getLatencySamples(), lowLength);
     EXPECT_EQ (e.p->gainPlanner[0].length(), lowLength);
-    EXPECT_LT (e.p->lookAheadLead, lowLength);
+    EXPECT_EQ (e.p->lookAheadLead, 0);   // starts again and glides to the new rate's lead
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (e.p->leadIndex[(size_t) ch], (e.p->writeIndex[(size_t) ch] + e.p->channelLead[ch]) % lowLength);
 
     e.position = 0;
     const auto out = e.run (3 * lowLength, quiet);
@@ -347,4 +349,29 @@ TEST (LookAhead, TheEngineOutputMatchesThePlainPlannerSampleBySample)
     }
 
     EXPECT_GT (compared, 300000);
+}
+
+TEST (LookAhead, ANewBlockSizeKeepsTheLeadPositionConsistent)
+{
+    // Positions return to 0 with the lead: compressing on, nothing ramps around the ring and
+    // no gain above 1 or out of range appears.
+    Engine e;
+    e.set (THRESH_ID_04, -30.0f);
+    e.setMode (6, false);
+    e.setProperty (LAHEAD_SLIDER_ID, 50.0);
+    const auto loud = [] (int ch, long n) { return (ch == 0 ? 0.9f : 0.6f) * (float) std::sin ((double) n * 0.03); };
+    e.run (2 * ringLength, loud);
+
+    e.p->setRateAndBufferSizeDetails (rate, 256);
+    e.p->prepareToPlay (rate, 256);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (e.p->leadIndex[(size_t) ch], (e.p->writeIndex[(size_t) ch] + e.p->channelLead[ch]) % ringLength);
+
+    const auto out = e.run (2 * ringLength, loud);
+    for (int ch = 0; ch < 2; ++ch)
+        for (const auto v : out[(size_t) ch])
+            ASSERT_TRUE (std::isfinite (v) && std::abs (v) <= 0.9f);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_LE (e.p->plannedGain[ch], 1.0f);
+    EXPECT_EQ (e.p->lookAheadLead, 2400);
 }
