@@ -142,18 +142,24 @@ int GainMonitors::channelsShown() const noexcept
     return juce::jlimit (0, 2, numChannels->load());
 }
 
+void GainMonitors::restartMonitors()
+{
+    for (int ch = 0; ch < channelsShown(); ++ch)
+    {
+        inputMeters[ch].resetMonitor();
+        outputMeters[ch].resetMonitor();
+        grMeters[ch].resetMonitor();
+    }
+
+    processor.gainMonitorsFeed.generation.changedSince (feedGeneration);
+    processor.gainMonitorsFeed.discardPending();
+}
+
 void GainMonitors::visibilityChanged()
 {
     if (isVisible())
     {
-        for (int ch = 0; ch < channelsShown(); ++ch)
-        {
-            inputMeters[ch].resetMonitor();
-            outputMeters[ch].resetMonitor();
-            grMeters[ch].resetMonitor();
-        }
-
-        processor.gainMonitorsFeed.discardPending();
+        restartMonitors();
 
         if (refreshAttachment.isEmpty())
             refreshAttachment = juce::VBlankAttachment (this, [this] { refresh(); });
@@ -166,6 +172,10 @@ void GainMonitors::visibilityChanged()
 
 void GainMonitors::refresh()
 {
+    // The processor was prepared again (new rate or layout): start afresh.
+    if (processor.gainMonitorsFeed.generation.changedSince (feedGeneration))
+        restartMonitors();
+
     const auto elapsed = pacer.accept (ZephDisplayClock::nowMs());
     if (elapsed <= 0.0)
         return;

@@ -128,6 +128,8 @@ public:
     float scale = 1.0f;
     float gradientLength = 6.0f;
     ZephFramePacer pacer;
+    int feedGeneration = 0;
+    void restartMonitors();
     juce::VBlankAttachment refreshAttachment;
     std::atomic<bool> stopWhenIdle { false };
     bool paused = false;

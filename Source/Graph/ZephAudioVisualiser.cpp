@@ -89,15 +89,29 @@ void ZephAudioVisualiser::visibilityChanged()
     if (! refreshAttachment.isEmpty())
         return;
 
-    clearHistory();
-    processor.audioVisualiserFeed.discardPending();
-    pacer.restart (ZephDisplayClock::nowMs());
+    restartHistory();
     refreshAttachment = juce::VBlankAttachment (this, [this] { refresh(); });
     processor.audioVisualiserActive.store (true);
 }
 
+void ZephAudioVisualiser::restartHistory()
+{
+    clearHistory();
+    processor.audioVisualiserFeed.generation.changedSince (feedGeneration);
+    processor.audioVisualiserFeed.discardPending();
+    pacer.restart (ZephDisplayClock::nowMs());
+}
+
 void ZephAudioVisualiser::refresh()
 {
+    // The processor was prepared again (new rate or layout): start afresh.
+    if (processor.audioVisualiserFeed.generation.changedSince (feedGeneration))
+    {
+        restartHistory();
+        rebuildPaths();
+        return;
+    }
+
     const auto elapsed = pacer.accept (ZephDisplayClock::nowMs());
     if (elapsed <= 0.0)
         return;

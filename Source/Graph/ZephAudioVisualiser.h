@@ -51,6 +51,8 @@ public:
     juce::Path inputPath, outputPath, gainPath;
     juce::AffineTransform historyTransform;
     ZephFramePacer pacer;
+    int feedGeneration = 0;
+    void restartHistory();
     juce::VBlankAttachment refreshAttachment;
     float monitorSpeed = 0.3f;
 

@@ -6,6 +6,29 @@
 
 #include "Graph/ZephFrameRing.h"
 
+#include <atomic>
+#include <utility>
+
+// Counts the processor's preparations, so that a display notices a new rate or layout at its
+// next refresh and starts afresh (preparation may run off the message thread, where the
+// displays cannot be touched).
+class ZephFeedGeneration
+{
+public:
+    void advance() noexcept                 { count.fetch_add (1, std::memory_order_release); }
+    int current() const noexcept            { return count.load (std::memory_order_acquire); }
+
+    // Display thread: true once per new preparation.
+    bool changedSince (int& seen) const noexcept
+    {
+        const int now = current();
+        return std::exchange (seen, now) != now;
+    }
+
+private:
+    std::atomic<int> count { 0 };
+};
+
 // Per channel {input level, output level, gain}; up to four frames wait per channel.
 class GainMonitorsFeed
 {
@@ -16,7 +39,10 @@ public:
     {
         for (auto& ring : rings)
             ring.prepare (sampleRate);
+        generation.advance();
     }
+
+    ZephFeedGeneration generation;
 
     // Audio thread: one sample of one channel, values = {input level, output level, gain}.
     void pushSample (const int& channel, const float* values) noexcept
@@ -47,7 +73,13 @@ class ZephAudioVisualiserFeed
 public:
     using Ring = ZephFrameRing<127>;
 
-    void prepare (double sampleRate) noexcept { ring.prepare (sampleRate); }
+    void prepare (double sampleRate) noexcept
+    {
+        ring.prepare (sampleRate);
+        generation.advance();
+    }
+
+    ZephFeedGeneration generation;
 
     // Audio thread.
     void pushSample (const float* values) noexcept { ring.push (values[0], values[1], values[2]); }

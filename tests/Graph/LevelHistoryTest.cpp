@@ -234,3 +234,21 @@ TEST (LevelHistory, PictureOfTheHistory)
         writePng (paintOf (h.view), "Graph/history_s" + juce::String (s));
     }
 }
+
+TEST (LevelHistory, ANewPreparationStartsTheHistoryAfresh)
+{
+    History h;
+    feedHistory (*h.processor, dbToAmp (-12.0), 0.0f, 1.0f);
+    h.refreshAfter (frameMs);
+    ASSERT_NEAR (newestInputs (h.view, 1)[0], unitsOf (-12.0), 1.0e-5f);
+
+    // A frame waits, then the host prepares again at another rate: the history starts flat
+    // and the waiting frame, made at the old rate, is dropped.
+    feedHistory (*h.processor, dbToAmp (-6.0), 0.0f, 1.0f);
+    h.processor->prepareToPlay (96000.0, 256);
+    h.refreshAfter (frameMs);
+
+    for (auto v : newestInputs (h.view, ZephAudioVisualiser::historyLength))
+        ASSERT_EQ (v, 0.0f);
+    EXPECT_EQ (h.processor->audioVisualiserFeed.pending(), 0);
+}

@@ -530,3 +530,24 @@ TEST (Meters, PictureOfTheMeters)
         writePng (paintOf (m.monitors), "Graph/meters_s" + juce::String (s));
     }
 }
+
+TEST (Meters, ANewPreparationStartsTheBarsAfresh)
+{
+    Meters fresh;
+    fresh.refreshAfter (frameMs);
+    const auto restY = fresh.monitors.inputMeters[0].barEnd.y;
+
+    Meters m;
+    feedMeters (*m.processor, 1.0f, 1.0f, 1.0f);
+    m.refreshAfter (frameMs);
+    ASSERT_FLOAT_EQ (m.monitors.inputMeters[0].barEnd.y, 0.5f);
+
+    // A frame made at the old rate waits when the host prepares again: it is dropped and the
+    // bars start from rest.
+    feedMeters (*m.processor, 1.0f, 1.0f, 1.0f);
+    m.processor->prepareToPlay (96000.0, 256);
+    m.refreshAfter (frameMs);
+
+    EXPECT_FLOAT_EQ (m.monitors.inputMeters[0].barEnd.y, restY);
+    EXPECT_EQ (m.processor->gainMonitorsFeed.pending (0), 0);
+}
