@@ -48,7 +48,7 @@ ZephTeskAudioProcessor::ZephTeskAudioProcessor()
     // First run: install the factory presets before the default preset is looked up.
     bool presetsExist = false;
     getAttributeFromZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &presetsExist, nullptr);
-    const auto presetFolder = createZephTeskFilePath (juce::File::userApplicationDataDirectory, ZEPHTESK_DEF_PRESETS_PATH);
+    const auto presetFolder = getZephTeskDefaultPresetFolder();
     if (! presetsExist && ! juce::File (presetFolder).exists())
         restoreFactoryPresets (presetFolder);
 
@@ -506,10 +506,7 @@ void ZephTeskAudioProcessor::setRootProperties()
 
 void ZephTeskAudioProcessor::loadDefaultPreset()
 {
-    const juce::File userDefault (createZephTeskFilePath (juce::File::userApplicationDataDirectory, ZEPHTESK_APP_SUPPORT)
-                                  + ZEPHTESK_DEF_PRESET_FILE);
-
-    auto xml = ZephSafeXml::parseFile (userDefault);
+    auto xml = ZephSafeXml::parseFile (getZephTeskUserDefaultPresetFile());
     if (xml == nullptr)
         xml = ZephSafeXml::parseText (juce::String::fromUTF8 (ZEPH_DEFAULT_PRESET_XML));
     if (xml == nullptr)

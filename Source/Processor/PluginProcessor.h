@@ -118,8 +118,7 @@ public:
     int lookAheadLead = 0;   // integer current value of lookAheadRamp
     int channelLead[2] { 0, 0 };
     float plannedGain[2] { 1.0f, 1.0f };
-    using GainPlanner = ZephGainPlanner;
-    std::array<GainPlanner, 2> gainPlanner;
+    std::array<ZephGainPlanner, 2> gainPlanner;
 
     //==============================================================================
     // Engine, audio thread only.
@@ -135,7 +134,6 @@ public:
     ProcessRoutine processRoutine = &ZephTeskAudioProcessor::peak_LR<false, false>;
     int detectorBusIndex = 0;
     int detectorChannels = 0;
-    bool feedbackActive = false;
 
     ZephSideChainFilter sideChainFilter;
 
@@ -237,6 +235,7 @@ private:
     void processSwitchedOff (juce::AudioBuffer<float>&) noexcept;
     void updateCoefficients (float sampleRate) noexcept;
     void startRamps (int numSamples, float sampleRate) noexcept;
+    void startDryCompanion (bool wetGliding) noexcept;
     void installRoutines() noexcept;
     void setChannelPointers (juce::AudioBuffer<float>&) noexcept;
     bool setDetectorPointers (juce::AudioBuffer<float>&) noexcept;
@@ -259,6 +258,8 @@ private:
     // The delay alone (switched off, host bypass, no detector): the audio comes out N samples
     // late and the detector ring keeps the detector signal, or silence without one.
     void delayOnly (juce::AudioBuffer<float>&, bool feedTheMeters, bool readDetector) noexcept;
+    // The delay alone with the detector of the selected source (switched off, host bypass).
+    void delayWithDetector (juce::AudioBuffer<float>&, bool feedTheMeters) noexcept;
     float planGain (int channel) noexcept;
     void storeAndAdvance (int channel, float input, float detector) noexcept;
     // Switching the delay on starts it from silence instead of replaying old audio.
@@ -303,10 +304,10 @@ private:
     bool lookAheadLive = false;     // the installed routine runs the delay
     bool plannerIdle = false;       // the delay ran without the planners since they last planned
 
+public:
     // Makes the history follow the undo manager. Change listeners may only be added on the
     // framework's message thread, which on Linux is not always the thread that constructs the
     // plug-in; the editor calls this again from the message thread.
-public:
     void listenToUndoHistory();
 
 private:

@@ -87,7 +87,7 @@ void ZephTeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
 
     if (! buffer.hasBeenCleared())
-        for (int ch = load (mainChannels); ch < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
+        for (int ch = load (mainChannels); ch < juce::jmin (outputChannels, buffer.getNumChannels()); ++ch)
             buffer.clear (ch, 0, numSamples);
 
     // Coefficients, hold and lead are made for a sample rate: a new rate remakes them all.
@@ -151,13 +151,18 @@ void ZephTeskAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
 
     juce::ScopedNoDenormals noDenormals;
 
-    for (int ch = blockChannels; ch < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
+    for (int ch = blockChannels; ch < juce::jmin (outputChannels, buffer.getNumChannels()); ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());
 
+    delayWithDetector (buffer, false);
+}
+
+void ZephTeskAudioProcessor::delayWithDetector (juce::AudioBuffer<float>& buffer, bool feedTheMeters) noexcept
+{
     setChannelPointers (buffer);
     detectorBusIndex = load (sideChainSource) != 0 ? 1 : 0;
     const bool detector = setDetectorPointers (buffer);
-    delayOnly (buffer, false, detector);
+    delayOnly (buffer, feedTheMeters, detector);
 
     if (detector && filterOnThisBlock)
         sideChainFilter.snapToZero (blockChannels);
@@ -172,13 +177,7 @@ void ZephTeskAudioProcessor::processSwitchedOff (juce::AudioBuffer<float>& buffe
     {
         // The delay holds while switched off, and the detector ring keeps listening, so that
         // switching on compresses what comes out of the delay from the first sample.
-        setChannelPointers (buffer);
-        detectorBusIndex = load (sideChainSource) != 0 ? 1 : 0;
-        const bool detector = setDetectorPointers (buffer);
-        delayOnly (buffer, metersThisBlock, detector);
-
-        if (detector && filterOnThisBlock)
-            sideChainFilter.snapToZero (blockChannels);
+        delayWithDetector (buffer, metersThisBlock);
         return;
     }
 
@@ -255,9 +254,7 @@ void ZephTeskAudioProcessor::startRamps (int numSamples, float fs) noexcept
             bypassFadeActive = bypassFadeActive || ramp->fadeActive;
         }
 
-        dryEnd = load (dryTarget);
-        if (! wetRamp.fadeActive)
-            dryCurrent = dryEnd;
+        startDryCompanion (wetRamp.fadeActive);
 
         if (bypassFadeActive)
             anyRampActive = true;
@@ -275,9 +272,7 @@ void ZephTeskAudioProcessor::startRamps (int numSamples, float fs) noexcept
 
         if (ramp == &wetRamp)
         {
-            dryEnd = load (dryTarget);
-            if (! wetRamp.active)
-                dryCurrent = dryEnd;
+            startDryCompanion (wetRamp.active);
         }
         else if (ramp == &balanceRamp && ! balanceRamp.active)
         {
@@ -294,9 +289,9 @@ void ZephTeskAudioProcessor::startRamps (int numSamples, float fs) noexcept
         auto ms = load (lookAheadTime);
         ms = std::isfinite (ms) ? juce::jmax (0.0f, ms) : 0.0f;
 
-        auto lead = (int) std::nearbyint (juce::jmin (fs * 0.001f * ms, 1.0e7f));
-        lead = lead == 0 ? 1 : juce::jmin (lead, lookAheadLength - 1);
-        lead = juce::jmin (juce::jmax (1, lead), juce::jmax (0, lookAheadLength - 1));
+        // At least one sample, at most N - 1 (none without rings).
+        const auto samples = (int) std::nearbyint (juce::jmin (fs * 0.001f * ms, 1.0e7f));
+        const auto lead = juce::jmin (juce::jmax (1, samples), juce::jmax (0, lookAheadLength - 1));
 
         lookAheadRamp.target.store ((float) lead, relaxed);
         lookAheadRamp.end = (float) lead;
@@ -312,6 +307,14 @@ void ZephTeskAudioProcessor::startRamps (int numSamples, float fs) noexcept
 
     if (consume (filterChanged))
         sideChainFilter.design (2, load (filterFrequency), fs);
+}
+
+// The dry factor follows the wet glide as 1 - wet and lands on its own target at the end.
+void ZephTeskAudioProcessor::startDryCompanion (bool wetGliding) noexcept
+{
+    dryEnd = load (dryTarget);
+    if (! wetGliding)
+        dryCurrent = dryEnd;
 }
 
 //==============================================================================

@@ -671,39 +671,39 @@ void ZephTeskAudioProcessor::installRoutines() noexcept
     const bool linked = load (channelLink) && blockChannels >= 2;
     const bool feedback = mode == 1 || mode == 4;
 
+    // The routines of one delay setting: the two auditions, then mid/side and left/right by
+    // [linked][feedback].
     using P = ZephTeskAudioProcessor;
-    if (lookAhead)
+    struct RoutineSet
     {
-        switch (mode)
-        {
-            case 2:  processRoutine = &P::ahead_LR_Audition; break;
-            case 5:  processRoutine = &P::ahead_MS_Audition; break;
-            case 3:
-            case 4:  processRoutine = linked ? (feedback ? &P::ahead_MS<true, true> : &P::ahead_MS<true, false>)
-                                             : (feedback ? &P::ahead_MS<false, true> : &P::ahead_MS<false, false>); break;
-            default: processRoutine = linked ? (feedback ? &P::ahead_LR<true, true> : &P::ahead_LR<true, false>)
-                                             : (feedback ? &P::ahead_LR<false, true> : &P::ahead_LR<false, false>); break;
-        }
-    }
-    else
+        ProcessRoutine lrAudition, msAudition, ms[2][2], lr[2][2];
+    };
+
+    static constexpr RoutineSet plain { &P::peak_LR_Audition, &P::peak_MS_Audition,
+                                    { { &P::peak_MS<false, false>, &P::peak_MS<false, true> },
+                                      { &P::peak_MS<true, false>, &P::peak_MS<true, true> } },
+                                    { { &P::peak_LR<false, false>, &P::peak_LR<false, true> },
+                                      { &P::peak_LR<true, false>, &P::peak_LR<true, true> } } };
+    static constexpr RoutineSet ahead { &P::ahead_LR_Audition, &P::ahead_MS_Audition,
+                                    { { &P::ahead_MS<false, false>, &P::ahead_MS<false, true> },
+                                      { &P::ahead_MS<true, false>, &P::ahead_MS<true, true> } },
+                                    { { &P::ahead_LR<false, false>, &P::ahead_LR<false, true> },
+                                      { &P::ahead_LR<true, false>, &P::ahead_LR<true, true> } } };
+
+    const auto& set = lookAhead ? ahead : plain;
+    switch (mode)
     {
-        switch (mode)
-        {
-            case 2:  processRoutine = &P::peak_LR_Audition; break;
-            case 5:  processRoutine = &P::peak_MS_Audition; break;
-            case 3:
-            case 4:  processRoutine = linked ? (feedback ? &P::peak_MS<true, true> : &P::peak_MS<true, false>)
-                                             : (feedback ? &P::peak_MS<false, true> : &P::peak_MS<false, false>); break;
-            default: processRoutine = linked ? (feedback ? &P::peak_LR<true, true> : &P::peak_LR<true, false>)
-                                             : (feedback ? &P::peak_LR<false, true> : &P::peak_LR<false, false>); break;
-        }
+        case 2:  processRoutine = set.lrAudition; break;
+        case 5:  processRoutine = set.msAudition; break;
+        case 3:
+        case 4:  processRoutine = set.ms[linked][feedback]; break;
+        default: processRoutine = set.lr[linked][feedback]; break;
     }
 
     enterLookAhead (lookAhead);
 
     linkedThisBlock = linked;
     detectorBusIndex = load (sideChainSource) != 0 ? 1 : 0;
-    feedbackActive = load (feedbackOn);
 }
 
 template void ZephTeskAudioProcessor::peak_LR<false, false> (juce::AudioBuffer<float>&);

@@ -326,10 +326,10 @@ void MyComboBox::saveAsDefault()
     confirmThen (ZephPresetDialogs::Icon::question, "Save As Default", "Are you sure you want to override default preset?",
                  [this]
                  {
-                     const auto path = createZephTeskFilePath (juce::File::userApplicationDataDirectory, ZEPHTESK_APP_SUPPORT)
-                                     + ZEPHTESK_DEF_PRESET_FILE;
+                     const auto file = getZephTeskUserDefaultPresetFile();
+                     const auto path = file.getFullPathName();
 
-                     if (! writeStateTo (juce::File (path)))
+                     if (! writeStateTo (file))
                          return;
 
                      saveZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &path, nullptr, nullptr);
@@ -395,7 +395,7 @@ void MyComboBox::askAndRestoreFactorySettings()
 
 void MyComboBox::restoreFactorySettings()
 {
-    const auto folder = createZephTeskFilePath (juce::File::userApplicationDataDirectory, ZEPHTESK_DEF_PRESETS_PATH);
+    const auto folder = getZephTeskDefaultPresetFolder();
 
     // Only the one user default preset this program writes goes, to the trash; never a path
     // that the preferences file names.
