@@ -5,7 +5,7 @@
 #include "ZephParamListener.h"
 #include "ZephRamp.h"
 #include "ZephSideChainFilter.h"
-#include "Graph/ZephMeterFeed.h"
+#include "Processor/ZephMeterFeed.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

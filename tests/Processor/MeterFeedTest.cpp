@@ -1,6 +1,6 @@
 // The frame rings between the audio thread and the meters / level history.
 
-#include "Graph/ZephMeterFeed.h"
+#include "Processor/ZephMeterFeed.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // from per-sample values. The processor owns both feeds; the meter component and the level
 // history drain them on their display refresh.
 
-#include "Graph/ZephFrameRing.h"
+#include "Processor/ZephFrameRing.h"
 
 #include <atomic>
 #include <utility>
