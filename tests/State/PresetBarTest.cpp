@@ -122,14 +122,10 @@ TEST (PresetBar, ThePresetBehindAnId)
 
     for (const auto& c : cases)
     {
-        userDefault.deleteFile();
+        Session s ({ -12.0f }, c.def == none ? juce::String() : userDefault.getFullPathName());
         if (c.def == present)
             userDefault.replaceWithText (presetText (-44.0f));
 
-        const auto path = c.def == none ? juce::String() : userDefault.getFullPathName();
-        saveZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &path, nullptr, nullptr);
-
-        Session s ({ -12.0f });
         auto& bar = s.bar();
         const auto tree = bar.getPresetVT (c.id);
         const auto where = std::to_string ((int) c.def) + " id " + std::to_string (c.id);
