@@ -4,6 +4,8 @@
 #include "State/ZephAtomicFile.h"
 #include "State/ZephTrash.h"
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,33 +134,47 @@ TEST (AtomicFile, ReplacesInOneStepAndLeavesNothingBehind)
     EXPECT_EQ (target.loadFileAsString(), element.toString());
 
     EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+
+    // A name near the system's length limit is written all the same.
+    const auto longName = target.getSiblingFile (juce::String::repeatedString ("n", 240) + ".zpr");
+    EXPECT_TRUE (ZephAtomicFile::replaceWithText (longName, "long"));
+    EXPECT_EQ (longName.loadFileAsString(), "long");
 }
 
 TEST (AtomicFile, AFailedWriteKeepsTheOldFile)
 {
     ZephTest::resetHome();
-    const auto folder = ZephTest::home().getChildFile ("locked");
-    const auto target = folder.getChildFile ("keep.zpr");
+
+    // A folder path through a regular file: no folder can be made there, whoever runs the test.
+    const auto plain = ZephTest::home().getChildFile ("plain.zpr");
+    ASSERT_TRUE (writeFile (plain, "old"));
+    EXPECT_FALSE (ZephAtomicFile::replaceWithText (plain.getChildFile ("keep.zpr"), "new"));
+    EXPECT_EQ (plain.loadFileAsString(), "old");
+
+    // A write cut short, as on a full disk: the file-size limit holds for root too. The old
+    // content stays and no temporary is left.
+    const auto target = ZephTest::home().getChildFile ("folder/keep.zpr");
     ASSERT_TRUE (writeFile (target, "old"));
 
-    // A folder nobody may write into (root may write anywhere, so this is checked by access()).
-    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0500), 0);
-    const bool writable = ::access (folder.getFullPathName().toRawUTF8(), W_OK) == 0;
-    const bool written = ZephAtomicFile::replaceWithText (target, "new");
-    ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
+    struct rlimit saved {};
+    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    const struct rlimit tiny { 2, saved.rlim_max };
+    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &tiny), 0);
+    const bool written = ZephAtomicFile::replaceWithText (target, "new and longer than the limit");
+    ::setrlimit (RLIMIT_FSIZE, &saved);
+    std::signal (SIGXFSZ, previousHandler);
 
-    if (! writable)
-    {
-        EXPECT_FALSE (written);
-        EXPECT_EQ (target.loadFileAsString(), "old");
-    }
+    EXPECT_FALSE (written);
+    EXPECT_EQ (target.loadFileAsString(), "old");
+    EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
 
     // A directory in the way is never replaced.
     const auto dirInTheWay = ZephTest::home().getChildFile ("dir.zpr");
     ASSERT_TRUE (dirInTheWay.getChildFile ("inside").create().wasOk());
     EXPECT_FALSE (ZephAtomicFile::replaceWithText (dirInTheWay, "x"));
     EXPECT_TRUE (dirInTheWay.getChildFile ("inside").existsAsFile());
-    EXPECT_EQ (ZephTest::home().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2);
+    EXPECT_EQ (ZephTest::home().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 3);
 }
 
 //==============================================================================

@@ -236,8 +236,17 @@ TEST (PresetBar, ArrowFacesAtEveryScale)
     EXPECT_TRUE (ControlsTest::isNear (image.getPixelAt (10, 10), PRESET_COMBO_BACKGROUND, 2));
 }
 
-TEST (PresetBar, WritesPngsOfTheBar)
+TEST (PresetBar, TheBarAtEveryScaleWithAndWithoutTheMarker)
 {
+    // How far a colour is from the preset name's full colour.
+    const auto offBeige = [] (juce::Colour c)
+    {
+        return std::abs (c.getRed() - ZEPH_BEIGE.getRed()) + std::abs (c.getGreen() - ZEPH_BEIGE.getGreen())
+             + std::abs (c.getBlue() - ZEPH_BEIGE.getBlue());
+    };
+
+    const auto markedText = PRESET_COMBO_BACKGROUND.overlaidWith (ZEPH_BEIGE.withAlpha ((juce::uint8) 0xBF));
+
     for (float scale : { 0.5f, 1.0f, 2.0f })
     {
         ControlsTest::ScopedGuiScale guiScale (scale);
@@ -252,15 +261,48 @@ TEST (PresetBar, WritesPngsOfTheBar)
         bar.prevPresetButton.guiScale = bar.nextPresetButton.guiScale = scale;
 
         const int h = bar.getHeight();
+        const auto d = (float) h;
+        const auto menu = bar.myComboBox.getBounds();
         juce::Image sheet (juce::Image::ARGB, bar.getWidth() + 2 * h, 4 * h, true);
         juce::Graphics g (sheet);
         g.fillAll (HEADER_BACKGROUND);
 
+        int nearestBeige[2] {};
+
         for (bool modified : { false, true })
         {
+            const juce::Point<int> origin (h, modified ? 2 * h + h / 2 : h / 2);
             bar.addAsterixToName (modified);
-            g.drawImageAt (ControlsTest::snapshot (bar), h, modified ? 2 * h + h / 2 : h / 2);
+            g.drawImageAt (ControlsTest::snapshot (bar), origin.x, origin.y);
+
+            const auto at = [&] (int x, int y) { return sheet.getPixelAt (origin.x + x, origin.y + y); };
+            const auto where = juce::String (scale) + (modified ? " modified" : " plain");
+            const int middle = h / 2;
+
+            // Both arrows, the menu's face left of its centred name, and the header around the bar.
+            EXPECT_TRUE (ControlsTest::isNear (at ((int) (5.0f * d / 9.0f), middle), arrowOnBackground, 4)) << where;
+            EXPECT_TRUE (ControlsTest::isNear (at (bar.nextPresetButton.getX() + (int) (4.0f * d / 9.0f), middle), arrowOnBackground, 4)) << where;
+            EXPECT_TRUE (ControlsTest::isNear (at (menu.getX() + 3, middle), PRESET_COMBO_BACKGROUND, 2)) << where;
+            EXPECT_TRUE (ControlsTest::isNear (sheet.getPixelAt (h / 2, origin.y + middle), HEADER_BACKGROUND, 2)) << where;
+
+            // The name: the pixel nearest the full colour in the menu's middle.
+            int nearest = 1000;
+            for (int y = 0; y < h; ++y)
+                for (int x = menu.getX() + menu.getWidth() / 4; x < menu.getRight() - menu.getWidth() / 4; ++x)
+                    nearest = juce::jmin (nearest, offBeige (at (x, y)));
+
+            nearestBeige[modified ? 1 : 0] = nearest;
         }
+
+        // Plain, the name's strokes reach the full colour where the font is large enough to
+        // cover whole pixels; marked, no pixel gets nearer than the translucent colour.
+        if (scale >= 1.0f)
+        {
+            EXPECT_LE (nearestBeige[0], 12) << scale;
+        }
+
+        EXPECT_GE (nearestBeige[1], offBeige (markedText) - 6) << scale;
+        EXPECT_LT (nearestBeige[0], nearestBeige[1]) << scale;
 
         ControlsTest::writePng (sheet, "header/preset_bar_scale_" + juce::String (scale));
     }
