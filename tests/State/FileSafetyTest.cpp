@@ -5,6 +5,9 @@
 #include "State/ZephTrash.h"
 
 #include <csignal>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -222,4 +225,70 @@ TEST (SafeXml, FilesAreReadWithTheSameRules)
     ASSERT_TRUE (writeFile (file, "<PARAMETERS a=\"" + repeated ("x", (int) ZephSafeXml::maxBytes) + "\"/>"));
     EXPECT_EQ (ZephSafeXml::parseFile (file), nullptr);
     EXPECT_EQ (ZephSafeXml::parseFile (ZephTest::home()), nullptr);
+}
+
+TEST (SafeXml, OnlyRegularFilesAreReadAndNeverPastTheCap)
+{
+    ZephTest::resetHome();
+    const auto home = ZephTest::home();
+
+    // A FIFO with a writer waiting to hand over a valid document: a reader that opened it would
+    // get the document; the loader must not open it at all.
+    const auto fifo = home.getChildFile ("fifo.zpr");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    std::thread writer ([path = fifo.getFullPathName().toStdString()]
+    {
+        const int fd = ::open (path.c_str(), O_WRONLY);
+        if (fd >= 0)
+        {
+            const char document[] = "<PARAMETERS AHE_ID=\"1.0\"/>";
+            [[maybe_unused]] const auto n = ::write (fd, document, sizeof (document) - 1);
+            ::close (fd);
+        }
+    });
+
+    const auto link = [&] (const char* name, const char* target)
+    {
+        const auto file = home.getChildFile (name);
+        EXPECT_TRUE (juce::File (target).createSymbolicLink (file, true)) << name;
+        return file;
+    };
+
+    // File, whether it is read.
+    const std::pair<juce::File, bool> cases[] {
+        { fifo, false },
+        { link ("zero.zpr", "/dev/zero"), false },       // a device that never ends
+        { link ("null.zpr", "/dev/null"), false },
+        { home, false },                                 // a folder
+        { link ("status.zpr", "/proc/self/status"), true },   // regular, reporting size 0
+    };
+
+    for (const auto& [file, read] : cases)
+    {
+        juce::MemoryBlock content;
+        EXPECT_EQ (ZephSafeXml::readRegularFile (file, ZephSafeXml::maxBytes, content), read) << file.getFullPathName();
+        EXPECT_EQ (content.getSize() > 0, read) << file.getFullPathName();
+    }
+
+    EXPECT_EQ (ZephSafeXml::parseFile (fifo), nullptr);
+
+    // Let the writer go.
+    const int reader = ::open (fifo.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    ::close (reader);
+
+    // The cap: at most limit bytes, one more refuses the file.
+    const auto file = home.getChildFile ("sized.zpr");
+    ASSERT_TRUE (writeFile (file, "0123456789"));
+
+    for (auto [limit, read] : { std::pair<juce::int64, bool> { 10, true }, { 11, true }, { 9, false }, { 0, false } })
+    {
+        juce::MemoryBlock content;
+        EXPECT_EQ (ZephSafeXml::readRegularFile (file, limit, content), read) << limit;
+        if (read)
+        {
+            EXPECT_EQ (content.toString(), "0123456789") << limit;
+        }
+    }
 }

@@ -5,6 +5,8 @@
 #include "PresetBarTestSupport.h"
 #include "Processor/ZephGuiConstants.h"
 
+#include <sys/stat.h>
+
 using namespace PresetBarTest;
 
 namespace
@@ -140,6 +142,21 @@ TEST (PresetBar, ThePresetBehindAnId)
             EXPECT_EQ (s.processor->currentPresetFile, userDefault) << where;
         }
     }
+}
+
+TEST (PresetBar, ASpecialFileInThePresetFolderGivesTheBuiltInDefault)
+{
+    // A FIFO named like a preset reports no size and would block whoever opened it.
+    Session s ({ -12.0f });
+    ASSERT_EQ (::mkfifo (s.fileAt (3).getFullPathName().toRawUTF8(), 0600), 0);
+    s.bar().myComboBox.prepareCompoBoxItems (s.folder.getFullPathName(), {});
+    ASSERT_EQ (s.bar().myComboBox.lastItemId, 3);
+
+    s.choose (2);
+    s.choose (3);
+    EXPECT_EQ (thresholdOf (s.live()), -6.0f);
+    EXPECT_EQ (thresholdOf (s.bar().loadedPresetVT), -6.0f);
+    EXPECT_EQ (s.processor->currentPresetFile, s.fileAt (3));
 }
 
 TEST (PresetBar, AStoredIndexThatIsGoneShowsNoNameAndTheBuiltInDefault)
