@@ -244,37 +244,53 @@ void MyComboBox::chooseAndOpenPreset()
 
 void MyComboBox::openPreset (const juce::File& chosen)
 {
+    // Only a preset document: one this program saved, or a factory or default preset. Anything
+    // else is refused and changes nothing, so that Save never takes it for the current preset.
+    const auto xml = ZephSafeXml::parseFile (chosen);
+
+    if (xml == nullptr
+        || ! (xml->getTagName().equalsIgnoreCase (ZEPH_TESK_APVTS_IDENTIFIER.toString())
+              || xml->getTagName().equalsIgnoreCase ("SavedParams")))
+        return;
+
     currentPresetFile = chosen;
 
-    // Only a preset document: one this program saved, or a factory or default preset.
-    if (auto xml = ZephSafeXml::parseFile (chosen))
-    {
-        if (xml->getTagName().equalsIgnoreCase (ZEPH_TESK_APVTS_IDENTIFIER.toString())
-            || xml->getTagName().equalsIgnoreCase ("SavedParams"))
-        {
-            const auto tree = juce::ValueTree::fromXml (*xml);
-            auto state = audioProcessor.apvts.state;
-            auto* editorListener = dynamic_cast<juce::ValueTree::Listener*> (audioProcessor.getActiveEditor());
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    auto state = audioProcessor.apvts.state;
+    auto* editorListener = dynamic_cast<juce::ValueTree::Listener*> (audioProcessor.getActiveEditor());
 
-            copy_AP_VT_state (state, tree, editorListener, nullptr);
-            copy_GUI_VT_state (state, tree, nullptr, nullptr);
-        }
-    }
+    copy_AP_VT_state (state, tree, editorListener, nullptr);
+    copy_GUI_VT_state (state, tree, nullptr, nullptr);
 
     setSelectedId (0, juce::dontSendNotification);
     setText (chosen.getFileNameWithoutExtension(), juce::dontSendNotification);
+}
+
+bool MyComboBox::isCurrentFileBehindIndex (int index) const
+{
+    // Open and an A/B switch leave the stored index as it was, while the current file may have
+    // become another one.
+    if (getSelectedId() == 0)
+        return false;
+
+    const auto entry = idToPath.find (index);
+    const auto expected = entry == idToPath.end() || (index == 1 && ! hasUserDefault) ? juce::File()
+                                                                                    : fileFromPath (entry->second);
+    return currentPresetFile == expected;
 }
 
 void MyComboBox::savePreset()
 {
     const int v = (int) presetIndexValue.getValue();
 
-    if (v > 1 && v <= lastItemId && currentPresetFile != juce::File() && currentPresetFile.existsAsFile())
+    // A preset shown without its menu item (opened from elsewhere, or after a change of folder)
+    // or a current file other than the one behind the index is saved under a name chosen anew.
+    if (v > 1 && v <= lastItemId && isCurrentFileBehindIndex (v) && currentPresetFile.existsAsFile())
     {
         if (writeStateTo (currentPresetFile))
             setSelectedId (v, juce::dontSendNotification);
     }
-    else if (v == 1)
+    else if (v == 1 && isCurrentFileBehindIndex (v))
     {
         saveAsDefault();
     }

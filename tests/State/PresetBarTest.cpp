@@ -111,6 +111,55 @@ TEST (PresetBar, OptionsOpenAndNamesWithoutAnItemStartNoChange)
     EXPECT_FALSE (s.undoManager().canUndo());
 }
 
+TEST (PresetBar, SaveWritesOverNoFileButTheShownPresetsOwn)
+{
+    Session s ({ -12.0f, -20.0f });
+    auto& menu = s.bar().myComboBox;
+    auto& dialogs = s.editor->dialogs();
+    const auto outside = ZephTest::home().getChildFile ("elsewhere/Out.zpr");
+    ASSERT_TRUE (writeFile (outside, presetText (-44.0f)));
+
+    const auto unchanged = [&]
+    {
+        return thresholdOf (treeFromXml (s.fileAt (2).loadFileAsString())) == -12.0f
+            && thresholdOf (treeFromXml (s.fileAt (3).loadFileAsString())) == -20.0f
+            && thresholdOf (treeFromXml (outside.loadFileAsString())) == -44.0f;
+    };
+
+    // Slot A shows preset 01, while preset 02, loaded in slot B, was the file read last.
+    s.choose (2);
+    s.editor->clickAB();
+    s.choose (3);
+    s.editor->clickAB();
+    ASSERT_EQ (s.selectedId(), 2);
+    setThreshold (s.live(), -33.0f);
+
+    menu.savePreset();
+    ASSERT_EQ (dialogs.choosers.size(), 1u);
+    EXPECT_EQ (dialogs.choosers.front().request.kind, ZephPresetDialogs::ChooserKind::saveFile);
+    dialogs.pick ({});
+    EXPECT_TRUE (unchanged());
+
+    // A preset opened from elsewhere is saved under a name chosen anew.
+    menu.chooseAndOpenPreset();
+    dialogs.pick (outside);
+    EXPECT_EQ (thresholdOf (s.live()), -44.0f);
+    setThreshold (s.live(), -33.0f);
+
+    menu.savePreset();
+    ASSERT_EQ (dialogs.choosers.size(), 1u);
+    dialogs.pick ({});
+    EXPECT_TRUE (unchanged());
+
+    // The shown preset's own file, loaded through the bar, is saved over without a question.
+    s.choose (3);
+    setThreshold (s.live(), -33.0f);
+    menu.savePreset();
+    EXPECT_TRUE (dialogs.choosers.empty());
+    EXPECT_TRUE (dialogs.boxes.empty());
+    EXPECT_EQ (thresholdOf (treeFromXml (s.fileAt (3).loadFileAsString())), -33.0f);
+}
+
 TEST (PresetBar, ThePresetBehindAnId)
 {
     // User default in the preferences (none, missing file, present file), id asked, threshold

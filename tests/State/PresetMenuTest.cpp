@@ -14,6 +14,8 @@
 #include "Controls/PresetSelector_LAF.h"
 #include "Processor/ZephGuiConstants.h"
 
+#include <sys/stat.h>
+
 using namespace StateTest;
 
 namespace
@@ -333,6 +335,7 @@ TEST_F (PresetMenu, StartsFromThePreferences)
 TEST_F (PresetMenu, OpenLoadsAPresetFromAnywhereWithoutUndoOrNotification)
 {
     const auto other = ZephTest::home().getChildFile ("other");
+    const juce::String fifo { "(a FIFO)" };
 
     const struct
     {
@@ -345,16 +348,25 @@ TEST_F (PresetMenu, OpenLoadsAPresetFromAnywhereWithoutUndoOrNotification)
         { "a preset outside the menu", "Elsewhere.zpr", presetText (-30.0f), true, 0 },
         { "a preset named like a menu item", "x.zpr", presetText (-31.0f), true, 2 },
         { "a factory-style preset", "Factory.zpr", "<SavedParams AUDITION_ID=\"1\"><PARAM id=\"THRESHOLD_ID\" value=\"-32\"/></SavedParams>", true, 0 },
-        { "a file that does not parse", "Broken.zpr", "<PARAMETERS><PARAM id=", false, 0 },
-        { "a document of another kind", "Other.zpr", "<Something><PARAM id=\"THRESHOLD_ID\" value=\"-33\"/></Something>", false, 0 },
+        { "a file that does not parse", "Broken.zpr", "<PARAMETERS><PARAM id=", false, 3 },
+        { "a document of another kind", "Other.zpr", "<Something><PARAM id=\"THRESHOLD_ID\" value=\"-33\"/></Something>", false, 3 },
+        { "a special file", "Pipe.zpr", fifo, false, 3 },
     };
 
     auto& m = makeMenuOverTree();
+    const auto y = tree().getChildFile ("y.zpr");
 
     for (const auto& c : cases)
     {
         const auto file = other.getChildFile (c.fileName);
-        ASSERT_TRUE (writeFile (file, c.content));
+        if (c.content == fifo)
+            ASSERT_TRUE (other.createDirectory().wasOk() && ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0);
+        else
+            ASSERT_TRUE (writeFile (file, c.content));
+
+        // The menu shows y, loaded.
+        processor->currentPresetFile = y;
+        m.setSelectedId (3, juce::dontSendNotification);
         setThreshold (-6.0f);
         setIndex (3);
         processor->apvts.state.setProperty (GRAPH_ZOOM_ID, -24.0, nullptr);
@@ -371,8 +383,9 @@ TEST_F (PresetMenu, OpenLoadsAPresetFromAnywhereWithoutUndoOrNotification)
         dialogs->pick (file);
         ControlsTest::pumpMessages();
 
-        EXPECT_EQ (processor->currentPresetFile, file) << c.what;
-        EXPECT_EQ (m.getText(), file.getFileNameWithoutExtension()) << c.what;
+        // A refused file changes nothing: not the current file, not the name shown, not the state.
+        EXPECT_EQ (processor->currentPresetFile, c.loads ? file : y) << c.what;
+        EXPECT_EQ (m.getText(), c.loads ? file.getFileNameWithoutExtension() : juce::String ("y")) << c.what;
         EXPECT_EQ (m.getSelectedId(), c.selectedId) << c.what;
         EXPECT_NEAR (threshold(), c.loads ? (float) (double) treeFromXml (c.content).getChild (0).getProperty ("value") : -6.0f, 0.01f) << c.what;
         EXPECT_EQ ((bool) processor->apvts.state.getProperty (AUDITION_ID), c.loads) << c.what;
@@ -394,41 +407,60 @@ TEST_F (PresetMenu, OpenLoadsAPresetFromAnywhereWithoutUndoOrNotification)
 TEST_F (PresetMenu, SaveWritesOverTheCurrentPresetOrAsksWhereTo)
 {
     enum Outcome { writes, asksDefault, choosesName };
+    enum Current { none, xFile, yFile, outside };
 
     const struct
     {
         const char* what;
-        int index;
+        int index;          // the state's stored index
+        int shown;          // the menu's selected item
+        Current current;
         bool fileExists;
         Outcome outcome;
     } cases[] {
-        { "a listed preset", 3, true, writes },
-        { "Default", 1, true, asksDefault },
-        { "nothing selected", 0, true, choosesName },
-        { "an index past the menu", 4, true, choosesName },
-        { "a current file that has gone", 3, false, choosesName },
+        { "a listed preset", 3, 3, yFile, true, writes },
+        { "Default", 1, 1, none, true, asksDefault },
+        { "nothing selected", 0, 0, yFile, true, choosesName },
+        { "an index past the menu", 4, 4, yFile, true, choosesName },
+        { "a current file that has gone", 3, 3, yFile, false, choosesName },
+        { "a preset opened from elsewhere", 3, 0, outside, true, choosesName },
+        { "a current file other than the one behind the index", 2, 2, yFile, true, choosesName },
+        { "Default with a preset file current", 1, 1, yFile, true, choosesName },
+        { "the index's file shown under no item", 3, 0, yFile, true, choosesName },
     };
 
     for (const auto& c : cases)
     {
         ZephTest::resetHome();
         auto& m = makeMenuOverTree();
-        const auto y = tree().getChildFile ("y.zpr");
-        processor->currentPresetFile = y;
+        const auto files = std::map<Current, juce::File> { { none, {} },
+                                                           { xFile, tree().getChildFile ("a/x.zpr") },
+                                                           { yFile, tree().getChildFile ("y.zpr") },
+                                                           { outside, ZephTest::home().getChildFile ("other/Out.zpr") } };
+        const auto current = files.at (c.current);
+        ASSERT_TRUE (writeFile (files.at (outside), presetText (-5.0f)));
+        processor->currentPresetFile = current;
         setIndex (c.index);
         setThreshold (-20.0f);
-        m.setSelectedId (c.index, juce::dontSendNotification);
+        m.setSelectedId (c.shown, juce::dontSendNotification);
 
         if (! c.fileExists)
-            y.deleteFile();
+            current.deleteFile();
 
         runOption (m, "Save");
         ControlsTest::pumpMessages();
 
-        const auto saved = treeFromXml (y.loadFileAsString());
-        EXPECT_EQ (c.outcome == writes && saved.isValid() && saved.hasType (ZEPH_TESK_APVTS_IDENTIFIER)
-                       && std::abs ((float) (double) paramValue (saved, THRESH_ID_04) + 20.0f) < 0.01f,
-                   c.outcome == writes) << c.what;
+        // Only the current file can have been written, and only when it is the index's own.
+        for (const auto& [which, file] : files)
+        {
+            if (file == juce::File() || ! file.existsAsFile())
+                continue;
+
+            const auto saved = treeFromXml (file.loadFileAsString());
+            const bool written = saved.hasType (ZEPH_TESK_APVTS_IDENTIFIER) && std::abs ((float) (double) paramValue (saved, THRESH_ID_04) + 20.0f) < 0.01f;
+            EXPECT_EQ (written, c.outcome == writes && which == c.current) << c.what << " " << file.getFileName();
+        }
+
         EXPECT_EQ (dialogs->boxes.size(), c.outcome == asksDefault ? 1u : 0u) << c.what;
         EXPECT_EQ (dialogs->choosers.size(), c.outcome == choosesName ? 1u : 0u) << c.what;
 
@@ -436,11 +468,11 @@ TEST_F (PresetMenu, SaveWritesOverTheCurrentPresetOrAsksWhereTo)
         {
             EXPECT_EQ (m.getSelectedId(), 3);
         }
-        if (c.outcome == asksDefault)
+        if (c.outcome == asksDefault && ! dialogs->boxes.empty())
         {
             EXPECT_EQ (dialogs->boxes.front().title, "Save As Default");
         }
-        if (c.outcome == choosesName)
+        if (c.outcome == choosesName && ! dialogs->choosers.empty())
         {
             EXPECT_EQ (dialogs->choosers.front().request.kind, ZephPresetDialogs::ChooserKind::saveFile);
             EXPECT_EQ (dialogs->choosers.front().request.title, "Save as...");
