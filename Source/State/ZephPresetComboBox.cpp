@@ -226,8 +226,11 @@ void MyComboBox::confirmThen (ZephPresetDialogs::Icon icon, const juce::String& 
 void MyComboBox::chooseThen (ZephPresetDialogs::ChooserKind kind, const juce::String& title, const juce::String& pattern,
                              std::function<void (const juce::File&)> onChosen)
 {
-    // A dismissed chooser answers with no file: nothing to do.
-    dialogs->choose ({ kind, title, presetFolder, pattern }, this,
+    // A dismissed chooser answers with no file: nothing to do. Choosing an existing file to save
+    // into asks first.
+    const bool warnAboutOverwriting = kind == ZephPresetDialogs::ChooserKind::saveFile;
+
+    dialogs->choose ({ kind, title, presetFolder, pattern, warnAboutOverwriting }, this,
                      [safe = juce::Component::SafePointer<MyComboBox> (this), onChosen] (const juce::File& chosen)
                      {
                          if (safe != nullptr && chosen != juce::File())
@@ -310,18 +313,31 @@ void MyComboBox::savePresetAs (juce::File& presetFile)
                     if (file == juce::File())
                         return;
 
-                    const auto chosenFolder = file.getParentDirectory();
-
-                    if (isInsidePresetFolder (chosenFolder))
+                    const auto write = [this, target, file]
                     {
-                        writePresetAs (*target, file);
-                        return;
-                    }
+                        const auto chosenFolder = file.getParentDirectory();
 
-                    confirmThen (ZephPresetDialogs::Icon::question, "Outside of presets folder",
-                                 "Are you sure you want to save preset in:\n\n" + chosenFolder.getFullPathName() + "\n\n"
-                                     + "It's outside of presets folder, so you will not see saved preset in preset browser, until you don't change preset folder",
-                                 [this, target, file] { writePresetAs (*target, file); });
+                        if (isInsidePresetFolder (chosenFolder))
+                        {
+                            writePresetAs (*target, file);
+                            return;
+                        }
+
+                        confirmThen (ZephPresetDialogs::Icon::question, "Outside of presets folder",
+                                     "Are you sure you want to save preset in:\n\n" + chosenFolder.getFullPathName() + "\n\n"
+                                         + "It's outside of presets folder, so you will not see saved preset in preset browser, until you don't change preset folder",
+                                     [this, target, file] { writePresetAs (*target, file); });
+                    };
+
+                    // The chooser asked about the name it was given; the extension added here can
+                    // make it the name of another existing file.
+                    if (file != chosen && file.exists())
+                        confirmThen (ZephPresetDialogs::Icon::warning, "File already exists",
+                                     "There's already a file called: " + file.getFullPathName() + "\n\n"
+                                         + "Are you sure you want to overwrite it?",
+                                     write);
+                    else
+                        write();
                 });
 }
 

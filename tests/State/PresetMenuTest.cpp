@@ -485,24 +485,31 @@ TEST_F (PresetMenu, SaveWritesOverTheCurrentPresetOrAsksWhereTo)
     }
 }
 
-TEST_F (PresetMenu, SaveAsWritesInsideTheFolderAndAsksBeforeAnywhereElse)
+TEST_F (PresetMenu, SaveAsWritesInsideTheFolderAndAsksBeforeAnywhereElseOrOverAFile)
 {
+    const juce::String outside { "Outside of presets folder" }, exists { "File already exists" };
+    struct Answer { juce::String title; bool ok; };
+
     const struct
     {
         const char* what;
         const char* chosen;          // relative to the home folder; empty: dismissed
-        bool asks;
-        bool ok;
+        std::vector<Answer> answers; // the questions asked, in order, and their answers
+        bool chooserReopens;         // the chooser's own question answered no: back to choosing
         const char* written;         // relative to the home folder; empty: nothing written
         const char* selectedText;    // empty: the selection stays
     } cases[] {
-        { "into a sub-folder", "tree/a/New.zpr", false, true, "tree/a/New.zpr", "New" },
-        { "a name without extension", "tree/Newer", false, true, "tree/Newer.zpr", "Newer" },
-        { "another folder, OK", "other/Out.zpr", true, true, "other/Out.zpr", "" },
-        { "another folder, Cancel", "other/Out.zpr", true, false, "", "" },
-        { "a folder whose name extends the preset folder's", "tree2/Out.zpr", true, false, "", "" },
-        { "a hidden name", "tree/.x.zpr", false, true, "", "" },
-        { "dismissed", "", false, true, "", "" },
+        { "into a sub-folder", "tree/a/New.zpr", {}, false, "tree/a/New.zpr", "New" },
+        { "a name without extension", "tree/Newer", {}, false, "tree/Newer.zpr", "Newer" },
+        { "another folder, OK", "other/Out.zpr", { { outside, true } }, false, "other/Out.zpr", "" },
+        { "another folder, Cancel", "other/Out.zpr", { { outside, false } }, false, "", "" },
+        { "a folder whose name extends the preset folder's", "tree2/Out.zpr", { { outside, false } }, false, "", "" },
+        { "a hidden name", "tree/.x.zpr", {}, false, "", "" },
+        { "dismissed", "", {}, false, "", "" },
+        { "an existing preset, overwritten", "tree/y.zpr", { { exists, true } }, false, "tree/y.zpr", "y" },
+        { "an existing preset, kept", "tree/y.zpr", { { exists, false } }, true, "", "" },
+        { "a name that the extension makes an existing preset's, overwritten", "tree/a/x", { { exists, true } }, false, "tree/a/x.zpr", "x" },
+        { "a name that the extension makes an existing preset's, kept", "tree/a/x", { { exists, false } }, false, "", "" },
     };
 
     for (const auto& c : cases)
@@ -516,31 +523,57 @@ TEST_F (PresetMenu, SaveAsWritesInsideTheFolderAndAsksBeforeAnywhereElse)
 
         runOption (m, "Save as...");
         ASSERT_EQ (dialogs->choosers.size(), 1u) << c.what;
-        dialogs->pick (*c.chosen != 0 ? ZephTest::home().getChildFile (c.chosen) : juce::File());
+        EXPECT_TRUE (dialogs->choosers.front().request.warnAboutOverwriting) << c.what;
+        const auto chosen = *c.chosen != 0 ? ZephTest::home().getChildFile (c.chosen) : juce::File();
+        const auto target = chosen.hasFileExtension (".zpr") ? chosen : chosen.withFileExtension (".zpr");
+        dialogs->pick (chosen);
 
-        ASSERT_EQ (dialogs->boxes.size(), c.asks ? 1u : 0u) << c.what;
-
-        if (c.asks)
+        for (const auto& answer : c.answers)
         {
+            ASSERT_EQ (dialogs->boxes.size(), 1u) << c.what;
             const auto& box = dialogs->boxes.front();
-            EXPECT_EQ (box.title, "Outside of presets folder");
-            EXPECT_EQ (box.icon, ZephPresetDialogs::Icon::question);
-            EXPECT_TRUE (box.message.startsWith ("Are you sure you want to save preset in:\n\n"
-                                                 + ZephTest::home().getChildFile (c.chosen).getParentDirectory().getFullPathName() + "\n\n"));
-            dialogs->answer (c.ok);
+            EXPECT_EQ (box.title, answer.title) << c.what;
+
+            if (answer.title == outside)
+            {
+                EXPECT_EQ (box.icon, ZephPresetDialogs::Icon::question);
+                EXPECT_TRUE (box.message.startsWith ("Are you sure you want to save preset in:\n\n"
+                                                     + target.getParentDirectory().getFullPathName() + "\n\n"));
+            }
+            else
+            {
+                EXPECT_EQ (box.icon, ZephPresetDialogs::Icon::warning);
+                EXPECT_EQ (box.message, "There's already a file called: " + target.getFullPathName()
+                                            + "\n\nAre you sure you want to overwrite it?") << c.what;
+            }
+
+            dialogs->answer (answer.ok);
         }
+
+        EXPECT_TRUE (dialogs->boxes.empty()) << c.what;
+        ASSERT_EQ (dialogs->choosers.size(), c.chooserReopens ? 1u : 0u) << c.what;
+        if (c.chooserReopens)
+            dialogs->pick ({});
 
         ControlsTest::pumpMessages();
 
+        // y and x keep their content unless written over.
         const int presetsOnDisk = ZephTest::home().findChildFiles (juce::File::findFiles, true, "*.zpr").size();
+        const auto written = *c.written != 0 ? ZephTest::home().getChildFile (c.written) : juce::File();
 
-        if (*c.written != 0)
+        for (const auto* name : { "y.zpr", "a/x.zpr" })
         {
-            const auto file = ZephTest::home().getChildFile (c.written);
-            EXPECT_EQ (rootTag (file), "PARAMETERS") << c.what;
-            EXPECT_NEAR ((float) (double) paramValue (treeFromXml (file.loadFileAsString()), THRESH_ID_04), -21.0f, 0.01f);
-            EXPECT_EQ (processor->currentPresetFile, file) << c.what;
-            EXPECT_EQ (presetsOnDisk, 3) << c.what;
+            const auto file = tree().getChildFile (name);
+            EXPECT_NEAR ((float) (double) paramValue (treeFromXml (file.loadFileAsString()), THRESH_ID_04),
+                         file == written ? -21.0f : -12.0f, 0.01f) << c.what << " " << name;
+        }
+
+        if (written != juce::File())
+        {
+            EXPECT_EQ (rootTag (written), "PARAMETERS") << c.what;
+            EXPECT_NEAR ((float) (double) paramValue (treeFromXml (written.loadFileAsString()), THRESH_ID_04), -21.0f, 0.01f);
+            EXPECT_EQ (processor->currentPresetFile, written) << c.what;
+            EXPECT_EQ (presetsOnDisk, c.answers.empty() || c.answers.front().title == outside ? 3 : 2) << c.what;
         }
         else
         {
