@@ -384,7 +384,11 @@ void MyComboBox::deletePreset()
     if (currentPresetFile.getFullPathName().isEmpty() || isNamedOnlyByPreferences (currentPresetFile))
         return;
 
-    ZephTrash::moveToTrash (currentPresetFile);
+    // A preset the trash could not take is still there (or its copy is in the trash): the menu
+    // and the selection stay as they are.
+    if (! ZephTrash::moveToTrash (currentPresetFile))
+        return;
+
     prepareCompoBoxItems (presetFolder.getFullPathName(), {});
     setSelectedId (1, juce::sendNotification);
 }

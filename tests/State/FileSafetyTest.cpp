@@ -121,6 +121,86 @@ TEST_F (Trash, AnotherFileSystemIsCopiedThenRemoved)
     EXPECT_EQ (copy, "1");
 }
 
+TEST_F (Trash, AcrossFileSystemsTheEntryComesFirstAndAFailureLosesNothing)
+{
+    // Another file system as the trash sees it: every rename fails with EXDEV, and the copy and
+    // the removal do their real work or stop half-way, as a full disk or a locked file would.
+    struct OtherFileSystem : ZephTrash::FileOperations
+    {
+        enum Failure { none, copyHalfWay, removeHalfWay } failure = none;
+        juce::File original;
+        bool entryBeforeCopy = false;
+
+        bool rename (const juce::File&, const juce::File&, int& error) override
+        {
+            error = EXDEV;
+            return false;
+        }
+
+        bool copy (const juce::File& item, const juce::File& destination) override
+        {
+            entryBeforeCopy = ZephTrash::getTrashFolder().getChildFile ("info/" + destination.getFileName() + ".trashinfo").existsAsFile();
+
+            if (failure != copyHalfWay)
+                return FileOperations::copy (item, destination);
+
+            return destination.createDirectory().wasOk() && item.getChildFile ("one.zpr").copyFileTo (destination.getChildFile ("one.zpr"))
+                && false;
+        }
+
+        bool remove (const juce::File& item) override
+        {
+            if (failure != removeHalfWay || item != original)
+                return FileOperations::remove (item);
+
+            item.getChildFile ("one.zpr").deleteFile();
+            return false;
+        }
+    };
+
+    enum Where { gone, whole, inPart };
+
+    // Failure, result, what is left of the original, whether the trash holds the whole copy
+    // with its entry (or nothing at all).
+    const struct { OtherFileSystem::Failure failure; bool moved; Where original; bool inTrash; } cases[] {
+        { OtherFileSystem::none,          true,  gone,   true },
+        { OtherFileSystem::copyHalfWay,   false, whole,  false },
+        { OtherFileSystem::removeHalfWay, false, inPart, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        ZephTest::resetHome();
+        const auto folder = ZephTest::home().getChildFile ("presets");
+        ASSERT_TRUE (writeFile (folder.getChildFile ("one.zpr"), "1"));
+        ASSERT_TRUE (writeFile (folder.getChildFile ("sub/two.zpr"), "2"));
+        ASSERT_EQ (::symlink ("sub", folder.getChildFile ("link").getFullPathName().toRawUTF8()), 0);
+
+        OtherFileSystem fileSystem;
+        fileSystem.failure = c.failure;
+        fileSystem.original = folder;
+        const auto where = std::to_string ((int) c.failure);
+
+        EXPECT_EQ (ZephTrash::moveToTrash (folder, fileSystem), c.moved) << where;
+        EXPECT_TRUE (fileSystem.entryBeforeCopy) << where;
+
+        // The original: gone, untouched, or partly removed.
+        EXPECT_EQ (folder.getChildFile ("one.zpr").existsAsFile(), c.original == whole) << where;
+        EXPECT_EQ (folder.getChildFile ("sub/two.zpr").loadFileAsString(), c.original == gone ? "" : "2") << where;
+        EXPECT_EQ (folder.getChildFile ("link").isSymbolicLink(), c.original != gone) << where;
+
+        // The trash: the whole copy, links as links, with the entry naming where it came from.
+        const auto copy = trash().getChildFile ("files/presets");
+        EXPECT_EQ (copy.getChildFile ("one.zpr").loadFileAsString(), c.inTrash ? "1" : "") << where;
+        EXPECT_EQ (copy.getChildFile ("sub/two.zpr").loadFileAsString(), c.inTrash ? "2" : "") << where;
+        EXPECT_EQ (copy.getChildFile ("link").isSymbolicLink(), c.inTrash) << where;
+        EXPECT_EQ (copy.getChildFile ("link").getNativeLinkedTarget(), c.inTrash ? "sub" : "") << where;
+        EXPECT_EQ (info ("presets").contains ("\nPath=" + folder.getFullPathName() + "\n"), c.inTrash) << where;
+        EXPECT_EQ (trash().getChildFile ("files").getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), c.inTrash ? 1 : 0) << where;
+        EXPECT_EQ (trash().getChildFile ("info").getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), c.inTrash ? 1 : 0) << where;
+    }
+}
+
 //==============================================================================
 TEST (AtomicFile, ReplacesInOneStepAndLeavesNothingBehind)
 {

@@ -636,13 +636,15 @@ TEST_F (PresetMenu, DeleteMovesTheCurrentPresetToTheTrashAfterOk)
         const char* what;
         int current;        // 0: none, 3: y.zpr, 1: the user default at its own place, -1: a default the preferences name elsewhere
         bool ok;
+        bool trashUsable;
         bool removed;
     } cases[] {
-        { "a listed preset, OK", 3, true, true },
-        { "a listed preset, Cancel", 3, false, false },
-        { "no current preset, OK", 0, true, false },
-        { "the user default, OK", 1, true, true },
-        { "a default named elsewhere by the preferences, OK", -1, true, false },
+        { "a listed preset, OK", 3, true, true, true },
+        { "a listed preset, Cancel", 3, false, true, false },
+        { "a listed preset the trash cannot take, OK", 3, true, false, false },
+        { "no current preset, OK", 0, true, true, false },
+        { "the user default, OK", 1, true, true, true },
+        { "a default named elsewhere by the preferences, OK", -1, true, true, false },
     };
 
     for (const auto& c : cases)
@@ -661,6 +663,14 @@ TEST_F (PresetMenu, DeleteMovesTheCurrentPresetToTheTrashAfterOk)
                           : c.current == 1 ? fixed
                           : c.current == -1 ? elsewhere : juce::File();
         processor->currentPresetFile = target;
+        m.setSelectedId (c.current == 3 ? 3 : 1, juce::dontSendNotification);
+
+        // A trash under a regular file cannot be made, whoever runs the test.
+        const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+        const auto blocked = ZephTest::home().getChildFile ("blocked");
+        ASSERT_TRUE (writeFile (blocked, "a file"));
+        if (! c.trashUsable)
+            setenv ("XDG_DATA_HOME", blocked.getChildFile ("share").getFullPathName().toRawUTF8(), 1);
 
         runOption (m, "Delete");
         ASSERT_EQ (dialogs->boxes.size(), 1u);
@@ -669,6 +679,7 @@ TEST_F (PresetMenu, DeleteMovesTheCurrentPresetToTheTrashAfterOk)
         EXPECT_EQ (dialogs->boxes.front().icon, ZephPresetDialogs::Icon::warning);
         dialogs->answer (c.ok);
         ControlsTest::pumpMessages();
+        setenv ("XDG_DATA_HOME", dataHome.toRawUTF8(), 1);
 
         if (target != juce::File())
         {
@@ -679,6 +690,7 @@ TEST_F (PresetMenu, DeleteMovesTheCurrentPresetToTheTrashAfterOk)
         EXPECT_EQ (bar.ids, c.removed ? std::vector<int> { 1 } : std::vector<int> {}) << c.what;
         EXPECT_EQ (describe (*m.getRootMenu()),
                    c.current == 3 && c.removed ? "[a: x#2] Default#1 | [Options]" : "[a: x#2] y#3 Default#1 | [Options]") << c.what;
+        EXPECT_EQ (m.getSelectedId(), c.removed || c.current != 3 ? 1 : 3) << c.what;
         m.removeListener (&bar);
         menu.reset();
     }
