@@ -370,6 +370,10 @@ TEST_F (PresetMenu, OpenLoadsAPresetFromAnywhereWithoutUndoOrNotification)
         setThreshold (-6.0f);
         setIndex (3);
         processor->apvts.state.setProperty (GRAPH_ZOOM_ID, -24.0, nullptr);
+
+        // The parameter change reaches the tree, and the undo history, now rather than from a
+        // timer while the Open is answered.
+        processor->apvts.copyState();
         const bool couldUndo = processor->undoManager.canUndo();
 
         runOption (m, "Open");
