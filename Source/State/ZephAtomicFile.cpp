@@ -7,8 +7,10 @@ namespace ZephAtomicFile
         if (target.isDirectory() || ! target.getParentDirectory().createDirectory().wasOk())
             return false;
 
-        const auto temporary = target.getSiblingFile ("." + target.getFileName() + ".tmp-"
-                                                      + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+        // Short whatever the target is called, so a name near the system's length limit still
+        // leaves room for it.
+        const auto temporary = target.getSiblingFile (".zephTesk-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())
+                                                      + ".tmp");
         bool written = false;
         {
             juce::FileOutputStream out (temporary);
@@ -20,6 +22,10 @@ namespace ZephAtomicFile
                 written = written && out.getStatus().wasOk();
             }
         }
+
+        // The stream does not report a write that the system cut short (a full disk, a size
+        // limit), so the size on the disk decides.
+        written = written && temporary.getSize() == (juce::int64) text.getNumBytesAsUTF8();
 
         if (written && temporary.replaceFileIn (target))
             return true;

@@ -226,8 +226,11 @@ void MyComboBox::confirmThen (ZephPresetDialogs::Icon icon, const juce::String& 
 void MyComboBox::chooseThen (ZephPresetDialogs::ChooserKind kind, const juce::String& title, const juce::String& pattern,
                              std::function<void (const juce::File&)> onChosen)
 {
-    // A dismissed chooser answers with no file: nothing to do.
-    dialogs->choose ({ kind, title, presetFolder, pattern }, this,
+    // A dismissed chooser answers with no file: nothing to do. Choosing an existing file to save
+    // into asks first.
+    const bool warnAboutOverwriting = kind == ZephPresetDialogs::ChooserKind::saveFile;
+
+    dialogs->choose ({ kind, title, presetFolder, pattern, warnAboutOverwriting }, this,
                      [safe = juce::Component::SafePointer<MyComboBox> (this), onChosen] (const juce::File& chosen)
                      {
                          if (safe != nullptr && chosen != juce::File())
@@ -244,37 +247,53 @@ void MyComboBox::chooseAndOpenPreset()
 
 void MyComboBox::openPreset (const juce::File& chosen)
 {
+    // Only a preset document: one this program saved, or a factory or default preset. Anything
+    // else is refused and changes nothing, so that Save never takes it for the current preset.
+    const auto xml = ZephSafeXml::parseFile (chosen);
+
+    if (xml == nullptr
+        || ! (xml->getTagName().equalsIgnoreCase (ZEPH_TESK_APVTS_IDENTIFIER.toString())
+              || xml->getTagName().equalsIgnoreCase ("SavedParams")))
+        return;
+
     currentPresetFile = chosen;
 
-    // Only a preset document: one this program saved, or a factory or default preset.
-    if (auto xml = ZephSafeXml::parseFile (chosen))
-    {
-        if (xml->getTagName().equalsIgnoreCase (ZEPH_TESK_APVTS_IDENTIFIER.toString())
-            || xml->getTagName().equalsIgnoreCase ("SavedParams"))
-        {
-            const auto tree = juce::ValueTree::fromXml (*xml);
-            auto state = audioProcessor.apvts.state;
-            auto* editorListener = dynamic_cast<juce::ValueTree::Listener*> (audioProcessor.getActiveEditor());
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    auto state = audioProcessor.apvts.state;
+    auto* editorListener = dynamic_cast<juce::ValueTree::Listener*> (audioProcessor.getActiveEditor());
 
-            copy_AP_VT_state (state, tree, editorListener, nullptr);
-            copy_GUI_VT_state (state, tree, nullptr, nullptr);
-        }
-    }
+    copy_AP_VT_state (state, tree, editorListener, nullptr);
+    copy_GUI_VT_state (state, tree, nullptr, nullptr);
 
     setSelectedId (0, juce::dontSendNotification);
     setText (chosen.getFileNameWithoutExtension(), juce::dontSendNotification);
+}
+
+bool MyComboBox::isCurrentFileBehindIndex (int index) const
+{
+    // Open and an A/B switch leave the stored index as it was, while the current file may have
+    // become another one.
+    if (getSelectedId() == 0)
+        return false;
+
+    const auto entry = idToPath.find (index);
+    const auto expected = entry == idToPath.end() || (index == 1 && ! hasUserDefault) ? juce::File()
+                                                                                    : fileFromPath (entry->second);
+    return currentPresetFile == expected;
 }
 
 void MyComboBox::savePreset()
 {
     const int v = (int) presetIndexValue.getValue();
 
-    if (v > 1 && v <= lastItemId && currentPresetFile != juce::File() && currentPresetFile.existsAsFile())
+    // A preset shown without its menu item (opened from elsewhere, or after a change of folder)
+    // or a current file other than the one behind the index is saved under a name chosen anew.
+    if (v > 1 && v <= lastItemId && isCurrentFileBehindIndex (v) && currentPresetFile.existsAsFile())
     {
         if (writeStateTo (currentPresetFile))
             setSelectedId (v, juce::dontSendNotification);
     }
-    else if (v == 1)
+    else if (v == 1 && isCurrentFileBehindIndex (v))
     {
         saveAsDefault();
     }
@@ -294,18 +313,31 @@ void MyComboBox::savePresetAs (juce::File& presetFile)
                     if (file == juce::File())
                         return;
 
-                    const auto chosenFolder = file.getParentDirectory();
-
-                    if (isInsidePresetFolder (chosenFolder))
+                    const auto write = [this, target, file]
                     {
-                        writePresetAs (*target, file);
-                        return;
-                    }
+                        const auto chosenFolder = file.getParentDirectory();
 
-                    confirmThen (ZephPresetDialogs::Icon::question, "Outside of presets folder",
-                                 "Are you sure you want to save preset in:\n\n" + chosenFolder.getFullPathName() + "\n\n"
-                                     + "It's outside of presets folder, so you will not see saved preset in preset browser, until you don't change preset folder",
-                                 [this, target, file] { writePresetAs (*target, file); });
+                        if (isInsidePresetFolder (chosenFolder))
+                        {
+                            writePresetAs (*target, file);
+                            return;
+                        }
+
+                        confirmThen (ZephPresetDialogs::Icon::question, "Outside of presets folder",
+                                     "Are you sure you want to save preset in:\n\n" + chosenFolder.getFullPathName() + "\n\n"
+                                         + "It's outside of presets folder, so you will not see saved preset in preset browser, until you don't change preset folder",
+                                     [this, target, file] { writePresetAs (*target, file); });
+                    };
+
+                    // The chooser asked about the name it was given; the extension added here can
+                    // make it the name of another existing file.
+                    if (file != chosen && file.exists())
+                        confirmThen (ZephPresetDialogs::Icon::warning, "File already exists",
+                                     "There's already a file called: " + file.getFullPathName() + "\n\n"
+                                         + "Are you sure you want to overwrite it?",
+                                     write);
+                    else
+                        write();
                 });
 }
 
@@ -352,7 +384,11 @@ void MyComboBox::deletePreset()
     if (currentPresetFile.getFullPathName().isEmpty() || isNamedOnlyByPreferences (currentPresetFile))
         return;
 
-    ZephTrash::moveToTrash (currentPresetFile);
+    // A preset the trash could not take is still there (or its copy is in the trash): the menu
+    // and the selection stay as they are.
+    if (! ZephTrash::moveToTrash (currentPresetFile))
+        return;
+
     prepareCompoBoxItems (presetFolder.getFullPathName(), {});
     setSelectedId (1, juce::sendNotification);
 }

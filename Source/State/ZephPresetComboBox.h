@@ -78,6 +78,7 @@ private:
     void writePresetAs (juce::File& presetFile, const juce::File& chosen);
     bool isInsidePresetFolder (const juce::File& folder) const;
     bool isNamedOnlyByPreferences (const juce::File& file) const;
+    bool isCurrentFileBehindIndex (int index) const;
     juce::File presetFileForChoice (const juce::File& chosen) const;
     bool writeStateTo (const juce::File& file) const;
 

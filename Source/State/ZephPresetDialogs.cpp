@@ -40,6 +40,9 @@ void ZephNativePresetDialogs::choose (const ChooserRequest& request, juce::Compo
         case ChooserKind::chooseFolder: flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories; break;
     }
 
+    if (request.warnAboutOverwriting)
+        flags |= juce::FileBrowserComponent::warnAboutOverwriting;
+
     // The chooser lives here until the next one or until the layer goes, which closes it
     // without a callback.
     fileChooser = std::make_unique<juce::FileChooser> (request.title, request.startLocation, request.pattern,

@@ -23,6 +23,7 @@ public:
         juce::String title;
         juce::File startLocation;
         juce::String pattern;   // empty: every file
+        bool warnAboutOverwriting = false;   // a save chooser asks before handing over an existing file
     };
 
     virtual ~ZephPresetDialogs() = default;

@@ -1,5 +1,12 @@
 #include "ZephSafeXml.h"
 
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+ #include <cerrno>
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
+
 namespace ZephSafeXml
 {
     namespace
@@ -79,11 +86,69 @@ namespace ZephSafeXml
         return document.getDocumentElement (outerElementOnly);
     }
 
+    bool readRegularFile (const juce::File& file, juce::int64 limit, juce::MemoryBlock& content)
+    {
+        content.reset();
+
+       #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+        // A FIFO, a device or a socket reports no size and may block at opening or never end,
+        // so only a regular file is opened, and without waiting; the opened file is checked again
+        // in case it was swapped meanwhile.
+        const auto* path = file.getFullPathName().toRawUTF8();
+        struct stat info;
+
+        if (file == juce::File() || ::stat (path, &info) != 0 || ! S_ISREG (info.st_mode))
+            return false;
+
+        const int fd = ::open (path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+
+        if (fd < 0)
+            return false;
+
+        bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode);
+        char buffer[16384];
+
+        // The reported size is not trusted: one byte past the limit is enough to refuse.
+        while (ok && (juce::int64) content.getSize() <= limit)
+        {
+            const auto wanted = (size_t) juce::jmin ((juce::int64) sizeof (buffer), limit + 1 - (juce::int64) content.getSize());
+            const auto got = ::read (fd, buffer, wanted);
+
+            if (got < 0 && errno == EINTR)
+                continue;
+
+            if (got <= 0)
+            {
+                ok = got == 0;
+                break;
+            }
+
+            content.append (buffer, (size_t) got);
+        }
+
+        ::close (fd);
+        return ok && (juce::int64) content.getSize() <= limit;
+       #else
+        if (! file.existsAsFile())
+            return false;
+
+        juce::FileInputStream in (file);
+
+        if (! in.openedOk())
+            return false;
+
+        in.readIntoMemoryBlock (content, (ssize_t) (limit + 1));
+        return (juce::int64) content.getSize() <= limit;
+       #endif
+    }
+
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, bool outerElementOnly)
     {
-        if (! file.existsAsFile() || file.getSize() > maxBytes)
+        juce::MemoryBlock content;
+
+        if (! readRegularFile (file, maxBytes, content))
             return nullptr;
 
-        return parseText (file.loadFileAsString(), outerElementOnly);
+        return parseText (juce::String::createStringFromData (content.getData(), (int) content.getSize()), outerElementOnly);
     }
 }

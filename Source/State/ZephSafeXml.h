@@ -18,6 +18,11 @@ namespace ZephSafeXml
     // Parses a whole document, or only its outer element; null when refused or broken.
     std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, bool outerElementOnly = false);
 
-    // Reads and parses a file; null when it is missing, too large, refused or broken.
+    // Reads a regular file (a link to one included) into content, at most limit bytes; false for
+    // anything else, for a longer file whatever size it reports, and when reading fails.
+    bool readRegularFile (const juce::File& file, juce::int64 limit, juce::MemoryBlock& content);
+
+    // Reads and parses a file; null when it is missing, not a regular file, too large, refused
+    // or broken.
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, bool outerElementOnly = false);
 }

@@ -3,6 +3,7 @@
 #if JUCE_LINUX || JUCE_BSD
  #include <cerrno>
  #include <cstdio>
+ #include <dirent.h>
  #include <fcntl.h>
  #include <sys/stat.h>
  #include <unistd.h>
@@ -89,25 +90,121 @@ namespace ZephTrash
             return ok;
         }
 
-        // Another file system: copy into the trash, then remove the original.
-        bool copyThenRemove (const juce::File& item, const juce::File& destination)
+        bool copyRegularFile (const juce::File& item, const juce::File& destination, mode_t mode)
         {
-            const bool copied = item.isDirectory() && ! item.isSymbolicLink()
-                                    ? item.copyDirectoryTo (destination)
-                                    : item.copyFileTo (destination);
+            const int in = ::open (item.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 
-            if (! copied)
-            {
-                destination.deleteRecursively (false);
+            if (in < 0)
                 return false;
+
+            const int out = ::open (destination.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
+            bool ok = out >= 0;
+            char buffer[65536];
+
+            while (ok)
+            {
+                const auto got = ::read (in, buffer, sizeof (buffer));
+
+                if (got < 0 && errno == EINTR)
+                    continue;
+
+                if (got <= 0)
+                {
+                    ok = got == 0;
+                    break;
+                }
+
+                for (ssize_t done = 0; ok && done < got;)
+                {
+                    const auto put = ::write (out, buffer + done, (size_t) (got - done));
+
+                    if (put < 0 && errno == EINTR)
+                        continue;
+
+                    ok = put > 0;
+                    done += ok ? put : 0;
+                }
             }
 
-            return item.isDirectory() && ! item.isSymbolicLink() ? item.deleteRecursively (false)
-                                                                 : item.deleteFile();
+            ok = ok && ::fsync (out) == 0;
+
+            if (out >= 0 && ::close (out) != 0)
+                ok = false;
+
+            ::close (in);
+            return ok;
+        }
+
+        bool copyItem (const juce::File& item, const juce::File& destination)
+        {
+            struct stat info;
+
+            if (::lstat (item.getFullPathName().toRawUTF8(), &info) != 0)
+                return false;
+
+            if (S_ISLNK (info.st_mode))
+            {
+                const auto target = item.getNativeLinkedTarget();
+                return target.isNotEmpty() && ::symlink (target.toRawUTF8(), destination.getFullPathName().toRawUTF8()) == 0;
+            }
+
+            if (S_ISREG (info.st_mode))
+                return copyRegularFile (item, destination, info.st_mode);
+
+            // A FIFO, a device or a socket has no content to copy.
+            if (! S_ISDIR (info.st_mode))
+                return false;
+
+            if (::mkdir (destination.getFullPathName().toRawUTF8(), 0700) != 0)
+                return false;
+
+            bool ok = true;
+
+            if (auto* folder = ::opendir (item.getFullPathName().toRawUTF8()))
+            {
+                while (ok)
+                {
+                    errno = 0;
+                    const auto* entry = ::readdir (folder);
+
+                    if (entry == nullptr)
+                    {
+                        ok = errno == 0;
+                        break;
+                    }
+
+                    const juce::String name (juce::CharPointer_UTF8 (entry->d_name));
+
+                    if (name != "." && name != "..")
+                        ok = copyItem (item.getChildFile (name), destination.getChildFile (name));
+                }
+
+                ::closedir (folder);
+            }
+            else
+            {
+                ok = false;
+            }
+
+            return ::chmod (destination.getFullPathName().toRawUTF8(), info.st_mode & 07777) == 0 && ok;
         }
     }
 
-    bool moveToTrash (const juce::File& item)
+    bool FileOperations::rename (const juce::File& from, const juce::File& to, int& errorNumber)
+    {
+        if (std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0)
+            return true;
+
+        errorNumber = errno;
+        return false;
+    }
+
+    bool FileOperations::copy (const juce::File& item, const juce::File& destination)
+    {
+        return copyItem (item, destination);
+    }
+
+    bool moveToTrash (const juce::File& item, FileOperations& operations)
     {
         if (! pathIsTaken (item))
             return false;
@@ -132,6 +229,8 @@ namespace ZephTrash
             const auto infoFile = infoFolder.getChildFile (name + ".trashinfo");
             const auto destination = filesFolder.getChildFile (name);
 
+            // The entry comes first, as the trash convention asks: whatever is in files/ then
+            // always has one.
             bool nameTaken = false;
 
             if (! claimInfoFile (infoFile, content, nameTaken))
@@ -148,22 +247,61 @@ namespace ZephTrash
                 continue;
             }
 
-            if (std::rename (item.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) == 0)
+            int error = 0;
+
+            if (operations.rename (item, destination, error))
                 return true;
 
-            if (errno == EXDEV && copyThenRemove (item, destination))
-                return true;
+            if (error != EXDEV)
+            {
+                infoFile.deleteFile();
+                return false;
+            }
 
-            infoFile.deleteFile();
-            return false;
+            // Another file system: copy, then remove the original. A copy that fails goes again
+            // with its entry, and the original was never touched.
+            if (! operations.copy (item, destination))
+            {
+                if (! pathIsTaken (destination) || operations.remove (destination))
+                    infoFile.deleteFile();
+
+                return false;
+            }
+
+            // The copy is whole and has its entry: when the original cannot be removed (or only
+            // in part) the copy stays findable in the trash, and the caller hears of the failure.
+            return operations.remove (item);
         }
 
         return false;
     }
    #else
-    bool moveToTrash (const juce::File& item)
+    bool FileOperations::rename (const juce::File& from, const juce::File& to, int& errorNumber)
+    {
+        errorNumber = 0;
+        return from.moveFileTo (to);
+    }
+
+    bool FileOperations::copy (const juce::File& item, const juce::File& destination)
+    {
+        return item.isDirectory() ? item.copyDirectoryTo (destination) : item.copyFileTo (destination);
+    }
+
+    bool moveToTrash (const juce::File& item, FileOperations&)
     {
         return item.exists() && item.moveToTrash();
     }
    #endif
+
+    bool FileOperations::remove (const juce::File& item)
+    {
+        return item.isDirectory() && ! item.isSymbolicLink() ? item.deleteRecursively (false)
+                                                             : item.deleteFile();
+    }
+
+    bool moveToTrash (const juce::File& item)
+    {
+        FileOperations operations;
+        return moveToTrash (item, operations);
+    }
 }

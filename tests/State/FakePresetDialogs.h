@@ -51,12 +51,30 @@ public:
         box.onAnswer (ok);
     }
 
-    // Answers the oldest open chooser; an empty file dismisses it.
+    // Answers the oldest open chooser; an empty file dismisses it. A chooser that warns about
+    // overwriting asks first, as the framework's does, about an existing file: yes hands the
+    // file over, no leaves the chooser open.
     void pick (const juce::File& file)
     {
         ASSERT_FALSE (choosers.empty()) << "no chooser is open";
         auto chooser = std::move (choosers.front());
         choosers.pop_front();
+
+        if (chooser.request.warnAboutOverwriting && file.exists())
+        {
+            boxes.push_back ({ Icon::warning, "File already exists",
+                               "There's already a file called: " + file.getFullPathName() + "\n\nAre you sure you want to overwrite it?",
+                               chooser.parent,
+                               [this, chooser, file] (bool ok)
+                               {
+                                   if (ok)
+                                       chooser.onChosen (file);
+                                   else
+                                       choosers.push_front (chooser);
+                               } });
+            return;
+        }
+
         chooser.onChosen (file);
     }
 

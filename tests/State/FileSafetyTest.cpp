@@ -4,6 +4,11 @@
 #include "State/ZephAtomicFile.h"
 #include "State/ZephTrash.h"
 
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +121,86 @@ TEST_F (Trash, AnotherFileSystemIsCopiedThenRemoved)
     EXPECT_EQ (copy, "1");
 }
 
+TEST_F (Trash, AcrossFileSystemsTheEntryComesFirstAndAFailureLosesNothing)
+{
+    // Another file system as the trash sees it: every rename fails with EXDEV, and the copy and
+    // the removal do their real work or stop half-way, as a full disk or a locked file would.
+    struct OtherFileSystem : ZephTrash::FileOperations
+    {
+        enum Failure { none, copyHalfWay, removeHalfWay } failure = none;
+        juce::File original;
+        bool entryBeforeCopy = false;
+
+        bool rename (const juce::File&, const juce::File&, int& error) override
+        {
+            error = EXDEV;
+            return false;
+        }
+
+        bool copy (const juce::File& item, const juce::File& destination) override
+        {
+            entryBeforeCopy = ZephTrash::getTrashFolder().getChildFile ("info/" + destination.getFileName() + ".trashinfo").existsAsFile();
+
+            if (failure != copyHalfWay)
+                return FileOperations::copy (item, destination);
+
+            return destination.createDirectory().wasOk() && item.getChildFile ("one.zpr").copyFileTo (destination.getChildFile ("one.zpr"))
+                && false;
+        }
+
+        bool remove (const juce::File& item) override
+        {
+            if (failure != removeHalfWay || item != original)
+                return FileOperations::remove (item);
+
+            item.getChildFile ("one.zpr").deleteFile();
+            return false;
+        }
+    };
+
+    enum Where { gone, whole, inPart };
+
+    // Failure, result, what is left of the original, whether the trash holds the whole copy
+    // with its entry (or nothing at all).
+    const struct { OtherFileSystem::Failure failure; bool moved; Where original; bool inTrash; } cases[] {
+        { OtherFileSystem::none,          true,  gone,   true },
+        { OtherFileSystem::copyHalfWay,   false, whole,  false },
+        { OtherFileSystem::removeHalfWay, false, inPart, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        ZephTest::resetHome();
+        const auto folder = ZephTest::home().getChildFile ("presets");
+        ASSERT_TRUE (writeFile (folder.getChildFile ("one.zpr"), "1"));
+        ASSERT_TRUE (writeFile (folder.getChildFile ("sub/two.zpr"), "2"));
+        ASSERT_EQ (::symlink ("sub", folder.getChildFile ("link").getFullPathName().toRawUTF8()), 0);
+
+        OtherFileSystem fileSystem;
+        fileSystem.failure = c.failure;
+        fileSystem.original = folder;
+        const auto where = std::to_string ((int) c.failure);
+
+        EXPECT_EQ (ZephTrash::moveToTrash (folder, fileSystem), c.moved) << where;
+        EXPECT_TRUE (fileSystem.entryBeforeCopy) << where;
+
+        // The original: gone, untouched, or partly removed.
+        EXPECT_EQ (folder.getChildFile ("one.zpr").existsAsFile(), c.original == whole) << where;
+        EXPECT_EQ (folder.getChildFile ("sub/two.zpr").loadFileAsString(), c.original == gone ? "" : "2") << where;
+        EXPECT_EQ (folder.getChildFile ("link").isSymbolicLink(), c.original != gone) << where;
+
+        // The trash: the whole copy, links as links, with the entry naming where it came from.
+        const auto copy = trash().getChildFile ("files/presets");
+        EXPECT_EQ (copy.getChildFile ("one.zpr").loadFileAsString(), c.inTrash ? "1" : "") << where;
+        EXPECT_EQ (copy.getChildFile ("sub/two.zpr").loadFileAsString(), c.inTrash ? "2" : "") << where;
+        EXPECT_EQ (copy.getChildFile ("link").isSymbolicLink(), c.inTrash) << where;
+        EXPECT_EQ (copy.getChildFile ("link").getNativeLinkedTarget(), c.inTrash ? "sub" : "") << where;
+        EXPECT_EQ (info ("presets").contains ("\nPath=" + folder.getFullPathName() + "\n"), c.inTrash) << where;
+        EXPECT_EQ (trash().getChildFile ("files").getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), c.inTrash ? 1 : 0) << where;
+        EXPECT_EQ (trash().getChildFile ("info").getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), c.inTrash ? 1 : 0) << where;
+    }
+}
+
 //==============================================================================
 TEST (AtomicFile, ReplacesInOneStepAndLeavesNothingBehind)
 {
@@ -132,33 +217,47 @@ TEST (AtomicFile, ReplacesInOneStepAndLeavesNothingBehind)
     EXPECT_EQ (target.loadFileAsString(), element.toString());
 
     EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+
+    // A name near the system's length limit is written all the same.
+    const auto longName = target.getSiblingFile (juce::String::repeatedString ("n", 240) + ".zpr");
+    EXPECT_TRUE (ZephAtomicFile::replaceWithText (longName, "long"));
+    EXPECT_EQ (longName.loadFileAsString(), "long");
 }
 
 TEST (AtomicFile, AFailedWriteKeepsTheOldFile)
 {
     ZephTest::resetHome();
-    const auto folder = ZephTest::home().getChildFile ("locked");
-    const auto target = folder.getChildFile ("keep.zpr");
+
+    // A folder path through a regular file: no folder can be made there, whoever runs the test.
+    const auto plain = ZephTest::home().getChildFile ("plain.zpr");
+    ASSERT_TRUE (writeFile (plain, "old"));
+    EXPECT_FALSE (ZephAtomicFile::replaceWithText (plain.getChildFile ("keep.zpr"), "new"));
+    EXPECT_EQ (plain.loadFileAsString(), "old");
+
+    // A write cut short, as on a full disk: the file-size limit holds for root too. The old
+    // content stays and no temporary is left.
+    const auto target = ZephTest::home().getChildFile ("folder/keep.zpr");
     ASSERT_TRUE (writeFile (target, "old"));
 
-    // A folder nobody may write into (root may write anywhere, so this is checked by access()).
-    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0500), 0);
-    const bool writable = ::access (folder.getFullPathName().toRawUTF8(), W_OK) == 0;
-    const bool written = ZephAtomicFile::replaceWithText (target, "new");
-    ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
+    struct rlimit saved {};
+    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    const struct rlimit tiny { 2, saved.rlim_max };
+    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &tiny), 0);
+    const bool written = ZephAtomicFile::replaceWithText (target, "new and longer than the limit");
+    ::setrlimit (RLIMIT_FSIZE, &saved);
+    std::signal (SIGXFSZ, previousHandler);
 
-    if (! writable)
-    {
-        EXPECT_FALSE (written);
-        EXPECT_EQ (target.loadFileAsString(), "old");
-    }
+    EXPECT_FALSE (written);
+    EXPECT_EQ (target.loadFileAsString(), "old");
+    EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
 
     // A directory in the way is never replaced.
     const auto dirInTheWay = ZephTest::home().getChildFile ("dir.zpr");
     ASSERT_TRUE (dirInTheWay.getChildFile ("inside").create().wasOk());
     EXPECT_FALSE (ZephAtomicFile::replaceWithText (dirInTheWay, "x"));
     EXPECT_TRUE (dirInTheWay.getChildFile ("inside").existsAsFile());
-    EXPECT_EQ (ZephTest::home().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2);
+    EXPECT_EQ (ZephTest::home().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 3);
 }
 
 //==============================================================================
@@ -206,4 +305,70 @@ TEST (SafeXml, FilesAreReadWithTheSameRules)
     ASSERT_TRUE (writeFile (file, "<PARAMETERS a=\"" + repeated ("x", (int) ZephSafeXml::maxBytes) + "\"/>"));
     EXPECT_EQ (ZephSafeXml::parseFile (file), nullptr);
     EXPECT_EQ (ZephSafeXml::parseFile (ZephTest::home()), nullptr);
+}
+
+TEST (SafeXml, OnlyRegularFilesAreReadAndNeverPastTheCap)
+{
+    ZephTest::resetHome();
+    const auto home = ZephTest::home();
+
+    // A FIFO with a writer waiting to hand over a valid document: a reader that opened it would
+    // get the document; the loader must not open it at all.
+    const auto fifo = home.getChildFile ("fifo.zpr");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    std::thread writer ([path = fifo.getFullPathName().toStdString()]
+    {
+        const int fd = ::open (path.c_str(), O_WRONLY);
+        if (fd >= 0)
+        {
+            const char document[] = "<PARAMETERS AHE_ID=\"1.0\"/>";
+            [[maybe_unused]] const auto n = ::write (fd, document, sizeof (document) - 1);
+            ::close (fd);
+        }
+    });
+
+    const auto link = [&] (const char* name, const char* target)
+    {
+        const auto file = home.getChildFile (name);
+        EXPECT_TRUE (juce::File (target).createSymbolicLink (file, true)) << name;
+        return file;
+    };
+
+    // File, whether it is read.
+    const std::pair<juce::File, bool> cases[] {
+        { fifo, false },
+        { link ("zero.zpr", "/dev/zero"), false },       // a device that never ends
+        { link ("null.zpr", "/dev/null"), false },
+        { home, false },                                 // a folder
+        { link ("status.zpr", "/proc/self/status"), true },   // regular, reporting size 0
+    };
+
+    for (const auto& [file, read] : cases)
+    {
+        juce::MemoryBlock content;
+        EXPECT_EQ (ZephSafeXml::readRegularFile (file, ZephSafeXml::maxBytes, content), read) << file.getFullPathName();
+        EXPECT_EQ (content.getSize() > 0, read) << file.getFullPathName();
+    }
+
+    EXPECT_EQ (ZephSafeXml::parseFile (fifo), nullptr);
+
+    // Let the writer go.
+    const int reader = ::open (fifo.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    ::close (reader);
+
+    // The cap: at most limit bytes, one more refuses the file.
+    const auto file = home.getChildFile ("sized.zpr");
+    ASSERT_TRUE (writeFile (file, "0123456789"));
+
+    for (auto [limit, read] : { std::pair<juce::int64, bool> { 10, true }, { 11, true }, { 9, false }, { 0, false } })
+    {
+        juce::MemoryBlock content;
+        EXPECT_EQ (ZephSafeXml::readRegularFile (file, limit, content), read) << limit;
+        if (read)
+        {
+            EXPECT_EQ (content.toString(), "0123456789") << limit;
+        }
+    }
 }

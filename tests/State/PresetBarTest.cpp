@@ -5,6 +5,8 @@
 #include "PresetBarTestSupport.h"
 #include "Processor/ZephGuiConstants.h"
 
+#include <sys/stat.h>
+
 using namespace PresetBarTest;
 
 namespace
@@ -109,6 +111,55 @@ TEST (PresetBar, OptionsOpenAndNamesWithoutAnItemStartNoChange)
     EXPECT_FALSE (s.undoManager().canUndo());
 }
 
+TEST (PresetBar, SaveWritesOverNoFileButTheShownPresetsOwn)
+{
+    Session s ({ -12.0f, -20.0f });
+    auto& menu = s.bar().myComboBox;
+    auto& dialogs = s.editor->dialogs();
+    const auto outside = ZephTest::home().getChildFile ("elsewhere/Out.zpr");
+    ASSERT_TRUE (writeFile (outside, presetText (-44.0f)));
+
+    const auto unchanged = [&]
+    {
+        return thresholdOf (treeFromXml (s.fileAt (2).loadFileAsString())) == -12.0f
+            && thresholdOf (treeFromXml (s.fileAt (3).loadFileAsString())) == -20.0f
+            && thresholdOf (treeFromXml (outside.loadFileAsString())) == -44.0f;
+    };
+
+    // Slot A shows preset 01, while preset 02, loaded in slot B, was the file read last.
+    s.choose (2);
+    s.editor->clickAB();
+    s.choose (3);
+    s.editor->clickAB();
+    ASSERT_EQ (s.selectedId(), 2);
+    setThreshold (s.live(), -33.0f);
+
+    menu.savePreset();
+    ASSERT_EQ (dialogs.choosers.size(), 1u);
+    EXPECT_EQ (dialogs.choosers.front().request.kind, ZephPresetDialogs::ChooserKind::saveFile);
+    dialogs.pick ({});
+    EXPECT_TRUE (unchanged());
+
+    // A preset opened from elsewhere is saved under a name chosen anew.
+    menu.chooseAndOpenPreset();
+    dialogs.pick (outside);
+    EXPECT_EQ (thresholdOf (s.live()), -44.0f);
+    setThreshold (s.live(), -33.0f);
+
+    menu.savePreset();
+    ASSERT_EQ (dialogs.choosers.size(), 1u);
+    dialogs.pick ({});
+    EXPECT_TRUE (unchanged());
+
+    // The shown preset's own file, loaded through the bar, is saved over without a question.
+    s.choose (3);
+    setThreshold (s.live(), -33.0f);
+    menu.savePreset();
+    EXPECT_TRUE (dialogs.choosers.empty());
+    EXPECT_TRUE (dialogs.boxes.empty());
+    EXPECT_EQ (thresholdOf (treeFromXml (s.fileAt (3).loadFileAsString())), -33.0f);
+}
+
 TEST (PresetBar, ThePresetBehindAnId)
 {
     // User default in the preferences (none, missing file, present file), id asked, threshold
@@ -122,14 +173,10 @@ TEST (PresetBar, ThePresetBehindAnId)
 
     for (const auto& c : cases)
     {
-        userDefault.deleteFile();
+        Session s ({ -12.0f }, c.def == none ? juce::String() : userDefault.getFullPathName());
         if (c.def == present)
             userDefault.replaceWithText (presetText (-44.0f));
 
-        const auto path = c.def == none ? juce::String() : userDefault.getFullPathName();
-        saveZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &path, nullptr, nullptr);
-
-        Session s ({ -12.0f });
         auto& bar = s.bar();
         const auto tree = bar.getPresetVT (c.id);
         const auto where = std::to_string ((int) c.def) + " id " + std::to_string (c.id);
@@ -144,6 +191,21 @@ TEST (PresetBar, ThePresetBehindAnId)
             EXPECT_EQ (s.processor->currentPresetFile, userDefault) << where;
         }
     }
+}
+
+TEST (PresetBar, ASpecialFileInThePresetFolderGivesTheBuiltInDefault)
+{
+    // A FIFO named like a preset reports no size and would block whoever opened it.
+    Session s ({ -12.0f });
+    ASSERT_EQ (::mkfifo (s.fileAt (3).getFullPathName().toRawUTF8(), 0600), 0);
+    s.bar().myComboBox.prepareCompoBoxItems (s.folder.getFullPathName(), {});
+    ASSERT_EQ (s.bar().myComboBox.lastItemId, 3);
+
+    s.choose (2);
+    s.choose (3);
+    EXPECT_EQ (thresholdOf (s.live()), -6.0f);
+    EXPECT_EQ (thresholdOf (s.bar().loadedPresetVT), -6.0f);
+    EXPECT_EQ (s.processor->currentPresetFile, s.fileAt (3));
 }
 
 TEST (PresetBar, AStoredIndexThatIsGoneShowsNoNameAndTheBuiltInDefault)
@@ -240,8 +302,17 @@ TEST (PresetBar, ArrowFacesAtEveryScale)
     EXPECT_TRUE (ControlsTest::isNear (image.getPixelAt (10, 10), PRESET_COMBO_BACKGROUND, 2));
 }
 
-TEST (PresetBar, WritesPngsOfTheBar)
+TEST (PresetBar, TheBarAtEveryScaleWithAndWithoutTheMarker)
 {
+    // How far a colour is from the preset name's full colour.
+    const auto offBeige = [] (juce::Colour c)
+    {
+        return std::abs (c.getRed() - ZEPH_BEIGE.getRed()) + std::abs (c.getGreen() - ZEPH_BEIGE.getGreen())
+             + std::abs (c.getBlue() - ZEPH_BEIGE.getBlue());
+    };
+
+    const auto markedText = PRESET_COMBO_BACKGROUND.overlaidWith (ZEPH_BEIGE.withAlpha ((juce::uint8) 0xBF));
+
     for (float scale : { 0.5f, 1.0f, 2.0f })
     {
         ControlsTest::ScopedGuiScale guiScale (scale);
@@ -256,15 +327,48 @@ TEST (PresetBar, WritesPngsOfTheBar)
         bar.prevPresetButton.guiScale = bar.nextPresetButton.guiScale = scale;
 
         const int h = bar.getHeight();
+        const auto d = (float) h;
+        const auto menu = bar.myComboBox.getBounds();
         juce::Image sheet (juce::Image::ARGB, bar.getWidth() + 2 * h, 4 * h, true);
         juce::Graphics g (sheet);
         g.fillAll (HEADER_BACKGROUND);
 
+        int nearestBeige[2] {};
+
         for (bool modified : { false, true })
         {
+            const juce::Point<int> origin (h, modified ? 2 * h + h / 2 : h / 2);
             bar.addAsterixToName (modified);
-            g.drawImageAt (ControlsTest::snapshot (bar), h, modified ? 2 * h + h / 2 : h / 2);
+            g.drawImageAt (ControlsTest::snapshot (bar), origin.x, origin.y);
+
+            const auto at = [&] (int x, int y) { return sheet.getPixelAt (origin.x + x, origin.y + y); };
+            const auto where = juce::String (scale) + (modified ? " modified" : " plain");
+            const int middle = h / 2;
+
+            // Both arrows, the menu's face left of its centred name, and the header around the bar.
+            EXPECT_TRUE (ControlsTest::isNear (at ((int) (5.0f * d / 9.0f), middle), arrowOnBackground, 4)) << where;
+            EXPECT_TRUE (ControlsTest::isNear (at (bar.nextPresetButton.getX() + (int) (4.0f * d / 9.0f), middle), arrowOnBackground, 4)) << where;
+            EXPECT_TRUE (ControlsTest::isNear (at (menu.getX() + 3, middle), PRESET_COMBO_BACKGROUND, 2)) << where;
+            EXPECT_TRUE (ControlsTest::isNear (sheet.getPixelAt (h / 2, origin.y + middle), HEADER_BACKGROUND, 2)) << where;
+
+            // The name: the pixel nearest the full colour in the menu's middle.
+            int nearest = 1000;
+            for (int y = 0; y < h; ++y)
+                for (int x = menu.getX() + menu.getWidth() / 4; x < menu.getRight() - menu.getWidth() / 4; ++x)
+                    nearest = juce::jmin (nearest, offBeige (at (x, y)));
+
+            nearestBeige[modified ? 1 : 0] = nearest;
         }
+
+        // Plain, the name's strokes reach the full colour where the font is large enough to
+        // cover whole pixels; marked, no pixel gets nearer than the translucent colour.
+        if (scale >= 1.0f)
+        {
+            EXPECT_LE (nearestBeige[0], 12) << scale;
+        }
+
+        EXPECT_GE (nearestBeige[1], offBeige (markedText) - 6) << scale;
+        EXPECT_LT (nearestBeige[0], nearestBeige[1]) << scale;
 
         ControlsTest::writePng (sheet, "header/preset_bar_scale_" + juce::String (scale));
     }

@@ -132,7 +132,9 @@ namespace PresetBarTest
 
     //==============================================================================
     // A processor with preset files at ids 2 .. n + 1, in the order given (names sort so), and
-    // its editor open.
+    // its editor open. Every session starts from an empty home: the preset folder, the
+    // preferences (naming that folder and, when given, a user default preset) and the trash are
+    // its own, whatever ran before in the same process.
     struct Session
     {
         juce::File folder;
@@ -140,17 +142,21 @@ namespace PresetBarTest
         std::unique_ptr<juce::AudioProcessorEditor> window;
         Editor* editor = nullptr;
 
-        explicit Session (std::initializer_list<float> thresholds = {}, const juce::String& folderName = "presets")
-            : folder (ZephTest::home().getChildFile (folderName)),
-              processor (std::make_unique<Processor>())
+        explicit Session (std::initializer_list<float> thresholds = {}, const juce::String& userDefaultPath = {})
+            : folder (ZephTest::home().getChildFile ("presets"))
         {
+            ZephTest::resetHome();
             folder.createDirectory();
             int n = 0;
             for (float t : thresholds)
                 fileAt (2 + n++).replaceWithText (presetText (t));
 
+            // Installed already, so the processor leaves the factory presets alone.
             const auto path = folder.getFullPathName();
-            saveZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr, &path, nullptr, nullptr, nullptr);
+            const bool installed = true;
+            saveZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr, &path, &userDefaultPath, &installed, nullptr);
+
+            processor = std::make_unique<Processor>();
             open();
         }
 

@@ -14,6 +14,8 @@
 #include "Controls/PresetSelector_LAF.h"
 #include "Processor/ZephGuiConstants.h"
 
+#include <sys/stat.h>
+
 using namespace StateTest;
 
 namespace
@@ -333,6 +335,7 @@ TEST_F (PresetMenu, StartsFromThePreferences)
 TEST_F (PresetMenu, OpenLoadsAPresetFromAnywhereWithoutUndoOrNotification)
 {
     const auto other = ZephTest::home().getChildFile ("other");
+    const juce::String fifo { "(a FIFO)" };
 
     const struct
     {
@@ -345,19 +348,32 @@ TEST_F (PresetMenu, OpenLoadsAPresetFromAnywhereWithoutUndoOrNotification)
         { "a preset outside the menu", "Elsewhere.zpr", presetText (-30.0f), true, 0 },
         { "a preset named like a menu item", "x.zpr", presetText (-31.0f), true, 2 },
         { "a factory-style preset", "Factory.zpr", "<SavedParams AUDITION_ID=\"1\"><PARAM id=\"THRESHOLD_ID\" value=\"-32\"/></SavedParams>", true, 0 },
-        { "a file that does not parse", "Broken.zpr", "<PARAMETERS><PARAM id=", false, 0 },
-        { "a document of another kind", "Other.zpr", "<Something><PARAM id=\"THRESHOLD_ID\" value=\"-33\"/></Something>", false, 0 },
+        { "a file that does not parse", "Broken.zpr", "<PARAMETERS><PARAM id=", false, 3 },
+        { "a document of another kind", "Other.zpr", "<Something><PARAM id=\"THRESHOLD_ID\" value=\"-33\"/></Something>", false, 3 },
+        { "a special file", "Pipe.zpr", fifo, false, 3 },
     };
 
     auto& m = makeMenuOverTree();
+    const auto y = tree().getChildFile ("y.zpr");
 
     for (const auto& c : cases)
     {
         const auto file = other.getChildFile (c.fileName);
-        ASSERT_TRUE (writeFile (file, c.content));
+        if (c.content == fifo)
+            ASSERT_TRUE (other.createDirectory().wasOk() && ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0);
+        else
+            ASSERT_TRUE (writeFile (file, c.content));
+
+        // The menu shows y, loaded.
+        processor->currentPresetFile = y;
+        m.setSelectedId (3, juce::dontSendNotification);
         setThreshold (-6.0f);
         setIndex (3);
         processor->apvts.state.setProperty (GRAPH_ZOOM_ID, -24.0, nullptr);
+
+        // The parameter change reaches the tree, and the undo history, now rather than from a
+        // timer while the Open is answered.
+        processor->apvts.copyState();
         const bool couldUndo = processor->undoManager.canUndo();
 
         runOption (m, "Open");
@@ -371,8 +387,9 @@ TEST_F (PresetMenu, OpenLoadsAPresetFromAnywhereWithoutUndoOrNotification)
         dialogs->pick (file);
         ControlsTest::pumpMessages();
 
-        EXPECT_EQ (processor->currentPresetFile, file) << c.what;
-        EXPECT_EQ (m.getText(), file.getFileNameWithoutExtension()) << c.what;
+        // A refused file changes nothing: not the current file, not the name shown, not the state.
+        EXPECT_EQ (processor->currentPresetFile, c.loads ? file : y) << c.what;
+        EXPECT_EQ (m.getText(), c.loads ? file.getFileNameWithoutExtension() : juce::String ("y")) << c.what;
         EXPECT_EQ (m.getSelectedId(), c.selectedId) << c.what;
         EXPECT_NEAR (threshold(), c.loads ? (float) (double) treeFromXml (c.content).getChild (0).getProperty ("value") : -6.0f, 0.01f) << c.what;
         EXPECT_EQ ((bool) processor->apvts.state.getProperty (AUDITION_ID), c.loads) << c.what;
@@ -394,41 +411,60 @@ TEST_F (PresetMenu, OpenLoadsAPresetFromAnywhereWithoutUndoOrNotification)
 TEST_F (PresetMenu, SaveWritesOverTheCurrentPresetOrAsksWhereTo)
 {
     enum Outcome { writes, asksDefault, choosesName };
+    enum Current { none, xFile, yFile, outside };
 
     const struct
     {
         const char* what;
-        int index;
+        int index;          // the state's stored index
+        int shown;          // the menu's selected item
+        Current current;
         bool fileExists;
         Outcome outcome;
     } cases[] {
-        { "a listed preset", 3, true, writes },
-        { "Default", 1, true, asksDefault },
-        { "nothing selected", 0, true, choosesName },
-        { "an index past the menu", 4, true, choosesName },
-        { "a current file that has gone", 3, false, choosesName },
+        { "a listed preset", 3, 3, yFile, true, writes },
+        { "Default", 1, 1, none, true, asksDefault },
+        { "nothing selected", 0, 0, yFile, true, choosesName },
+        { "an index past the menu", 4, 4, yFile, true, choosesName },
+        { "a current file that has gone", 3, 3, yFile, false, choosesName },
+        { "a preset opened from elsewhere", 3, 0, outside, true, choosesName },
+        { "a current file other than the one behind the index", 2, 2, yFile, true, choosesName },
+        { "Default with a preset file current", 1, 1, yFile, true, choosesName },
+        { "the index's file shown under no item", 3, 0, yFile, true, choosesName },
     };
 
     for (const auto& c : cases)
     {
         ZephTest::resetHome();
         auto& m = makeMenuOverTree();
-        const auto y = tree().getChildFile ("y.zpr");
-        processor->currentPresetFile = y;
+        const auto files = std::map<Current, juce::File> { { none, {} },
+                                                           { xFile, tree().getChildFile ("a/x.zpr") },
+                                                           { yFile, tree().getChildFile ("y.zpr") },
+                                                           { outside, ZephTest::home().getChildFile ("other/Out.zpr") } };
+        const auto current = files.at (c.current);
+        ASSERT_TRUE (writeFile (files.at (outside), presetText (-5.0f)));
+        processor->currentPresetFile = current;
         setIndex (c.index);
         setThreshold (-20.0f);
-        m.setSelectedId (c.index, juce::dontSendNotification);
+        m.setSelectedId (c.shown, juce::dontSendNotification);
 
         if (! c.fileExists)
-            y.deleteFile();
+            current.deleteFile();
 
         runOption (m, "Save");
         ControlsTest::pumpMessages();
 
-        const auto saved = treeFromXml (y.loadFileAsString());
-        EXPECT_EQ (c.outcome == writes && saved.isValid() && saved.hasType (ZEPH_TESK_APVTS_IDENTIFIER)
-                       && std::abs ((float) (double) paramValue (saved, THRESH_ID_04) + 20.0f) < 0.01f,
-                   c.outcome == writes) << c.what;
+        // Only the current file can have been written, and only when it is the index's own.
+        for (const auto& [which, file] : files)
+        {
+            if (file == juce::File() || ! file.existsAsFile())
+                continue;
+
+            const auto saved = treeFromXml (file.loadFileAsString());
+            const bool written = saved.hasType (ZEPH_TESK_APVTS_IDENTIFIER) && std::abs ((float) (double) paramValue (saved, THRESH_ID_04) + 20.0f) < 0.01f;
+            EXPECT_EQ (written, c.outcome == writes && which == c.current) << c.what << " " << file.getFileName();
+        }
+
         EXPECT_EQ (dialogs->boxes.size(), c.outcome == asksDefault ? 1u : 0u) << c.what;
         EXPECT_EQ (dialogs->choosers.size(), c.outcome == choosesName ? 1u : 0u) << c.what;
 
@@ -436,11 +472,11 @@ TEST_F (PresetMenu, SaveWritesOverTheCurrentPresetOrAsksWhereTo)
         {
             EXPECT_EQ (m.getSelectedId(), 3);
         }
-        if (c.outcome == asksDefault)
+        if (c.outcome == asksDefault && ! dialogs->boxes.empty())
         {
             EXPECT_EQ (dialogs->boxes.front().title, "Save As Default");
         }
-        if (c.outcome == choosesName)
+        if (c.outcome == choosesName && ! dialogs->choosers.empty())
         {
             EXPECT_EQ (dialogs->choosers.front().request.kind, ZephPresetDialogs::ChooserKind::saveFile);
             EXPECT_EQ (dialogs->choosers.front().request.title, "Save as...");
@@ -453,24 +489,31 @@ TEST_F (PresetMenu, SaveWritesOverTheCurrentPresetOrAsksWhereTo)
     }
 }
 
-TEST_F (PresetMenu, SaveAsWritesInsideTheFolderAndAsksBeforeAnywhereElse)
+TEST_F (PresetMenu, SaveAsWritesInsideTheFolderAndAsksBeforeAnywhereElseOrOverAFile)
 {
+    const juce::String outside { "Outside of presets folder" }, exists { "File already exists" };
+    struct Answer { juce::String title; bool ok; };
+
     const struct
     {
         const char* what;
         const char* chosen;          // relative to the home folder; empty: dismissed
-        bool asks;
-        bool ok;
+        std::vector<Answer> answers; // the questions asked, in order, and their answers
+        bool chooserReopens;         // the chooser's own question answered no: back to choosing
         const char* written;         // relative to the home folder; empty: nothing written
         const char* selectedText;    // empty: the selection stays
     } cases[] {
-        { "into a sub-folder", "tree/a/New.zpr", false, true, "tree/a/New.zpr", "New" },
-        { "a name without extension", "tree/Newer", false, true, "tree/Newer.zpr", "Newer" },
-        { "another folder, OK", "other/Out.zpr", true, true, "other/Out.zpr", "" },
-        { "another folder, Cancel", "other/Out.zpr", true, false, "", "" },
-        { "a folder whose name extends the preset folder's", "tree2/Out.zpr", true, false, "", "" },
-        { "a hidden name", "tree/.x.zpr", false, true, "", "" },
-        { "dismissed", "", false, true, "", "" },
+        { "into a sub-folder", "tree/a/New.zpr", {}, false, "tree/a/New.zpr", "New" },
+        { "a name without extension", "tree/Newer", {}, false, "tree/Newer.zpr", "Newer" },
+        { "another folder, OK", "other/Out.zpr", { { outside, true } }, false, "other/Out.zpr", "" },
+        { "another folder, Cancel", "other/Out.zpr", { { outside, false } }, false, "", "" },
+        { "a folder whose name extends the preset folder's", "tree2/Out.zpr", { { outside, false } }, false, "", "" },
+        { "a hidden name", "tree/.x.zpr", {}, false, "", "" },
+        { "dismissed", "", {}, false, "", "" },
+        { "an existing preset, overwritten", "tree/y.zpr", { { exists, true } }, false, "tree/y.zpr", "y" },
+        { "an existing preset, kept", "tree/y.zpr", { { exists, false } }, true, "", "" },
+        { "a name that the extension makes an existing preset's, overwritten", "tree/a/x", { { exists, true } }, false, "tree/a/x.zpr", "x" },
+        { "a name that the extension makes an existing preset's, kept", "tree/a/x", { { exists, false } }, false, "", "" },
     };
 
     for (const auto& c : cases)
@@ -484,31 +527,57 @@ TEST_F (PresetMenu, SaveAsWritesInsideTheFolderAndAsksBeforeAnywhereElse)
 
         runOption (m, "Save as...");
         ASSERT_EQ (dialogs->choosers.size(), 1u) << c.what;
-        dialogs->pick (*c.chosen != 0 ? ZephTest::home().getChildFile (c.chosen) : juce::File());
+        EXPECT_TRUE (dialogs->choosers.front().request.warnAboutOverwriting) << c.what;
+        const auto chosen = *c.chosen != 0 ? ZephTest::home().getChildFile (c.chosen) : juce::File();
+        const auto target = chosen.hasFileExtension (".zpr") ? chosen : chosen.withFileExtension (".zpr");
+        dialogs->pick (chosen);
 
-        ASSERT_EQ (dialogs->boxes.size(), c.asks ? 1u : 0u) << c.what;
-
-        if (c.asks)
+        for (const auto& answer : c.answers)
         {
+            ASSERT_EQ (dialogs->boxes.size(), 1u) << c.what;
             const auto& box = dialogs->boxes.front();
-            EXPECT_EQ (box.title, "Outside of presets folder");
-            EXPECT_EQ (box.icon, ZephPresetDialogs::Icon::question);
-            EXPECT_TRUE (box.message.startsWith ("Are you sure you want to save preset in:\n\n"
-                                                 + ZephTest::home().getChildFile (c.chosen).getParentDirectory().getFullPathName() + "\n\n"));
-            dialogs->answer (c.ok);
+            EXPECT_EQ (box.title, answer.title) << c.what;
+
+            if (answer.title == outside)
+            {
+                EXPECT_EQ (box.icon, ZephPresetDialogs::Icon::question);
+                EXPECT_TRUE (box.message.startsWith ("Are you sure you want to save preset in:\n\n"
+                                                     + target.getParentDirectory().getFullPathName() + "\n\n"));
+            }
+            else
+            {
+                EXPECT_EQ (box.icon, ZephPresetDialogs::Icon::warning);
+                EXPECT_EQ (box.message, "There's already a file called: " + target.getFullPathName()
+                                            + "\n\nAre you sure you want to overwrite it?") << c.what;
+            }
+
+            dialogs->answer (answer.ok);
         }
+
+        EXPECT_TRUE (dialogs->boxes.empty()) << c.what;
+        ASSERT_EQ (dialogs->choosers.size(), c.chooserReopens ? 1u : 0u) << c.what;
+        if (c.chooserReopens)
+            dialogs->pick ({});
 
         ControlsTest::pumpMessages();
 
+        // y and x keep their content unless written over.
         const int presetsOnDisk = ZephTest::home().findChildFiles (juce::File::findFiles, true, "*.zpr").size();
+        const auto written = *c.written != 0 ? ZephTest::home().getChildFile (c.written) : juce::File();
 
-        if (*c.written != 0)
+        for (const auto* name : { "y.zpr", "a/x.zpr" })
         {
-            const auto file = ZephTest::home().getChildFile (c.written);
-            EXPECT_EQ (rootTag (file), "PARAMETERS") << c.what;
-            EXPECT_NEAR ((float) (double) paramValue (treeFromXml (file.loadFileAsString()), THRESH_ID_04), -21.0f, 0.01f);
-            EXPECT_EQ (processor->currentPresetFile, file) << c.what;
-            EXPECT_EQ (presetsOnDisk, 3) << c.what;
+            const auto file = tree().getChildFile (name);
+            EXPECT_NEAR ((float) (double) paramValue (treeFromXml (file.loadFileAsString()), THRESH_ID_04),
+                         file == written ? -21.0f : -12.0f, 0.01f) << c.what << " " << name;
+        }
+
+        if (written != juce::File())
+        {
+            EXPECT_EQ (rootTag (written), "PARAMETERS") << c.what;
+            EXPECT_NEAR ((float) (double) paramValue (treeFromXml (written.loadFileAsString()), THRESH_ID_04), -21.0f, 0.01f);
+            EXPECT_EQ (processor->currentPresetFile, written) << c.what;
+            EXPECT_EQ (presetsOnDisk, c.answers.empty() || c.answers.front().title == outside ? 3 : 2) << c.what;
         }
         else
         {
@@ -571,13 +640,15 @@ TEST_F (PresetMenu, DeleteMovesTheCurrentPresetToTheTrashAfterOk)
         const char* what;
         int current;        // 0: none, 3: y.zpr, 1: the user default at its own place, -1: a default the preferences name elsewhere
         bool ok;
+        bool trashUsable;
         bool removed;
     } cases[] {
-        { "a listed preset, OK", 3, true, true },
-        { "a listed preset, Cancel", 3, false, false },
-        { "no current preset, OK", 0, true, false },
-        { "the user default, OK", 1, true, true },
-        { "a default named elsewhere by the preferences, OK", -1, true, false },
+        { "a listed preset, OK", 3, true, true, true },
+        { "a listed preset, Cancel", 3, false, true, false },
+        { "a listed preset the trash cannot take, OK", 3, true, false, false },
+        { "no current preset, OK", 0, true, true, false },
+        { "the user default, OK", 1, true, true, true },
+        { "a default named elsewhere by the preferences, OK", -1, true, true, false },
     };
 
     for (const auto& c : cases)
@@ -596,6 +667,14 @@ TEST_F (PresetMenu, DeleteMovesTheCurrentPresetToTheTrashAfterOk)
                           : c.current == 1 ? fixed
                           : c.current == -1 ? elsewhere : juce::File();
         processor->currentPresetFile = target;
+        m.setSelectedId (c.current == 3 ? 3 : 1, juce::dontSendNotification);
+
+        // A trash under a regular file cannot be made, whoever runs the test.
+        const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+        const auto blocked = ZephTest::home().getChildFile ("blocked");
+        ASSERT_TRUE (writeFile (blocked, "a file"));
+        if (! c.trashUsable)
+            setenv ("XDG_DATA_HOME", blocked.getChildFile ("share").getFullPathName().toRawUTF8(), 1);
 
         runOption (m, "Delete");
         ASSERT_EQ (dialogs->boxes.size(), 1u);
@@ -604,6 +683,7 @@ TEST_F (PresetMenu, DeleteMovesTheCurrentPresetToTheTrashAfterOk)
         EXPECT_EQ (dialogs->boxes.front().icon, ZephPresetDialogs::Icon::warning);
         dialogs->answer (c.ok);
         ControlsTest::pumpMessages();
+        setenv ("XDG_DATA_HOME", dataHome.toRawUTF8(), 1);
 
         if (target != juce::File())
         {
@@ -614,6 +694,7 @@ TEST_F (PresetMenu, DeleteMovesTheCurrentPresetToTheTrashAfterOk)
         EXPECT_EQ (bar.ids, c.removed ? std::vector<int> { 1 } : std::vector<int> {}) << c.what;
         EXPECT_EQ (describe (*m.getRootMenu()),
                    c.current == 3 && c.removed ? "[a: x#2] Default#1 | [Options]" : "[a: x#2] y#3 Default#1 | [Options]") << c.what;
+        EXPECT_EQ (m.getSelectedId(), c.removed || c.current != 3 ? 1 : 3) << c.what;
         m.removeListener (&bar);
         menu.reset();
     }

@@ -9,6 +9,8 @@
 #include "State/ZephPreferences.h"
 #include "State/ZephStateFunctions.h"
 
+#include <sys/stat.h>
+
 using namespace StateTest;
 
 namespace
@@ -146,6 +148,23 @@ TEST_F (ProcessorState, ADamagedUserDefaultPresetFallsBackToTheBuiltInOne)
         auto preset = builtInDefault();
         EXPECT_TRUE (are_AP_VT_state_the_same (preset, p.apvts.copyState())) << text.substring (0, 60);
         EXPECT_NEAR (plainValue (p, DIODE_ID_12), -0.45f, 1.0e-6f);
+    }
+
+    // Special files that report no size: never opened, so nothing blocks or reads without end.
+    const auto file = getZephTeskUserDefaultPresetFile();
+
+    for (const auto* special : { "fifo", "/dev/zero" })
+    {
+        file.deleteFile();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        if (juce::String (special) == "fifo")
+            ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+        else
+            ASSERT_TRUE (juce::File (special).createSymbolicLink (file, true));
+
+        ZephTeskAudioProcessor p;
+        auto preset = builtInDefault();
+        EXPECT_TRUE (are_AP_VT_state_the_same (preset, p.apvts.copyState())) << special;
     }
 }
 

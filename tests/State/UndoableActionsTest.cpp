@@ -143,7 +143,7 @@ TEST (PresetChange, ANewPresetAfterAnUndoReplacesTheUndoneOneWhetherOrNotTheMana
     // the message loop; choosing a preset before that must still leave one snapshot per step.
     for (bool broadcastFirst : { false, true })
     {
-        Session s ({ -12.0f, -20.0f, -30.0f }, broadcastFirst ? "with" : "without");
+        Session s ({ -12.0f, -20.0f, -30.0f });
         auto& um = s.undoManager();
 
         s.choose (2);
