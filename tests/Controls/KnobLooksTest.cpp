@@ -370,6 +370,9 @@ TEST (FaderLook, ThumbTouchesTheEndsAndHidesAZeroLengthValueLine)
 
 TEST (FaderLook, PressingAndSwitchingOffDimOnlyTheValueLineAndTheThumb)
 {
+    if (rerunUnderVirtualDisplay())
+        return;
+
     FaderAtScale f (1.0f, 12.0);
     auto& look = f.look;
     auto& fader = f.fader;
@@ -387,7 +390,11 @@ TEST (FaderLook, PressingAndSwitchingOffDimOnlyTheValueLineAndTheThumb)
 
     for (const auto& c : cases)
     {
-        fader.pressed = c.pressed;
+        DesktopMouse mouse (fader);
+
+        if (c.pressed)
+            mouse.press ({ (float) x, 250.0f }, juce::Time::currentTimeMillis());
+
         look.opacity = c.opacity;
         const auto image = snapshot (fader);
 
@@ -493,6 +500,9 @@ TEST (MasterLook, AWideKnobUsesItsHeightAndStaysCentred)
 //==============================================================================
 TEST (KnobLooks, PngsOfEveryControlAtSomeValuesAndScales)
 {
+    if (rerunUnderVirtualDisplay())
+        return;
+
     for (float s : scales)
     {
         ScopedGuiScale scale (s);
@@ -529,8 +539,13 @@ TEST (KnobLooks, PngsOfEveryControlAtSomeValuesAndScales)
             prepareKnob (master, (int) (20.0f * s), p);
             g.drawImageAt (snapshot (master), i * cell + cell / 3, 2 * cell + cell / 3);
 
+            // The third fader is held pressed.
             prepareFader (fader, s, -24.0 + 48.0 * p);
-            fader.pressed = i == 2;
+            DesktopMouse mouse (fader);
+
+            if (i == 2)
+                mouse.press ({ 5.0f, 5.0f }, juce::Time::currentTimeMillis());
+
             g.drawImageAt (snapshot (fader), 4 * cell + i * (int) (40.0f * s), cell / 4);
         }
 
