@@ -483,6 +483,11 @@ TEST (SwitchLooks, WritesPngsOfEverySwitch)
             return x + sw.getWidth() + gap;
         };
 
+        // Points of the sheet by row: the follower's left and right segments, the hold switch's
+        // value bar and the channel thumb.
+        struct Probes { juce::Point<int> followerLeft, followerRight, holdBar, channelThumb; };
+        std::vector<Probes> probes;
+
         for (int row = 0; row < 4; ++row)
         {
             const bool on = row % 2 == 0;
@@ -495,16 +500,49 @@ TEST (SwitchLooks, WritesPngsOfEverySwitch)
                 each->switchLAF->linkedButtonOn = on;
             }
 
+            const juce::Point<int> origin (gap, gap + row * (int) (24.0f * s));
             int x = gap;
             x = place (sw.follower, 60.0f, 0.0, 1.0, on ? 0.0 : 1.0, x, row);
             x = place (sw.filterType, 90.0f, 0.0, 2.0, on ? 1.0 : 2.0, x, row);
+            const int holdX = x;
             x = place (sw.hold, 60.0f, 0.0, 200.0, on ? 120.0 : 0.0, x, row);
             x = place (sw.lookAhead, 60.0f, 0.0, 100.0, 60.0, x, row);
             x = place (sw.speed, 60.0f, 0.0, 100.0, 40.0, x, row);
             x = place (sw.zoom, 180.0f, -90.0, -6.0, on ? -48.0 : -20.0, x, row);
+            const int channelX = x;
             place (sw.channel, 60.0f, -96.0, 96.0, on ? 0.0 : 48.0, x, row);
+
+            const auto& follower = *sw.follower.switchLAF;
+            const auto holdThumb = barThumb (sw.hold, *sw.hold.switchLAF);
+            const auto channelLayout = sw.channel.switchLAF->getSliderLayout (sw.channel).sliderBounds;
+            const auto channelPos = channelLayout.getX() + (int) (sw.channel.valueToProportionOfLength (sw.channel.getValue())
+                                                                  * channelLayout.getWidth());
+            probes.push_back ({ origin + segmentPoint (0.0f, follower).toInt(),
+                                origin + segmentPoint ((float) sw.follower.getWidth() * 0.5f, follower).toInt(),
+                                { holdX + (int) (holdThumb.x * 0.5f), origin.y + sw.hold.getHeight() / 2 },
+                                { channelX + channelPos, origin.y + sw.channel.getHeight() / 2 } });
         }
 
         writePng (sheet, "switches/switches_scale_" + juce::String (s));
+
+        // Rows 0 and 2 select the follower's left segment, 1 and 3 its right one; the hold
+        // switch shows its value bar only above 0 (rows 0 and 2); the channel thumb is red, and
+        // dimmer while the plug-in is off (rows 2 and 3).
+        for (int row = 0; row < 4; ++row)
+        {
+            const auto& p = probes[(size_t) row];
+            const bool left = row % 2 == 0;
+            const auto where = std::to_string (s) + " row " + std::to_string (row);
+            const auto at = [&sheet] (juce::Point<int> q) { return sheet.getPixelAt (q.x, q.y); };
+
+            EXPECT_GT (at (left ? p.followerLeft : p.followerRight).getBrightness(),
+                       at (left ? p.followerRight : p.followerLeft).getBrightness() + 0.1f) << where;
+            const auto bar = at (p.holdBar);
+            EXPECT_EQ (bar.getRed() > 2 * bar.getBlue() && bar.getRed() > bar.getGreen() + 40, left) << where;
+            EXPECT_TRUE (at (p.channelThumb).getRed() > 2 * at (p.channelThumb).getBlue()) << where;
+        }
+
+        EXPECT_LT (sheet.getPixelAt (probes[2].channelThumb.x, probes[2].channelThumb.y).getRed(),
+                   sheet.getPixelAt (probes[0].channelThumb.x, probes[0].channelThumb.y).getRed()) << s;
     }
 }
