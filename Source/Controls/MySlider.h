@@ -112,7 +112,7 @@ public:
     bool resetClicked = false;
     bool dragStarted = false;
 
-    // A press that is no double-click press is in progress. The look-ahead look dims by it:
+    // A press other than a double-click press is in progress. The look-ahead look dims by it:
     // the button over that switch takes the switch's presses.
     bool pressed = false;
 
