@@ -114,9 +114,9 @@ bool KnobSliderBase::placeKnob (float x, float y, float w, float h)
 
 void KnobSliderBase::setLabelFonts (float s)
 {
-    descLabel.setFont (plainFont (12.0f * s));
-    minValueLabel.setFont (plainFont (10.0f * s));
-    maxValueLabel.setFont (plainFont (10.0f * s));
+    zephScaleLabel (descLabel, 12.0f, s);
+    zephScaleLabel (minValueLabel, 10.0f, s);
+    zephScaleLabel (maxValueLabel, 10.0f, s);
 }
 
 //==============================================================================
@@ -150,6 +150,9 @@ RatioSlider::RatioSlider (RatioSlider_LAF* look)
     infinityLabel.setColour (juce::Label::textColourId, ZEPH_RED);
     infinityLabel.setJustificationType (juce::Justification::centred);
     infinityLabel.setEditable (false);
+
+    // The sign fills its narrow box: no inset, or it would not fit.
+    infinityLabel.setBorderSize ({});
     infinityLabel.isClickable = true;
     infinityLabel.clickValue = infiniteRatioValue;
     infinityLabel.owner = this;
@@ -308,6 +311,6 @@ void LinearSlider::mouseUp (const juce::MouseEvent&)
 void LinearSlider::setSliderBounds (const float& x, const float& y, const float& w, const float& h)
 {
     scale = currentGuiScale();
-    descLabel.setFont (plainFont (12.0f * scale));
+    zephScaleLabel (descLabel, 12.0f, scale);
     setTruncatedBounds (*this, x, y, w, h);
 }

@@ -353,12 +353,3 @@ void MySlider::setSliderAlpha (const float& alpha)
     minValueLabel.setAlpha (alpha);
     maxValueLabel.setAlpha (alpha);
 }
-
-//==============================================================================
-bool zephIsPressed (const juce::Component& component)
-{
-    if (auto* slider = dynamic_cast<const MySlider*> (&component))
-        return slider->pressed;
-
-    return component.isMouseButtonDown();
-}

@@ -112,7 +112,8 @@ public:
     bool resetClicked = false;
     bool dragStarted = false;
 
-    // The mouse is down on the control. Looks read this, not the desktop's pointer.
+    // A press other than a double-click press is in progress. The look-ahead look dims by it:
+    // the button over that switch takes the switch's presses.
     bool pressed = false;
 
     bool valueChangedCalled = false;
@@ -164,7 +165,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MySlider)
 };
-
-// True while the mouse is down on the control, from the control's own state when it is a
-// slider of this family (the desktop's pointer is not consulted for those).
-bool zephIsPressed (const juce::Component& component);

@@ -1,6 +1,15 @@
 #include "Controls/SliderLabels.h"
 #include "Controls/MySlider.h"
 #include "Controls/ZephClipboard.h"
+#include "Processor/ZephGuiConstants.h"
+
+void zephScaleLabel (juce::Label& label, float baseHeight, float s)
+{
+    label.setFont (zephFontPlain->withHeight (baseHeight * s));
+
+    const auto v = juce::roundToInt (1.0f * s), h = juce::roundToInt (5.0f * s);
+    label.setBorderSize ({ v, h, v, h });
+}
 
 //==============================================================================
 SliderTextBoxEditor::SliderTextBoxEditor (const juce::String& name, float& scaleToFollow)

@@ -11,6 +11,10 @@
 
 class MySlider;
 
+// Gives a label the plain font at baseHeight x s and the framework's label inset (1 pixel above
+// and below, 5 at the sides) at the same scale, so that its text keeps its room at every size.
+void zephScaleLabel (juce::Label& label, float baseHeight, float s);
+
 //==============================================================================
 // Text editor of a value box, with a right-click menu in the plug-in's look.
 class SliderTextBoxEditor : public juce::TextEditor

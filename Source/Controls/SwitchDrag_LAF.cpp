@@ -8,9 +8,10 @@
 
 namespace
 {
+    // Dimmed while a mouse button is down on the switch itself, a double-click press included.
     float pressFactor (juce::Slider& slider)
     {
-        return zephIsPressed (slider) ? 0.85f : 1.0f;
+        return slider.isMouseButtonDown() ? 0.85f : 1.0f;
     }
 
     // A slider rectangle of the switch's full height whose x and width are the given fractions

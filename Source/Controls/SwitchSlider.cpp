@@ -194,7 +194,7 @@ void SwitchSlider::placeSwitch (float x, float y, float w, float h, bool withCap
     scale = GlobalParams::getInstance().guiScale;
 
     if (withCaption)
-        descLabel.setFont (zephFontPlain->withHeight (12.0f * scale));
+        zephScaleLabel (descLabel, 12.0f, scale);
 
     setBounds ((int) x, (int) y, (int) w, (int) h);
 }
@@ -459,7 +459,7 @@ void SwitchMonitorSpeed::setSwitchBounds (const float& x, const float& y, const 
     placeRoundedUp (x, y, w, h);
 
     for (auto* label : { &minValueLabel, &maxValueLabel })
-        label->setFont (zephFontPlain->withHeight (10.0f * scale));
+        zephScaleLabel (*label, 10.0f, scale);
 }
 
 SwitchZoom::SwitchZoom()

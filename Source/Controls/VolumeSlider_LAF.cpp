@@ -1,7 +1,6 @@
 #include "Controls/VolumeSlider_LAF.h"
 #include "Controls/GlobalParams.h"
 #include "Controls/LookColours.h"
-#include "Controls/MySlider.h"
 
 VolumeSlider_LAF::~VolumeSlider_LAF() = default;
 
@@ -32,7 +31,8 @@ void VolumeSlider_LAF::drawLinearSlider (juce::Graphics& g, int, int y, int widt
     const float t = thumbHeight / 2.0f;
     const float x = (float) width / 2.0f;
     const float thickness = 0.06f * (float) width;
-    const float a = (zephIsPressed (slider) ? 0.85f : 1.0f) * opacity;
+    // Dimmed while a mouse button is down on the fader itself, a double-click press included.
+    const float a = (slider.isMouseButtonDown() ? 0.85f : 1.0f) * opacity;
 
     juce::Graphics::ScopedSaveState state (g);
 

@@ -225,7 +225,7 @@ void ZephTeskAudioProcessorEditor::graphZoomChanged (float zoom)
 
     g.gainMonitors.updateBarGradient (zoom);
 
-    const auto zoomText = juce::String ((int) std::nearbyint (std::abs (zoom)));
+    const auto zoomText = zoomMagnitudeText (zoom);
     g.zoomSelector.zoomLabel.setText (zoomText, juce::dontSendNotification);
 
     if (g.zoomLabel2.getButtonText() != zoomText)

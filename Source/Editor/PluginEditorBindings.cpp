@@ -260,11 +260,11 @@ void ZephTeskAudioProcessorEditor::setAllParamsAndListeners()
         meters.levelLabels[i].setAlwaysOnTop (true);
     }
 
-    // The readout shows the zoom's magnitude in whole decibels.
+    // The readout shows the zoom's magnitude in whole decibels, as the zoom listener writes it.
     auto& readout = g.zoomLabel2;
     readout.setTooltip (Help::zoomLabel2);
     readout.setAlwaysOnTop (true);
-    const auto readoutText = juce::String (std::abs ((int) zoom.zoomSwitch.getValue()));
+    const auto readoutText = zoomMagnitudeText (zoom.zoomSwitch.getValue());
 
     if (readout.getButtonText() != readoutText)
     {

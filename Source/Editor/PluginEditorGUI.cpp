@@ -42,7 +42,7 @@ void ZephTeskAudioProcessorEditor::buildSlider (MySlider& slider, juce::Slider::
     if (style == juce::Slider::LinearVertical)
     {
         slider.descLabel.setBounds (truncated (x, y - 14.0f * s, w, 14.0f * s));
-        slider.textBox.setFont (zephFontPlain->withHeight (12.0f * s));
+        zephScaleLabel (slider.textBox, 12.0f, s);
         slider.textBox.setBounds (truncated (x + (w - 50.0f * s) / 2.0f, y + h, 50.0f * s, 20.0f * s));
     }
     else if (style == juce::Slider::RotaryVerticalDrag)
@@ -60,7 +60,7 @@ void ZephTeskAudioProcessorEditor::buildSlider (MySlider& slider, juce::Slider::
         if (maxText.isNotEmpty())
             slider.maxValueLabel.setBounds (truncated (x + c * w - 20.0f * s, y + h + b * s, 40.0f * s, 11.0f * s));
 
-        slider.textBox.setFont (zephFontPlain->withHeight (12.0f * s));
+        zephScaleLabel (slider.textBox, 12.0f, s);
         slider.textBox.setBounds (truncated (x, y + h, w, 20.0f * s));
     }
 }
@@ -74,7 +74,7 @@ void ZephTeskAudioProcessorEditor::buildToggleButton (MyToggle_Button& button, c
 
     if (button.captionLabel.getText().isNotEmpty())
     {
-        button.captionLabel.setFont (zephFontPlain->withHeight (12.0f * s));
+        zephScaleLabel (button.captionLabel, 12.0f, s);
         button.captionLabel.setBounds (truncated (x - 6.0f * s, y - 20.0f * s, w + 12.0f * s, 14.0f * s));
     }
 }
@@ -94,12 +94,12 @@ void ZephTeskAudioProcessorEditor::buildSwitch (SwitchSlider& sw, const float& x
                                           (int) (2.0f * u + 3.0f * d), 0, guiScale);
         balance.rightLabel.setLabelBounds ((int) (x + w + u), (int) (y - 2.0f * d - 2.0f * u), (int) d,
                                            (int) (2.0f * u + 3.0f * d), 1, guiScale);
-        sw.textBox.setFont (zephFontPlain->withHeight (12.0f * s));
+        zephScaleLabel (sw.textBox, 12.0f, s);
         sw.textBox.setBounds (truncated (x - d, y + d, w + 2.0f * d, 20.0f * s));
     }
     else
     {
-        sw.textBox.setFont (zephFontPlain->withHeight (12.0f * s));
+        zephScaleLabel (sw.textBox, 12.0f, s);
         sw.textBox.setBounds (truncated (x, y + h, w, 20.0f * s));
     }
 
@@ -240,7 +240,7 @@ void ZephTeskAudioProcessorEditor::setChannelSectionBounds (bool changed)
 
         if (channelsLabel != nullptr)
         {
-            channelsLabel->setFont (zephFontPlain->withHeight (12.0f * s));
+            zephScaleLabel (*channelsLabel, 12.0f, s);
             channelsLabel->setBounds (truncated (268.0f * s, 311.0f * s, 94.0f * s, 14.0f * s));
         }
 
@@ -353,7 +353,7 @@ void ZephTeskAudioProcessorEditor::setMeterBounds()
     for (int i = 0; i < 3; ++i)
     {
         const auto x = m + 35.0f * (float) columnOf[i] * s;
-        meters.captionLabels[i].setFont (zephFontPlain->withHeight (11.0f * s));
+        zephScaleLabel (meters.captionLabels[i], 11.0f, s);
         meters.captionLabels[i].setBounds (truncated (x, 64.0f * s, 30.0f * s, 14.0f * s));
         meters.levelLabels[i].setFont (zephFontPlain->withHeight (10.0f * s));
         meters.levelLabels[i].setBounds (truncated (x, 78.0f * s, 30.0f * s, 20.0f * s));
@@ -372,7 +372,7 @@ void ZephTeskAudioProcessorEditor::setMeterBounds()
     auto& master = g.masterSlider;
     master.setSliderBounds (m + 75.0f * s, 403.0f * s, 20.0f * s, 20.0f * s);
     master.descLabel.setBounds (truncated (m + 60.0f * s, 428.0f * s, 50.0f * s, 14.0f * s));
-    master.textBox.setFont (zephFontPlain->withHeight (12.0f * s));
+    zephScaleLabel (master.textBox, 12.0f, s);
     master.textBox.setBounds (truncated (m + 60.0f * s, 428.0f * s, 50.0f * s, 20.0f * s));
 
     auto& thumb = g.thresholdMonitorThumb;

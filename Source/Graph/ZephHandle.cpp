@@ -45,7 +45,7 @@ void ZephHandle::setTextInTextBox()
 
 void ZephHandle::setLabelFont()
 {
-    valueLabel.setFont (zephFontPlain->withHeight (20.0f * scale));
+    zephScaleLabel (valueLabel, 20.0f, scale);
 }
 
 void ZephHandle::mouseDoubleClick (const juce::MouseEvent&)

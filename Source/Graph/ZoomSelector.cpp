@@ -9,8 +9,11 @@ namespace
 {
     // Whole decibels, halves away from zero.
     double wholeDb (double v) { return std::round (v); }
+}
 
-    juce::String magnitudeText (double zoom) { return juce::String ((int) std::abs (wholeDb (zoom))); }
+juce::String zoomMagnitudeText (double zoom)
+{
+    return juce::String ((int) std::abs (wholeDb (zoom)));
 }
 
 //==============================================================================
@@ -203,7 +206,7 @@ void ZoomLabel2::mouseDrag (const juce::MouseEvent& e)
     zoomSlider->setValue (z, juce::sendNotificationSync);
     lastY = e.position.y;
 
-    const auto magnitude = magnitudeText (z);
+    const auto magnitude = zoomMagnitudeText (z);
     if (magnitude != getButtonText())
     {
         setButtonText (magnitude);

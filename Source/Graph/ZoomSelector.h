@@ -12,6 +12,10 @@
 #include <atomic>
 #include <memory>
 
+// The zoom's magnitude in whole decibels, halves away from zero: the text of both readouts,
+// the typed entry's and the button's.
+juce::String zoomMagnitudeText (double zoom);
+
 //==============================================================================
 // A beige tab rounded on its left side, with the zoom in dark text.
 class ZoomLabel_LAF : public juce::LookAndFeel_V4

@@ -163,5 +163,20 @@ TEST (ChannelLabelLook, WritesPngsAtThreeScales)
         }
 
         writePng (sheet, "channel_labels/channel_labels_scale_" + juce::String (s));
+
+        // Above its text a bright tab is beige, a dark one grey; between the tabs the
+        // background; along the middle of a tab its dark text.
+        const auto faceOf = [&] (int tab) { return sheet.getPixelAt (tab * (w + w / 2) + w / 2, h / 10); };
+        EXPECT_TRUE (isNear (faceOf (0), ZEPH_BEIGE, 8)) << s << " " << faceOf (0).toDisplayString (true);
+        EXPECT_TRUE (isNear (faceOf (2), INACTIVE_BUTTON, 8)) << s << " " << faceOf (2).toDisplayString (true);
+        EXPECT_EQ (sheet.getPixelAt (w + w / 4, h / 2), _ZEPH_BACKGROUND) << s;
+
+        int darkest = 255;
+
+        for (int y = h / 3; y < 2 * h / 3; ++y)
+            for (int dx = 0; dx < w; ++dx)
+                darkest = juce::jmin (darkest, (int) sheet.getPixelAt (dx, y).getRed());
+
+        EXPECT_LT (darkest, 120) << s << ": no text on the bright tab";
     }
 }

@@ -307,6 +307,49 @@ namespace ControlsTest
     };
 
     //==============================================================================
+    // The desktop's own mouse, pressed and released on a component inside a window through the
+    // window's peer, as a user's press arrives: while it is down, the framework's mouse source
+    // holds its button down on the component (what `isMouseButtonDown` asks). Needs a display
+    // (see rerunUnderVirtualDisplay). Event times are the given milliseconds.
+    struct DesktopMouse
+    {
+        explicit DesktopMouse (juce::Component& c) : target (c)
+        {
+            window.setSize (juce::jmax (1, c.getRight()), juce::jmax (1, c.getBottom()));
+            window.addAndMakeVisible (c);
+        }
+
+        ~DesktopMouse()
+        {
+            if (isDown)
+                release (lastPosition, lastTimeMs + 1);
+
+            window.removeChildComponent (&target);
+        }
+
+        void press (juce::Point<float> p, juce::int64 timeMs)   { send (p, leftButton(), timeMs); isDown = true; }
+        void release (juce::Point<float> p, juce::int64 timeMs) { send (p, {}, timeMs); isDown = false; }
+
+        juce::Component& target;
+        TestWindow window;
+        bool isDown = false;
+        juce::Point<float> lastPosition;
+        juce::int64 lastTimeMs = 0;
+
+    private:
+        void send (juce::Point<float> p, juce::ModifierKeys mods, juce::int64 timeMs)
+        {
+            lastPosition = p;
+            lastTimeMs = timeMs;
+
+            if (auto* peer = window.getPeer())
+                peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p + target.getPosition().toFloat(),
+                                        mods, juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation, timeMs);
+        }
+    };
+
+    //==============================================================================
     // Writes an image under <build>/png/.
     inline void writePng (const juce::Image& image, const juce::String& name)
     {

@@ -316,5 +316,19 @@ TEST (DrawingHelpers, WritesPngsAtThreeScales)
                           juce::roundToInt (3 * s), juce::roundToInt (2 * s) }.drawInnerShadowForPath (g, well);
         }
         writePng (image, "helpers/helpers_scale_" + juce::String (s));
+
+        // The rounded face, the disc and the well at their centres, the face lit from its upper
+        // left by its bevel; the disc's shadow falls to its lower right and darkens the
+        // background there; the background right of the well.
+        const auto at = [&] (float x, float y) { return image.getPixelAt ((int) (x * s), (int) (y * s)); };
+        EXPECT_TRUE (isNear (at (40, 40), juce::Colour (0xFFFFFFD2), 40)) << s << " " << at (40, 40).toDisplayString (true);
+        EXPECT_GT (at (20, 20).getBrightness(), at (60, 60).getBrightness()) << s;
+        EXPECT_TRUE (isNear (at (115, 35), juce::Colour (0xFFFF6528), 4)) << s << " " << at (115, 35).toDisplayString (true);
+        EXPECT_TRUE (isNear (at (185, 40), juce::Colour (0xFF181818), 12)) << s << " " << at (185, 40).toDisplayString (true);
+        EXPECT_EQ (at (215, 75), juce::Colour (0xFF2B2B2A)) << s;
+
+        const auto shadow = at (115.0f + 19.0f, 35.0f + 19.0f);
+        EXPECT_LT (shadow.getBrightness(), juce::Colour (0xFF2B2B2A).getBrightness()) << s << " " << shadow.toDisplayString (true);
+        EXPECT_EQ (at (115.0f - 22.0f, 35.0f - 22.0f), juce::Colour (0xFF2B2B2A)) << s << ": the shadow leans away";
     }
 }

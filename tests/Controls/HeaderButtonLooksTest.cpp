@@ -265,6 +265,9 @@ TEST (HeaderLooks, WritesPngsOfTheHeader)
         juce::Graphics g (sheet);
         g.fillAll (HEADER_BACKGROUND);
 
+        struct Placed { juce::Rectangle<int> area; bool on; std::string name; };
+        std::vector<Placed> placed;
+
         for (bool on : { true, false })
         {
             int x = gap;
@@ -274,10 +277,42 @@ TEST (HeaderLooks, WritesPngsOfTheHeader)
                 Header h (look, s);
                 const int y = (on ? gap : (int) (40.0f * s)) + (int) ((27.0f - look.h) * 0.5f * s);
                 g.drawImageAt (h.paint (on, look.push), x, y);
+                placed.push_back ({ h.button->getBounds().withPosition (x, y), on, look.name });
                 x += h.button->getWidth() + gap;
             }
         }
 
         writePng (sheet, "header/header_buttons_scale_" + juce::String (s));
+
+        // Each icon brighter on the top row than on the bottom one, where its grey ink is never
+        // brighter than grey, over the header's own colour, which also shows between the
+        // buttons.
+        const auto brightest = [&sheet] (juce::Rectangle<int> area)
+        {
+            float best = 0.0f;
+
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    best = juce::jmax (best, sheet.getPixelAt (x, y).getBrightness());
+
+            return best;
+        };
+
+        const auto count = placed.size() / 2;
+
+        for (size_t i = 0; i < placed.size(); ++i)
+        {
+            const auto& p = placed[i];
+            const auto where = p.name + (p.on ? " on" : " off") + " at " + std::to_string (s);
+
+            if (p.name != "ab" && p.on)
+            {
+                const auto& off = placed[i + count];
+                EXPECT_GT (brightest (p.area), brightest (off.area) + 0.1f) << where;
+                EXPECT_LE (brightest (off.area), INACTIVE_BUTTON.getBrightness() + 0.02f) << where;
+            }
+
+            EXPECT_EQ (sheet.getPixelAt (p.area.getRight() + gap / 2, p.area.getCentreY()), HEADER_BACKGROUND) << where;
+        }
     }
 }

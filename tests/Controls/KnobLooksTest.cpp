@@ -370,6 +370,9 @@ TEST (FaderLook, ThumbTouchesTheEndsAndHidesAZeroLengthValueLine)
 
 TEST (FaderLook, PressingAndSwitchingOffDimOnlyTheValueLineAndTheThumb)
 {
+    if (rerunUnderVirtualDisplay())
+        return;
+
     FaderAtScale f (1.0f, 12.0);
     auto& look = f.look;
     auto& fader = f.fader;
@@ -387,7 +390,11 @@ TEST (FaderLook, PressingAndSwitchingOffDimOnlyTheValueLineAndTheThumb)
 
     for (const auto& c : cases)
     {
-        fader.pressed = c.pressed;
+        DesktopMouse mouse (fader);
+
+        if (c.pressed)
+            mouse.press ({ (float) x, 250.0f }, juce::Time::currentTimeMillis());
+
         look.opacity = c.opacity;
         const auto image = snapshot (fader);
 
@@ -493,6 +500,9 @@ TEST (MasterLook, AWideKnobUsesItsHeightAndStaysCentred)
 //==============================================================================
 TEST (KnobLooks, PngsOfEveryControlAtSomeValuesAndScales)
 {
+    if (rerunUnderVirtualDisplay())
+        return;
+
     for (float s : scales)
     {
         ScopedGuiScale scale (s);
@@ -513,6 +523,7 @@ TEST (KnobLooks, PngsOfEveryControlAtSomeValuesAndScales)
 
         const double proportions[] { 0.0, 0.33, 0.5, 1.0 };
         const double ratios[] { 0.0, 4.2144203, 8.0, 9.9 };   // 1:1, 4:1, infinite, most negative
+        juce::Image infinitySign;
 
         for (int i = 0; i < 4; ++i)
         {
@@ -524,13 +535,19 @@ TEST (KnobLooks, PngsOfEveryControlAtSomeValuesAndScales)
             ratio.setRange (0.0, 9.9, 0.0001);
             ratio.setSliderBounds ((float) (i * cell), (float) cell, (float) k, (float) k);
             g.drawImageAt (snapshot (ratio), i * cell, cell);
-            g.drawImageAt (snapshot (ratio.infinityLabel), ratio.infinityLabel.getX(), ratio.infinityLabel.getY());
+            infinitySign = snapshot (ratio.infinityLabel);
+            g.drawImageAt (infinitySign, ratio.infinityLabel.getX(), ratio.infinityLabel.getY());
 
             prepareKnob (master, (int) (20.0f * s), p);
             g.drawImageAt (snapshot (master), i * cell + cell / 3, 2 * cell + cell / 3);
 
+            // The third fader is held pressed.
             prepareFader (fader, s, -24.0 + 48.0 * p);
-            fader.pressed = i == 2;
+            DesktopMouse mouse (fader);
+
+            if (i == 2)
+                mouse.press ({ 5.0f, 5.0f }, juce::Time::currentTimeMillis());
+
             g.drawImageAt (snapshot (fader), 4 * cell + i * (int) (40.0f * s), cell / 4);
         }
 
@@ -542,5 +559,43 @@ TEST (KnobLooks, PngsOfEveryControlAtSomeValuesAndScales)
         g.drawImageAt (snapshot (knob), cell, 3 * cell);
 
         writePng (sheet, "knobs/controls_scale_" + juce::String (s));
+
+        // Every knob's face at its centre; the plug-in switched off darkens it.
+        for (int i = 0; i < 4; ++i)
+            for (int row : { 0, 1 })
+            {
+                const auto face = sheet.getPixelAt (i * cell + k / 2, row * cell + k / 2);
+                EXPECT_TRUE (isBeigeish (face)) << s << " knob " << i << " row " << row << " " << face.toDisplayString (true);
+            }
+
+        EXPECT_LT (sheet.getPixelAt (k / 2, 3 * cell + k / 2).getBrightness(), sheet.getPixelAt (k / 2, k / 2).getBrightness()) << s;
+
+        // The infinity sign drawn whole beside the ratio knob: its two loops ink at least 6 % of
+        // the square of its font height; the two dots it was once cut to ink far less.
+        int ink = 0;
+
+        for (int y = 0; y < infinitySign.getHeight(); ++y)
+            for (int x = 0; x < infinitySign.getWidth(); ++x)
+                ink += infinitySign.getPixelAt (x, y).getAlpha() > 128 ? 1 : 0;
+
+        const float fontHeight = 15.0f * s;
+        EXPECT_GE ((float) ink, 0.06f * fontHeight * fontHeight) << s;
+
+        // Each fader's red mark where its value puts the thumb; the pressed one's body darker
+        // than its neighbour's at the same place on the thumb.
+        const int m = juce::roundToInt (10.0f * s);
+        const int w = (int) (30.0f * s);
+        auto thumbCentre = [&] (int i) { return cell / 4 + m + (int) ((1.0 - proportions[i]) * (faderHeight - 2 * m)); };
+        auto faderX = [&] (int i) { return 4 * cell + i * (int) (40.0f * s) + w / 2; };
+
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto mark = sheet.getPixelAt (faderX (i), thumbCentre (i));
+            EXPECT_TRUE (isReddish (mark)) << s << " fader " << i << " " << mark.toDisplayString (true);
+        }
+
+        const auto body = [&] (int i) { return sheet.getPixelAt (faderX (i), thumbCentre (i) - juce::roundToInt (4.5f * s)); };
+        EXPECT_TRUE (isBeigeish (body (1))) << s << " " << body (1).toDisplayString (true);
+        EXPECT_LT (body (2).getBrightness(), body (1).getBrightness() - 0.05f) << s;
     }
 }

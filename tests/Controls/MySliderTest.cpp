@@ -438,9 +438,4 @@ TEST (MySlider, SliderAlphaDimsTheLabelsOnly)
     knob.setShiftFactor (0.1f);
     EXPECT_EQ (knob.shiftDragFactor, 0.1f);
     EXPECT_EQ (knob.shiftWheelFactor, 0.2f);
-
-    // The pressed state is the control's own, not the desktop pointer's.
-    EXPECT_FALSE (zephIsPressed (knob));
-    knob.pressed = true;
-    EXPECT_TRUE (zephIsPressed (knob));
 }

@@ -169,16 +169,38 @@ TEST (PopupMenuLook, WritesPngsAtThreeScales)
         juce::Graphics g (image);
         look.drawPopupMenuBackground (g, width, height);
         int y = border;
+        std::vector<juce::Rectangle<int>> rows;
 
         for (const auto& item : items)
         {
             int w = 0, h = 0;
             look.getIdealPopupMenuItemSize (item.text, item.separator, 0, w, h);
-            look.drawPopupMenuItem (g, { border, y, width - 2 * border, h }, item.separator, item.active,
-                                    item.highlighted, false, false, item.text, {}, nullptr, nullptr);
+            rows.push_back ({ border, y, width - 2 * border, h });
+            look.drawPopupMenuItem (g, rows.back(), item.separator, item.active, item.highlighted, false, false,
+                                    item.text, {}, nullptr, nullptr);
             y += h;
         }
 
         writePng (image, "popup_menu/popup_menu_scale_" + juce::String (s));
+
+        // Right of the texts: the bare background, or the faint highlight behind "Paste".
+        const auto end = [&] (size_t row) { return image.getPixelAt (rows[row].getRight() - (int) (4.0f * s), rows[row].getCentreY()); };
+        EXPECT_EQ (end (0), _ZEPH_BACKGROUND) << s;
+        EXPECT_TRUE (isNear (end (2), _ZEPH_BACKGROUND.overlaidWith (ZEPH_BEIGE.withAlpha ((juce::uint8) 0x13)), 2)) << s;
+
+        // Beige text in each item, dimmer in the disabled "Copy" than in "Cut".
+        const auto brightest = [&] (size_t row)
+        {
+            float best = 0.0f;
+
+            for (int py = rows[row].getY(); py < rows[row].getBottom(); ++py)
+                for (int px = rows[row].getX(); px < rows[row].getRight(); ++px)
+                    best = juce::jmax (best, image.getPixelAt (px, py).getBrightness());
+
+            return best;
+        };
+
+        EXPECT_GT (brightest (0), 0.6f) << s;
+        EXPECT_LT (brightest (1), brightest (0) - 0.1f) << s;
     }
 }

@@ -176,16 +176,37 @@ TEST (PresetSelectorLook, WritesAMenuAtThreeScales)
         juce::Graphics g (image);
         look.drawPopupMenuBackground (g, width, height);
         int y = 0;
+        std::vector<juce::Rectangle<int>> rows;
 
         for (const auto& item : items)
         {
             int w = 0, h = 0;
             look.getIdealPopupMenuItemSize (item.text, item.separator, standard, w, h);
-            look.drawPopupMenuItem (g, { 0, y, width, h }, item.separator, item.active, item.highlighted,
+            rows.push_back ({ 0, y, width, h });
+            look.drawPopupMenuItem (g, rows.back(), item.separator, item.active, item.highlighted,
                                     false, item.subMenu, item.text, {}, nullptr, nullptr);
             y += h;
         }
 
         writePng (image, "preset_menu/look_menu_scale_" + juce::String (s));
+
+        // Between text and arrow: the menu's background, or the highlight behind "Vocal"; an
+        // arrow at the right end of each folder, none after "My preset".
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            const auto& row = rows[i];
+            const auto& item = items[i];
+            const auto h = row.getHeight();
+            const auto where = item.text + " at " + juce::String (s);
+
+            if (item.separator)
+                continue;
+
+            const auto empty = image.getPixelAt (row.getRight() - h - 2, row.getY() + 1);
+            EXPECT_TRUE (isNear (empty, item.highlighted ? highlight : PRESET_COMBO_BACKGROUND, 2)) << where;
+
+            const auto arrow = image.getPixelAt ((int) ((float) row.getRight() - 0.5555555f * (float) h), row.getCentreY());
+            EXPECT_EQ (isNear (arrow, ZEPH_BEIGE, 40), item.subMenu) << where;
+        }
     }
 }

@@ -1,5 +1,7 @@
 #include "SwitchTestSupport.h"
+#include "Controls/KnobSliders.h"
 #include "Controls/LookColours.h"
+#include "Controls/VolumeSlider_LAF.h"
 
 using namespace SwitchTest;
 
@@ -192,6 +194,9 @@ TEST (BarSwitchLooks, ValueBarAndThumbSitWhereTheValueIs)
 
 TEST (BarSwitchLooks, OpacitiesFollowPressPlugInStateAndLookAhead)
 {
+    if (rerunUnderVirtualDisplay())
+        return;
+
     // Light-thumb opacity over the dark thumb (a value above the start), and the track's.
     struct Case { const char* kind; bool active, linked, pressed; float thumb, track; };
     const Case cases[] {
@@ -223,12 +228,10 @@ TEST (BarSwitchLooks, OpacitiesFollowPressPlugInStateAndLookAhead)
             look.active = c.active;
             look.linkedButtonOn = c.linked;
 
+            DesktopMouse mouse (*sw);
+
             if (c.pressed)
-            {
-                Pointer pointer { *sw, clock };
-                pointer.later();
-                pointer.down ({ 5.0f, 5.0f });
-            }
+                mouse.press ({ 5.0f, 5.0f }, clock.nowMs + 1000);
 
             const auto image = snapshot (*sw);
             const auto thumb = barThumb (*sw, look);
@@ -316,6 +319,9 @@ TEST (ZoomSwitchLook, ANarrowThumbOnTheTrack)
 
 TEST (ChannelSwitchLook, ARedThumbOneSixteenthWideCentredOnTheValue)
 {
+    if (rerunUnderVirtualDisplay())
+        return;
+
     for (float s : { 0.5f, 1.0f, 2.0f })
     {
         Rig<SwitchChannelSlider> rig (s, 60.0f, 16.0f, -96.0, 96.0, 0.01, 0.0);
@@ -343,16 +349,101 @@ TEST (ChannelSwitchLook, ARedThumbOneSixteenthWideCentredOnTheValue)
         for (auto c : { Case { false, 0x80 }, Case { true, 0x6C } })
         {
             rig.sw.switchLAF->active = false;
-            rig.sw.pressed = c.pressed;
+            DesktopMouse mouse (rig.sw);
+
+            if (c.pressed)
+                mouse.press ({ W * 0.5f, rig.H() * 0.5f }, rig.clock.nowMs + 1000);
+
             image = rig.paint();
             const float t = (float) c.thumbAlpha / 255.0f, b = 128.0f / 255.0f;
             EXPECT_NEAR (pixel (image, W * 0.5f, rig.H() * 0.5f).getAlpha(), juce::roundToInt (255.0f * (t + b * (1.0f - t))),
                          tolerance) << s << " pressed " << c.pressed;
             EXPECT_NEAR (pixel (image, W * 0.25f, rig.H() * 0.5f).getAlpha(), 128, 1) << s;
         }
-
-        rig.sw.pressed = false;
     }
+}
+
+//==============================================================================
+// The fader and the drag switches dim while a mouse button is down on them: a press that counts
+// as a double click draws as a plain press does, and a release undims.
+TEST (PressLooks, ADoubleClickPressDimsLikeAPlainOne)
+{
+    if (rerunUnderVirtualDisplay())
+        return;
+
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<MySlider>()> make;
+        float w, h;
+        double start, end, value;
+        bool vertical;
+    };
+
+    VolumeSlider_LAF faderLook;
+    const Case cases[] {
+        { "fader", [&] { return std::make_unique<LinearSlider> (&faderLook); }, 30.0f, 317.0f, -24.0, 24.0, 12.0, true },
+        { "hold", [] { return std::make_unique<SwitchHold>(); }, 60.0f, 16.0f, 0.0, 200.0, 120.0, false },
+        { "meter speed", [] { return std::make_unique<SwitchMonitorSpeed>(); }, 60.0f, 16.0f, 0.0, 100.0, 40.0, false },
+        { "zoom", [] { return std::make_unique<SwitchZoom>(); }, 180.0f, 16.0f, -90.0, -6.0, -24.0, false },
+        { "channel balance", [] { return std::make_unique<SwitchChannelSlider>(); }, 60.0f, 16.0f, -96.0, 96.0, 0.0, false },
+    };
+
+    for (float s : { 0.5f, 1.0f, 2.0f })
+        for (const auto& c : cases)
+        {
+            ScopedGuiScale guiScale (s);
+            FakeClock clock;
+            auto control = c.make();
+            auto& slider = *control;
+            slider.setSliderStyle (c.vertical ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal);
+            slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+            slider.setRange (c.start, c.end, 0.0);
+            slider.setValue (c.value, juce::dontSendNotification);
+            slider.textBox.textEntryEnabled = false;
+
+            if (auto* sw = dynamic_cast<SwitchSlider*> (&slider))
+                sw->setSwitchBounds (0.0f, 0.0f, c.w * s, c.h * s);
+            else
+                slider.setBounds (0, 0, (int) (c.w * s), (int) (c.h * s));
+
+            DesktopMouse mouse (slider);
+            const auto released = snapshot (slider);
+            const auto where = std::string (c.name) + " at " + std::to_string (s);
+
+            // Two presses 100 ms apart and far enough apart that only the control itself takes
+            // the second for a double click.
+            const auto size = slider.getLocalBounds().toFloat();
+            const auto first = c.vertical ? size.getRelativePoint (0.5f, 0.3f) : size.getRelativePoint (0.3f, 0.5f);
+            const auto second = c.vertical ? size.getRelativePoint (0.5f, 0.7f) : size.getRelativePoint (0.7f, 0.5f);
+            const auto t = clock.nowMs;
+
+            mouse.press (first, t);
+            const auto pressed = snapshot (slider);
+            mouse.release (first, t + 50);
+            EXPECT_FALSE (slider.doubleClicked) << where;
+
+            mouse.press (second, t + 100);
+            ASSERT_TRUE (slider.doubleClicked) << where;
+            const auto doublePressed = snapshot (slider);
+            mouse.release (second, t + 150);
+            const auto releasedAgain = snapshot (slider);
+
+            int dimmed = 0, sameAsPress = 0, undimmed = 0;
+
+            for (int y = 0; y < released.getHeight(); ++y)
+                for (int x = 0; x < released.getWidth(); ++x)
+                {
+                    dimmed += pressed.getPixelAt (x, y) != released.getPixelAt (x, y) ? 1 : 0;
+                    sameAsPress += doublePressed.getPixelAt (x, y) == pressed.getPixelAt (x, y) ? 1 : 0;
+                    undimmed += releasedAgain.getPixelAt (x, y) == released.getPixelAt (x, y) ? 1 : 0;
+                }
+
+            const int all = released.getWidth() * released.getHeight();
+            EXPECT_GT (dimmed, 0) << where;
+            EXPECT_EQ (sameAsPress, all) << where;
+            EXPECT_EQ (undimmed, all) << where;
+        }
 }
 
 //==============================================================================
@@ -392,6 +483,11 @@ TEST (SwitchLooks, WritesPngsOfEverySwitch)
             return x + sw.getWidth() + gap;
         };
 
+        // Points of the sheet by row: the follower's left and right segments, the hold switch's
+        // value bar and the channel thumb.
+        struct Probes { juce::Point<int> followerLeft, followerRight, holdBar, channelThumb; };
+        std::vector<Probes> probes;
+
         for (int row = 0; row < 4; ++row)
         {
             const bool on = row % 2 == 0;
@@ -404,16 +500,49 @@ TEST (SwitchLooks, WritesPngsOfEverySwitch)
                 each->switchLAF->linkedButtonOn = on;
             }
 
+            const juce::Point<int> origin (gap, gap + row * (int) (24.0f * s));
             int x = gap;
             x = place (sw.follower, 60.0f, 0.0, 1.0, on ? 0.0 : 1.0, x, row);
             x = place (sw.filterType, 90.0f, 0.0, 2.0, on ? 1.0 : 2.0, x, row);
+            const int holdX = x;
             x = place (sw.hold, 60.0f, 0.0, 200.0, on ? 120.0 : 0.0, x, row);
             x = place (sw.lookAhead, 60.0f, 0.0, 100.0, 60.0, x, row);
             x = place (sw.speed, 60.0f, 0.0, 100.0, 40.0, x, row);
             x = place (sw.zoom, 180.0f, -90.0, -6.0, on ? -48.0 : -20.0, x, row);
+            const int channelX = x;
             place (sw.channel, 60.0f, -96.0, 96.0, on ? 0.0 : 48.0, x, row);
+
+            const auto& follower = *sw.follower.switchLAF;
+            const auto holdThumb = barThumb (sw.hold, *sw.hold.switchLAF);
+            const auto channelLayout = sw.channel.switchLAF->getSliderLayout (sw.channel).sliderBounds;
+            const auto channelPos = channelLayout.getX() + (int) (sw.channel.valueToProportionOfLength (sw.channel.getValue())
+                                                                  * channelLayout.getWidth());
+            probes.push_back ({ origin + segmentPoint (0.0f, follower).toInt(),
+                                origin + segmentPoint ((float) sw.follower.getWidth() * 0.5f, follower).toInt(),
+                                { holdX + (int) (holdThumb.x * 0.5f), origin.y + sw.hold.getHeight() / 2 },
+                                { channelX + channelPos, origin.y + sw.channel.getHeight() / 2 } });
         }
 
         writePng (sheet, "switches/switches_scale_" + juce::String (s));
+
+        // Rows 0 and 2 select the follower's left segment, 1 and 3 its right one; the hold
+        // switch shows its value bar only above 0 (rows 0 and 2); the channel thumb is red, and
+        // dimmer while the plug-in is off (rows 2 and 3).
+        for (int row = 0; row < 4; ++row)
+        {
+            const auto& p = probes[(size_t) row];
+            const bool left = row % 2 == 0;
+            const auto where = std::to_string (s) + " row " + std::to_string (row);
+            const auto at = [&sheet] (juce::Point<int> q) { return sheet.getPixelAt (q.x, q.y); };
+
+            EXPECT_GT (at (left ? p.followerLeft : p.followerRight).getBrightness(),
+                       at (left ? p.followerRight : p.followerLeft).getBrightness() + 0.1f) << where;
+            const auto bar = at (p.holdBar);
+            EXPECT_EQ (bar.getRed() > 2 * bar.getBlue() && bar.getRed() > bar.getGreen() + 40, left) << where;
+            EXPECT_TRUE (at (p.channelThumb).getRed() > 2 * at (p.channelThumb).getBlue()) << where;
+        }
+
+        EXPECT_LT (sheet.getPixelAt (probes[2].channelThumb.x, probes[2].channelThumb.y).getRed(),
+                   sheet.getPixelAt (probes[0].channelThumb.x, probes[0].channelThumb.y).getRed()) << s;
     }
 }

@@ -247,22 +247,46 @@ TEST (ToggleLooks, WritesPngsOfEveryPanelToggle)
         g.fillAll (_ZEPH_BACKGROUND);
 
         int x = gap;
+        const int rowY[] { gap, gap + (int) (44.0f * s), gap + (int) (88.0f * s) };
 
+        // Each look on, off, then pressed while the plug-in is off: its face, row by row.
         for (const auto& look : panelLooks())
         {
             Button b (look, s);
-            g.drawImageAt (b.paint (true), x, gap);
-            g.drawImageAt (b.paint (false), x, gap + (int) (44.0f * s));
-            g.drawImageAt (b.draw (true, false), x, gap + (int) (88.0f * s));
+            g.drawImageAt (b.paint (true), x, rowY[0]);
+            g.drawImageAt (b.paint (false), x, rowY[1]);
+            g.drawImageAt (b.draw (true, false), x, rowY[2]);
+
+            const auto face = [&] (int row) { return pixel (sheet, (float) x + look.face.x * s, (float) rowY[row] + look.face.y * s); };
+            const auto where = std::string (look.name) + " at " + std::to_string (s);
+            EXPECT_TRUE (looksLike (face (0), ZEPH_BEIGE)) << where << " " << describe (face (0));
+            EXPECT_TRUE (looksLike (face (1), INACTIVE_BUTTON)) << where << " " << describe (face (1));
+            EXPECT_LT (face (2).getBrightness(), face (0).getBrightness() - 0.2f) << where;
+
             x += b.button.getWidth() + gap;
         }
 
+        // The show-graph tab, hidden then shown: full height at its left edge, then at its right.
         for (bool shown : { false, true })
         {
             ZephToggle_Button tab (std::make_unique<ShowGraphButton_LAF>());
             tab.setButtonSize (0.0f, 0.0f, 10.0f * s, 110.0f * s, s, false);
             tab.setToggleState (shown, juce::dontSendNotification);
             g.drawImageAt (snapshot (tab), x, gap);
+
+            const auto inkInColumn = [&] (int column)
+            {
+                int ink = 0;
+
+                for (int y = gap; y < gap + tab.getHeight(); ++y)
+                    ink += sheet.getPixelAt (x + column, y) != _ZEPH_BACKGROUND ? 1 : 0;
+
+                return ink;
+            };
+
+            const int third = juce::jmax (1, tab.getWidth() / 3);
+            const int left = inkInColumn (third), right = inkInColumn (tab.getWidth() - 1 - third);
+            EXPECT_GT (shown ? right : left, shown ? left : right) << s << " shown " << shown;
             x += tab.getWidth() + gap;
         }
 

@@ -132,6 +132,30 @@ TEST (EditorBindings, SwitchesBoundToStateValues)
     EXPECT_EQ (open.processor->undoManager.getNumActionsInCurrentTransaction(), recorded);
 }
 
+// Both zoom readouts, the typed entry and the button, show the zoom's magnitude by one rule,
+// rounded with halves away from zero, when the editor opens and after every change.
+TEST (EditorBindings, ZoomReadoutsRoundTheZoomByOneRule)
+{
+    struct Case { double zoom; const char* text; };
+    const Case cases[] { { -42.7, "43" }, { -42.5, "43" }, { -42.3, "42" }, { -23.5, "24" }, { -6.0, "6" }, { -89.6, "90" } };
+
+    for (const auto& c : cases)
+    {
+        auto p = makeProcessor();
+        storeEditorSettings (*p, 446.0, false, c.zoom);
+        OpenEditor open (std::move (p));
+        auto& g = open.g();
+
+        EXPECT_EQ (g.zoomLabel2.getButtonText(), juce::String (c.text)) << "opened at " << c.zoom;
+        EXPECT_EQ (g.zoomSelector.zoomLabel.getText(), juce::String (c.text)) << "opened at " << c.zoom;
+
+        open.setProperty (GRAPH_ZOOM_ID, -30.0);
+        open.setProperty (GRAPH_ZOOM_ID, c.zoom);
+        EXPECT_EQ (g.zoomLabel2.getButtonText(), juce::String (c.text)) << "changed to " << c.zoom;
+        EXPECT_EQ (g.zoomSelector.zoomLabel.getText(), juce::String (c.text)) << "changed to " << c.zoom;
+    }
+}
+
 TEST (EditorBindings, NamesHelpResetValuesAndFineFactors)
 {
     OpenEditor open;

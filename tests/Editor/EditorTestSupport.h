@@ -64,6 +64,13 @@ namespace EditorTest
         state.setProperty (GUI_SETTING_FOR_INSTANCE_ID, true, nullptr);
     }
 
+    // Help mode as the preferences file holds it for every instance; tests that rely on it write
+    // it first, whatever an earlier test in the same program left there.
+    inline void writeHelpPreference (bool on)
+    {
+        saveZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &on);
+    }
+
     // A processor with its editor open as the host opens it (the processor's active editor).
     struct OpenEditor
     {

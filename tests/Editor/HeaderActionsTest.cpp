@@ -148,10 +148,11 @@ TEST (HeaderActions, ABAndCopyFromTheirButtons)
 
 TEST (HeaderActions, HelpModeFollowsItsButtonAndThePreferencesFile)
 {
+    writeHelpPreference (true);
     OpenEditor open;
     auto& e = open.e();
 
-    // Help is on by default: one tooltip window with its look, inside the editor.
+    // Help on: one tooltip window with its look, inside the editor.
     ASSERT_TRUE (e.helpOn);
     ASSERT_NE (e.tooltipWindow, nullptr);
     EXPECT_EQ (&e.tooltipWindow->getLookAndFeel(), e.tooltipLAF.get());
@@ -245,6 +246,8 @@ TEST (HeaderActions, ThePresetBarSitsInTheHeaderAtEveryScale)
 
 TEST (HeaderActions, InHelpModeAControlsTipOpensBesideThePointer)
 {
+    writeHelpPreference (true);
+
     for (float s : scales)
     {
         OpenEditor open (2, 446.0f * s, true);

@@ -323,11 +323,15 @@ TEST (EditorLayout, Pictures)
             const auto image = snapshot (open.e());
             writePng (image, "Editor/editor-" + juce::String (s, 1) + (graph ? "-graph" : "-nograph"));
 
-            // Background and header band where the geometry puts them.
+            // Background and header band where the geometry puts them; the left channel tab.
             EXPECT_TRUE (isNear (image.getPixelAt ((int) (140 * s), (int) (300 * s)), _ZEPH_BACKGROUND, 3));
             EXPECT_TRUE (isNear (image.getPixelAt ((int) (200 * s), (int) (45 * s)), HEADER_BACKGROUND, 3));
+            EXPECT_FALSE (isNear (image.getPixelAt ((int) (272 * s), (int) (350 * s)), _ZEPH_BACKGROUND, 3));
         }
 
+    // In mono no channel section: background where the left channel tab stands in stereo.
     OpenEditor mono (1);
-    writePng (snapshot (mono.e()), "Editor/editor-mono");
+    const auto image = snapshot (mono.e());
+    writePng (image, "Editor/editor-mono");
+    EXPECT_TRUE (isNear (image.getPixelAt (272, 350), _ZEPH_BACKGROUND, 3));
 }

@@ -69,8 +69,8 @@ TEST (OpeningSettings, ANewInstanceTakesThePreferencesAndKeepsACopy)
     EXPECT_TRUE ((bool) open.property (IN_MON_SRC_ID));
     EXPECT_TRUE ((bool) open.property (SHOW_GRAPH_ID));
 
-    // The readout shows the zoom's magnitude in whole decibels.
-    EXPECT_EQ (open.g().zoomLabel2.getButtonText(), "42");
+    // Both readouts show the zoom's magnitude in whole decibels, rounded.
+    EXPECT_EQ (open.g().zoomLabel2.getButtonText(), "43");
     EXPECT_EQ (open.g().zoomSelector.zoomLabel.getText(), "43");
 
     // Reopened after the preferences changed: the instance keeps its copy.

@@ -277,9 +277,23 @@ TEST (SettingsPanel, Picture)
         const auto image = ControlsTest::snapshot (f.panel);
         ControlsTest::writePng (image, "Editor/settings-panel-" + juce::String (scale, 1));
 
-        // The switch's bar and the labels draw something.
+        // The switch's bar draws something, and each label its beige text.
         const auto bar = f.panel.monitorSpeedSwitch.getBounds().getCentre();
         EXPECT_GT (image.getPixelAt (bar.x, bar.y).getAlpha(), 0);
+
+        for (juce::Label* label : { (juce::Label*) &f.panel.monitorSpeedSwitch.minValueLabel,
+                                    (juce::Label*) &f.panel.monitorSpeedSwitch.maxValueLabel,
+                                    (juce::Label*) &f.panel.monitorSpeedSwitch.descLabel })
+        {
+            const auto area = label->getBounds().getIntersection (image.getBounds());
+            float brightest = 0.0f;
+
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    brightest = juce::jmax (brightest, image.getPixelAt (x, y).getBrightness());
+
+            EXPECT_GT (brightest, 0.5f) << label->getText() << " at " << scale;
+        }
     }
 }
 

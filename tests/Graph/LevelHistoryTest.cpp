@@ -5,6 +5,8 @@
 
 #include "Graph/ZephAudioVisualiser.h"
 
+#include <algorithm>
+
 using namespace GraphTest;
 
 namespace
@@ -231,7 +233,39 @@ TEST (LevelHistory, PictureOfTheHistory)
                 h.refreshAfter (60 * frameMs);
         }
 
-        writePng (paintOf (h.view), "Graph/history_s" + juce::String (s));
+        const auto image = paintOf (h.view);
+        writePng (image, "Graph/history_s" + juce::String (s));
+
+        // Over the loudest column the input's area ends at its level, bare above it, and the
+        // gain line runs red lower down; before the burst the history is flat, the gain line on
+        // the top edge and nothing at mid-height.
+        const auto& inputs = h.view.inputHistory;
+        const auto loudest = (int) (std::max_element (inputs.begin(), inputs.end()) - inputs.begin());
+        const auto top = juce::Point<float> ((float) loudest, inputs[(size_t) loudest]).transformedBy (h.view.historyTransform);
+        const auto gain = juce::Point<float> ((float) loudest, h.view.gainHistory[(size_t) loudest]).transformedBy (h.view.historyTransform);
+        const auto x = juce::roundToInt (top.x);
+
+        const auto redNear = [&image] (int px, int py)
+        {
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                {
+                    const auto c = image.getPixelAt (juce::jlimit (0, image.getWidth() - 1, px + dx),
+                                                     juce::jlimit (0, image.getHeight() - 1, py + dy));
+
+                    if ((int) c.getRed() - (int) c.getGreen() > 30)
+                        return true;
+                }
+
+            return false;
+        };
+
+        EXPECT_FALSE (isNear (image.getPixelAt (x, (int) ((top.y + (float) image.getHeight()) / 2.0f)), _ZEPH_BACKGROUND, 8)) << s;
+        EXPECT_TRUE (isNear (image.getPixelAt (x, (int) (top.y - 3.0f * s)), _ZEPH_BACKGROUND, 2)) << s;
+        EXPECT_GT (gain.y, top.y + 6.0f * s) << s;
+        EXPECT_TRUE (redNear (x, juce::roundToInt (gain.y))) << s;
+        EXPECT_TRUE (redNear ((int) (10.0f * s), 0)) << s;
+        EXPECT_TRUE (isNear (image.getPixelAt ((int) (10.0f * s), image.getHeight() / 2), _ZEPH_BACKGROUND, 2)) << s;
     }
 }
 

@@ -527,7 +527,26 @@ TEST (Meters, PictureOfTheMeters)
         }
         m.refreshAfter (frameMs);
 
-        writePng (paintOf (m.monitors), "Graph/meters_s" + juce::String (s));
+        const auto image = paintOf (m.monitors);
+        writePng (image, "Graph/meters_s" + juce::String (s));
+
+        // Halfway between the ends of a pair of bars only the longer bar is drawn: the right
+        // channel's input and output stand higher, the left channel's reduction reaches lower.
+        const auto lit = [&] (const GR_MonitorGraph& bar, int y) { return ! isNear (image.getPixelAt ((int) bar.barEnd.x, y), _ZEPH_BACKGROUND, 8); };
+        const auto onlyLonger = [&] (const GR_MonitorGraph& longer, const GR_MonitorGraph& shorter)
+        {
+            const auto y = (int) ((longer.barEnd.y + shorter.barEnd.y) / 2.0f);
+            EXPECT_TRUE (lit (longer, y)) << s;
+            EXPECT_FALSE (lit (shorter, y)) << s;
+            return y;
+        };
+
+        onlyLonger (m.monitors.inputMeters[1], m.monitors.inputMeters[0]);
+        onlyLonger (m.monitors.outputMeters[1], m.monitors.outputMeters[0]);
+        const auto& gr = m.monitors.grMeters;
+        const auto y = onlyLonger (gr[0], gr[1]);
+        const auto red = image.getPixelAt ((int) gr[0].barEnd.x, y);
+        EXPECT_GT ((int) red.getRed() - (int) red.getGreen(), 120) << s;
     }
 }
 
