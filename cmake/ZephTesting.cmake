@@ -16,4 +16,14 @@ function(zeph_add_test_folder folder)
         DISCOVERY_MODE PRE_TEST
         TEST_PREFIX "${folder}."
         PROPERTIES FAIL_REGULAR_EXPRESSION "${ZEPH_FAIL_PATTERNS}" TIMEOUT 600)
+    zeph_add_whole_program_test(${target} ${folder})
+endfunction()
+
+# The same program once more as one process, all its tests in a row: a test that passes only
+# in a process of its own (state left behind by an earlier test) fails here.
+function(zeph_add_whole_program_test target prefix)
+    add_test(NAME ${prefix}.WholeProgram COMMAND ${target} --gtest_brief=1)
+    # Started first: these are the longest entries.
+    set_tests_properties(${prefix}.WholeProgram PROPERTIES
+        FAIL_REGULAR_EXPRESSION "${ZEPH_FAIL_PATTERNS}" TIMEOUT 600 COST 1000)
 endfunction()
