@@ -384,8 +384,14 @@ void ZephTeskAudioProcessor::applyRamp() noexcept
 // Balance in dB: negative values lower the right channel's share, positive the left's.
 void ZephTeskAudioProcessor::setBalance (float b) noexcept
 {
+    // Balance exists only in stereo: a mono detector and audition stay unscaled, and the
+    // parameter's value comes back with the second channel.
     if (blockChannels < 2)
+    {
+        balanceScale[0] = balanceScale[1] = 1.0f;
+        balanceGain[0] = balanceGain[1] = 1.0f;
         return;
+    }
 
     if (b <= -96.0f)
     {

@@ -654,6 +654,10 @@ void ZephTeskAudioProcessor::ahead_MS_Audition (juce::AudioBuffer<float>& buffer
 //==============================================================================
 void ZephTeskAudioProcessor::installRoutines() noexcept
 {
+    // The balance factors belong to a channel count.
+    if (installedChannels != blockChannels)
+        setBalance (balanceRamp.current);
+
     installedChannels = blockChannels;
 
     auto mode = load (processingMode);

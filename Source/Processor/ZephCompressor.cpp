@@ -195,6 +195,10 @@ void Follower_ALG::setAttackTime (float ms, float fs) noexcept
 {
     attackCoef = timeCoefficient (diode, ms, fs);
     attackMs = ms;
+
+    // Whether the automatic release is in use depends on the attack too.
+    if (autoReleaseOn)
+        deriveAutoRelease (fs);
 }
 
 void Follower_ALG::setReleaseTime (float ms, float fs) noexcept

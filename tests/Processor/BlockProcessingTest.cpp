@@ -24,17 +24,32 @@ namespace
     class Engine
     {
     public:
-        explicit Engine (bool sideChainEnabled = false)
+        explicit Engine (bool sideChainEnabled = false, const juce::AudioChannelSet& main = juce::AudioChannelSet::stereo())
         {
+            auto layout = p->getBusesLayout();
             if (sideChainEnabled)
-            {
-                auto layout = p->getBusesLayout();
                 layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
-                EXPECT_TRUE (p->setBusesLayout (layout));
-            }
-            // As a host does: the rate first, then the preparation.
+            layout.inputBuses.getReference (0) = main;
+            layout.outputBuses.getReference (0) = main;
+            EXPECT_TRUE (p->setBusesLayout (layout));
+            prepare();
+        }
+
+        // As a host does: the rate first, then the preparation.
+        void prepare()
+        {
             p->setRateAndBufferSizeDetails (rate, blockSize);
             p->prepareToPlay (rate, blockSize);
+        }
+
+        // The host switches the main buses, then prepares again.
+        void switchMainBuses (const juce::AudioChannelSet& main)
+        {
+            auto layout = p->getBusesLayout();
+            layout.inputBuses.getReference (0) = main;
+            layout.outputBuses.getReference (0) = main;
+            EXPECT_TRUE (p->setBusesLayout (layout));
+            prepare();
         }
 
         void set (const juce::String& id, float plain)
@@ -308,6 +323,27 @@ TEST (BlockProcessing, FeedbackAppliesTheGainOfThePreviousSample)
     }
 }
 
+TEST (BlockProcessing, AutomaticReleaseIsJudgedAgainWhenOnlyTheAttackChanges)
+{
+    // The automatic release is in use only while attack and release differ.
+    struct Case { float releaseMs, attackBefore, attackAfter; };
+    const Case cases[] = { { 100.0f, 100.0f, 5.0f }, { 100.0f, 5.0f, 100.0f }, { 20.0f, 20.0f, 1.0f }, { 20.0f, 1.0f, 20.0f } };
+
+    for (const auto& k : cases)
+    {
+        Engine e;
+        e.set (RELEASE_ID_08, k.releaseMs);
+        e.set (ATTACK_ID_07, k.attackBefore);
+        e.set (AUTO_REL_ID_09, 1.0f);
+        e.run (2, sine (440.0, 0.5f));
+        EXPECT_EQ (e.p->compressor.autoReleaseEngaged, k.attackBefore != k.releaseMs) << k.attackBefore << " -> " << k.attackAfter;
+
+        e.set (ATTACK_ID_07, k.attackAfter);
+        e.run (1, sine (440.0, 0.5f));
+        EXPECT_EQ (e.p->compressor.autoReleaseEngaged, k.attackAfter != k.releaseMs) << k.attackBefore << " -> " << k.attackAfter;
+    }
+}
+
 TEST (BlockProcessing, LinkedChannelsShareOneGain)
 {
     Engine e;
@@ -355,6 +391,56 @@ TEST (BlockProcessing, BalanceAtItsEndsFreesOneChannel)
             ASSERT_FLOAT_EQ (out.getSample (k.freeChannel, i), ZephTeskAudioProcessor::dbToGain (24.0f)) << "linked " << k.linked << " balance " << k.balance;
             ASSERT_LT (std::abs (out.getSample (compressedChannel, i)), 1.0e-3f);
         }
+    }
+}
+
+TEST (BlockProcessing, BalanceLeavesAMonoInstanceAloneAndComesBackInStereo)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case { float balance; bool audition; };
+    // Positive values lower the left channel's detector, the only one of a mono instance.
+    const Case cases[] = { { 20.0f, false }, { 96.0f, false }, { -40.0f, false }, { 20.0f, true }, { 96.0f, true } };
+
+    const auto tone = sine (440.0, 1.0f);   // 0 dB peak
+    const auto setUp = [] (Engine& e, const Case& k)
+    {
+        e.set (THRESH_ID_04, -30.0f);
+        e.set (CH_BALLANCE_ID_17, k.balance);
+        e.setProperty (AUDITION_ID, k.audition);
+    };
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "balance " << k.balance << " audition " << k.audition);
+
+        Engine switched;
+        setUp (switched, k);
+        switched.run (50, tone);
+        switched.switchMainBuses (Set::mono());
+        const auto mono = switched.run (100, tone);
+
+        Engine fresh (false, Set::mono());
+        setUp (fresh, k);
+        fresh.position = switched.position - 100 * blockSize;   // the same tone, sample for sample
+        const auto freshMono = fresh.run (100, tone);
+
+        ASSERT_EQ (mono.getNumChannels(), 1);
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_NEAR (mono.getSample (0, i), freshMono.getSample (0, i), 1e-4f) << i;
+
+        // Stereo again: the balance comes back from the parameter (given time for the
+        // follower to recover from the mono compression).
+        switched.switchMainBuses (Set::stereo());
+        const auto stereo = switched.run (300, tone);
+
+        Engine freshStereo;
+        setUp (freshStereo, k);
+        freshStereo.position = switched.position - 300 * blockSize;
+        const auto expected = freshStereo.run (300, tone);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_NEAR (stereo.getSample (ch, i), expected.getSample (ch, i), 1e-4f) << "channel " << ch << " sample " << i;
     }
 }
 

@@ -212,9 +212,29 @@ TEST (ProcessorConversions, ListenersFollowParametersAndProperties)
     EXPECT_FLOAT_EQ (p.audioInputGain.load(), 1.0f);
     EXPECT_FLOAT_EQ (p.detectorInputGain.load(), g);
 
-    // A filter type outside the range keeps the previous type.
-    setPlain (p, FILTER_TYPE_ID_14, 2.0f);
+    // The parameter keeps the filter type in its range; a value outside it that reaches the
+    // block anyway keeps the previous filter pair.
+    setPlain (p, FILTER_TYPE_ID_14, 1.0f);
+    EXPECT_EQ (p.filterType.load(), 1);
+    setPlain (p, FILTER_TYPE_ID_14, 7.0f);
     EXPECT_EQ (p.filterType.load(), 2);
+    setPlain (p, FILTER_TYPE_ID_14, 1.0f);
+
+    p.setRateAndBufferSizeDetails (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    p.processBlock (buffer, midi);
+    ASSERT_EQ (p.sideChainFilter.activeFilters, &p.sideChainFilter.bandPassFilters);
+
+    for (int outside : { 3, -1, 7 })
+    {
+        p.filterType.store (outside);
+        p.anyRampChanged.store (true);
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        EXPECT_EQ (p.sideChainFilter.activeFilters, &p.sideChainFilter.bandPassFilters) << outside;
+    }
 
     // Switching off aims every fade ramp at unity and the wet ramp at 0.
     setPlain (p, ON_OFF_ID_21, 0.0f);
