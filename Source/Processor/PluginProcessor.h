@@ -278,6 +278,30 @@ private:
     template <bool Feedback> void unlinked_MS (const int& channel, const int& sample) noexcept;
     float notUnlinked_LR (const int& channel, const int& sample) noexcept;
 
+    // Samples one by one while a ramp runs, the rest of the block in stretches.
+    template <typename OneSample, typename Stretch>
+    void runBlock (int numSamples, OneSample&& oneSample, Stretch&& stretch) noexcept;
+
+    template <bool Linked, bool Feedback> void sample_LR (int sample) noexcept;
+    template <bool Linked, bool Feedback> void sample_MS (int sample) noexcept;
+    void sample_LR_Audition (int sample) noexcept;
+    void sample_MS_Audition (int sample) noexcept;
+
+    // The block-wise path, for stretches in which no ramp runs: each stage covers the whole
+    // stretch (detector, gain computer, output, meters).
+    static constexpr int stretchLength = 256;
+    template <bool Linked, bool Feedback> void stretch_LR (int start, int n) noexcept;
+    template <bool Linked, bool Feedback> void stretch_MS (int start, int n) noexcept;
+    template <bool Linked> void stretch_LR_Audition (int start, int n) noexcept;
+    template <bool Linked> void stretch_MS_Audition (int start, int n) noexcept;
+    template <bool Linked, bool Feedback, typename Hear> void stretchGains (int n, Hear&& hear) noexcept;
+    const float* detectorStretch (int channel, int start, int n) noexcept;
+
+    alignas (16) float filteredScratch[2][stretchLength] {};
+    alignas (16) float levelScratch[2][stretchLength] {};
+    alignas (16) float gainScratch[2][stretchLength] {};
+    alignas (16) float meterScratch[2][stretchLength] {};
+
     // Shared pieces of the routines.
     float filteredDetector (int channel, int sample) noexcept;
     float detectorValue (int channel, int sample) noexcept;

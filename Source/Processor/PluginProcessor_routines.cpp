@@ -13,16 +13,30 @@ namespace
         return value.load (std::memory_order_relaxed);
     }
 
-    // A linked gain raised to a channel's balance exponent, 10^(scale * log10 g). The two
+    // Linked gains raised to balance exponents, 10^(scale * log10 g), lane by lane. The two
     // exponents the balance ends on are exact: 0 leaves the channel alone (also for g = 0,
     // where the logarithm form would give 0 * -inf), 1 passes g.
+    inline ZephVec linkedGain (ZephVec g, ZephVec scale) noexcept
+    {
+        using namespace ZephSimd;
+        const auto one = scale == 1.0f;
+        const auto zero = scale == 0.0f;
+        if ((one | zero).every())
+            return select (one, g, 1.0f);
+
+        const auto raised = select (g > 0.0f, exp2 (log2 (g) * scale), 0.0f);
+        return select (one, g, select (zero, 1.0f, raised));
+    }
+
     inline float linkedGain (float g, float scale) noexcept
     {
-        if (scale == 1.0f)
-            return g;
-        if (scale == 0.0f)
-            return 1.0f;
-        return std::pow (g, scale);
+        return linkedGain (ZephVec (g), ZephVec (scale)).lane0();
+    }
+
+    // jmax of the detector collect: the running value stays when the new one is not a number.
+    inline ZephVec peakOf (ZephVec a, ZephVec b) noexcept
+    {
+        return ZephSimd::select (a < b, b, a);
     }
 }
 
@@ -204,123 +218,469 @@ forcedinline float ZephTeskAudioProcessor::notUnlinked_LR (const int& ch, const 
 }
 
 //==============================================================================
+// Every routine takes the samples one by one while a ramp runs (they step the ramps), and the
+// rest of the block in stretches, each stage of which covers the whole stretch: detector,
+// gain computer, output, meters.
+template <typename OneSample, typename Stretch>
+forcedinline void ZephTeskAudioProcessor::runBlock (int numSamples, OneSample&& oneSample, Stretch&& stretch) noexcept
+{
+    for (int s = 0; s < numSamples;)
+    {
+        if (anyRampActive)
+        {
+            applyRamp();
+            oneSample (s++);
+            continue;
+        }
+
+        const auto n = juce::jmin (stretchLength, numSamples - s);
+        stretch (s, n);
+        s += n;
+    }
+}
+
 template <bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::peak_LR (juce::AudioBuffer<float>& buffer)
 {
-    const auto numSamples = buffer.getNumSamples();
-
-    for (int s = 0; s < numSamples; ++s)
-    {
-        if (anyRampActive)
-            applyRamp();
-
-        if constexpr (Linked)
-            collectLinked_LR<Feedback> (s);
-
-        const auto audioGain = audioInputRamp.current;
-        const auto wet = wetRamp.current;
-        const auto dry = dryCurrent;
-        const auto wetGain = wet * outputRamp.current;
-        const auto master = masterRamp.current;
-
-        for (int ch = 0; ch < blockChannels; ++ch)
-        {
-            const auto x = Linked ? notUnlinked_LR (ch, s) : unlinked_LR<Feedback> (ch, s);
-
-            // The dry path takes the input before the input gain.
-            const auto a = audioGain * x;
-            const auto out = (a * wetGain * channelGain[ch] + x * dry) * master;
-            channelData[ch][s] = out;
-
-            if (metersThisBlock)
-                feedMeters (ch, meterShowsDetector ? std::abs (detectorLevel[ch]) : std::abs (a),
-                            std::abs (out), wet * channelGain[ch] + dry);
-
-            if constexpr (Feedback)
-                channelGain[ch] = nextChannelGain[ch];
-        }
-    }
+    runBlock (buffer.getNumSamples(),
+              [this] (int s) { sample_LR<Linked, Feedback> (s); },
+              [this] (int s, int n) { stretch_LR<Linked, Feedback> (s, n); });
 }
 
 template <bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::peak_MS (juce::AudioBuffer<float>& buffer)
 {
-    const auto numSamples = buffer.getNumSamples();
-
-    for (int s = 0; s < numSamples; ++s)
-    {
-        if (anyRampActive)
-            applyRamp();
-
-        if constexpr (Linked)
-            collectLinked_MS<Feedback> (s);
-        else
-            unlinked_MS<Feedback> (0, s);
-
-        writeMidSide (s, channelGain);
-
-        if constexpr (Feedback)
-        {
-            channelGain[0] = nextChannelGain[0];
-            channelGain[1] = nextChannelGain[1];
-        }
-    }
+    runBlock (buffer.getNumSamples(),
+              [this] (int s) { sample_MS<Linked, Feedback> (s); },
+              [this] (int s, int n) { stretch_MS<Linked, Feedback> (s, n); });
 }
 
 void ZephTeskAudioProcessor::peak_LR_Audition (juce::AudioBuffer<float>& buffer)
 {
-    const auto numSamples = buffer.getNumSamples();
-
-    for (int s = 0; s < numSamples; ++s)
-    {
-        if (anyRampActive)
-            applyRamp();
-
-        for (int ch = 0; ch < blockChannels; ++ch)
-        {
-            const auto out = detectorValue (ch, s) * (linkedThisBlock ? 1.0f : balanceGain[ch]);
-            detectorLevel[ch] = out;
-            channelData[ch][s] = out;
-
-            if (metersThisBlock)
-                feedMeters (ch, 0.0f, std::abs (out), wetRamp.current + dryCurrent);
-        }
-    }
+    runBlock (buffer.getNumSamples(),
+              [this] (int s) { sample_LR_Audition (s); },
+              [this] (int s, int n)
+              {
+                  if (linkedThisBlock)
+                      stretch_LR_Audition<true> (s, n);
+                  else
+                      stretch_LR_Audition<false> (s, n);
+              });
 }
 
 void ZephTeskAudioProcessor::peak_MS_Audition (juce::AudioBuffer<float>& buffer)
 {
-    const auto numSamples = buffer.getNumSamples();
+    runBlock (buffer.getNumSamples(),
+              [this] (int s) { sample_MS_Audition (s); },
+              [this] (int s, int n)
+              {
+                  if (linkedThisBlock)
+                      stretch_MS_Audition<true> (s, n);
+                  else
+                      stretch_MS_Audition<false> (s, n);
+              });
+}
 
-    for (int s = 0; s < numSamples; ++s)
+//==============================================================================
+// One sample, while ramps run.
+
+template <bool Linked, bool Feedback>
+void ZephTeskAudioProcessor::sample_LR (int s) noexcept
+{
+    if constexpr (Linked)
+        collectLinked_LR<Feedback> (s);
+
+    const auto audioGain = audioInputRamp.current;
+    const auto wet = wetRamp.current;
+    const auto dry = dryCurrent;
+    const auto wetGain = wet * outputRamp.current;
+    const auto master = masterRamp.current;
+
+    for (int ch = 0; ch < blockChannels; ++ch)
     {
-        if (anyRampActive)
-            applyRamp();
+        const auto x = Linked ? notUnlinked_LR (ch, s) : unlinked_LR<Feedback> (ch, s);
 
-        const auto h = detectorInputRamp.current * 0.5f;
-        const auto first = h * filteredDetector (0, s);
-        const auto second = h * filteredDetector (1, s);
-        detectorLevel[0] = first;
-        detectorLevel[1] = second;
-        midSum = first + second;
-        sideSum = first - second;
-
-        if (! linkedThisBlock)
-        {
-            sideSum *= balanceGain[1];
-            midSum *= balanceGain[0];
-        }
-
-        channelData[0][s] = midSum + sideSum;
-        channelData[1][s] = midSum - sideSum;
+        // The dry path takes the input before the input gain.
+        const auto a = audioGain * x;
+        const auto out = (a * wetGain * channelGain[ch] + x * dry) * master;
+        channelData[ch][s] = out;
 
         if (metersThisBlock)
+            feedMeters (ch, meterShowsDetector ? std::abs (detectorLevel[ch]) : std::abs (a),
+                        std::abs (out), wet * channelGain[ch] + dry);
+
+        if constexpr (Feedback)
+            channelGain[ch] = nextChannelGain[ch];
+    }
+}
+
+template <bool Linked, bool Feedback>
+void ZephTeskAudioProcessor::sample_MS (int s) noexcept
+{
+    if constexpr (Linked)
+        collectLinked_MS<Feedback> (s);
+    else
+        unlinked_MS<Feedback> (0, s);
+
+    writeMidSide (s, channelGain);
+
+    if constexpr (Feedback)
+    {
+        channelGain[0] = nextChannelGain[0];
+        channelGain[1] = nextChannelGain[1];
+    }
+}
+
+void ZephTeskAudioProcessor::sample_LR_Audition (int s) noexcept
+{
+    for (int ch = 0; ch < blockChannels; ++ch)
+    {
+        const auto out = detectorValue (ch, s) * (linkedThisBlock ? 1.0f : balanceGain[ch]);
+        detectorLevel[ch] = out;
+        channelData[ch][s] = out;
+
+        if (metersThisBlock)
+            feedMeters (ch, 0.0f, std::abs (out), wetRamp.current + dryCurrent);
+    }
+}
+
+void ZephTeskAudioProcessor::sample_MS_Audition (int s) noexcept
+{
+    const auto h = detectorInputRamp.current * 0.5f;
+    const auto first = h * filteredDetector (0, s);
+    const auto second = h * filteredDetector (1, s);
+    detectorLevel[0] = first;
+    detectorLevel[1] = second;
+    midSum = first + second;
+    sideSum = first - second;
+
+    if (! linkedThisBlock)
+    {
+        sideSum *= balanceGain[1];
+        midSum *= balanceGain[0];
+    }
+
+    channelData[0][s] = midSum + sideSum;
+    channelData[1][s] = midSum - sideSum;
+
+    if (metersThisBlock)
+    {
+        const auto gain = wetRamp.current + dryCurrent;
+        feedMeters (0, 0.0f, std::abs (midSum), gain);
+        feedMeters (1, 0.0f, std::abs (sideSum), gain);
+    }
+}
+
+//==============================================================================
+// Stretches, while no ramp runs.
+
+const float* ZephTeskAudioProcessor::detectorStretch (int ch, int start, int n) noexcept
+{
+    if (! filterOnThisBlock)
+        return detectorData[ch] + start;
+
+    sideChainFilter.process (ch, detectorData[ch] + start, filteredScratch[ch], n);
+    return filteredScratch[ch];
+}
+
+// The gains of a stretch from the detector levels in levelScratch (one lane per channel, or
+// the linked level in lane 0): feed-forward gains go straight to gainScratch; feedback gains
+// apply one sample late, so gainScratch gets the gain of the sample before, and the detector
+// hears each level together with that gain: `hear` gives the follower's input from the level
+// and gain lanes, multiplied in the routine's order.
+template <bool Linked, bool Feedback, typename Hear>
+forcedinline void ZephTeskAudioProcessor::stretchGains (int n, Hear&& hear) noexcept
+{
+    using namespace ZephSimd;
+    const int channels = juce::jmin (blockChannels, 2);
+    const bool two = channels > 1;
+    ZephCompressor::Lanes computer (compressor, Linked ? 1 : channels);
+    const auto scales = ZephVec::pair (balanceScale[0], balanceScale[1]);
+
+    if constexpr (! Feedback)
+    {
+        const float* levels[] { levelScratch[0], levelScratch[1] };
+        float* gains[] { gainScratch[0], gainScratch[1] };
+        computer.process (levels, gains, n);
+
+        if constexpr (Linked)
+            inFours (n, [&] (int i, int)
+            {
+                const auto g = ZephVec::load (gainScratch[0] + i);
+                linkedGain (g, balanceScale[1]).store (gainScratch[1] + i);
+                linkedGain (g, balanceScale[0]).store (gainScratch[0] + i);
+            });
+
+        for (int ch = 0; ch < channels; ++ch)
+            channelGain[ch] = gainScratch[ch][n - 1];
+    }
+    else if constexpr (Linked)
+    {
+        auto applied = ZephVec::pair (channelGain[0], channelGain[1]);
+        auto memory = ZephVec (linkedGainMemory);
+
+        computer.forEachSample (n, [&] (int i, auto&& step)
         {
-            const auto gain = wetRamp.current + dryCurrent;
-            feedMeters (0, 0.0f, std::abs (midSum), gain);
-            feedMeters (1, 0.0f, std::abs (sideSum), gain);
+            gainScratch[0][i] = applied.lane0();
+            gainScratch[1][i] = applied.lane1();
+            memory = step (hear (ZephVec (levelScratch[0][i]), memory));
+            applied = linkedGain (memory, scales);
+        });
+
+        linkedGainMemory = memory.lane0();
+        nextChannelGain[0] = channelGain[0] = applied.lane0();
+        nextChannelGain[1] = channelGain[1] = applied.lane1();
+    }
+    else
+    {
+        auto applied = two ? ZephVec::pair (channelGain[0], channelGain[1]) : ZephVec (channelGain[0]);
+
+        computer.forEachSample (n, [&] (int i, auto&& step)
+        {
+            gainScratch[0][i] = applied.lane0();
+            gainScratch[1][i] = applied.lane1();
+            const auto levels = two ? ZephVec::pair (levelScratch[0][i], levelScratch[1][i]) : ZephVec (levelScratch[0][i]);
+            applied = step (hear (levels, applied));
+        });
+
+        for (int ch = 0; ch < channels; ++ch)
+            nextChannelGain[ch] = channelGain[ch] = ch == 0 ? applied.lane0() : applied.lane1();
+    }
+}
+
+template <bool Linked, bool Feedback>
+void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
+{
+    using namespace ZephSimd;
+    const auto detectorGain = detectorInputRamp.current;
+    const auto audioGain = audioInputRamp.current;
+    const auto wet = wetRamp.current;
+    const auto dry = dryCurrent;
+    const auto output = outputRamp.current;
+    const auto wetGain = wet * output;
+    const auto master = masterRamp.current;
+
+    // Detector levels; a linked detector hears the loudest detector channel.
+    if constexpr (Linked)
+    {
+        const auto* first = detectorStretch (0, start, n);
+        const auto* second = detectorChannels > 1 ? detectorStretch (1, start, n) : nullptr;
+
+        inFours (n, [&] (int i, int count)
+        {
+            auto peak = peakOf (0.0f, abs (detectorGain * loadUpTo (first + i, count)));
+            if (second != nullptr)
+                peak = peakOf (peak, abs (detectorGain * loadUpTo (second + i, count)));
+            peak.store (levelScratch[0] + i);
+        });
+    }
+    else
+    {
+        for (int ch = 0; ch < blockChannels; ++ch)
+        {
+            const auto* y = detectorStretch (ch, start, n);
+            const auto balance = balanceGain[ch];
+            inFours (n, [&] (int i, int count) { abs (detectorGain * loadUpTo (y + i, count) * balance).store (levelScratch[ch] + i); });
         }
     }
+
+    stretchGains<Linked, Feedback> (n, [output] (ZephVec level, ZephVec gain) { return level * gain * output; });
+
+    for (int ch = 0; ch < blockChannels; ++ch)
+    {
+        auto* x = channelData[ch] + start;
+        inFours (n, [&] (int i, int count)
+        {
+            // The dry path takes the input before the input gain.
+            const auto in = loadUpTo (x + i, count);
+            const auto a = audioGain * in;
+            const auto g = ZephVec::load (gainScratch[ch] + i);
+            storeUpTo ((a * wetGain * g + in * dry) * master, x + i, count);
+            if (metersThisBlock)
+                abs (a).store (meterScratch[ch] + i);
+        });
+    }
+
+    if (metersThisBlock)
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < blockChannels; ++ch)
+                feedMeters (ch, meterShowsDetector ? std::abs (levelScratch[Linked ? 0 : ch][i]) : meterScratch[ch][i],
+                            std::abs (channelData[ch][start + i]), wet * gainScratch[ch][i] + dry);
+
+    for (int ch = 0; ch < (Linked ? 2 : blockChannels); ++ch)
+        detectorLevel[ch] = levelScratch[Linked ? 0 : ch][n - 1];
+}
+
+template <bool Linked, bool Feedback>
+void ZephTeskAudioProcessor::stretch_MS (int start, int n) noexcept
+{
+    using namespace ZephSimd;
+    const auto detectorGain = detectorInputRamp.current;
+    const auto audioGain = audioInputRamp.current;
+    const auto wet = wetRamp.current;
+    const auto dry = dryCurrent;
+    const auto output = outputRamp.current;
+    const auto master = masterRamp.current;
+    const auto* y0 = detectorStretch (0, start, n);
+    const auto* y1 = detectorStretch (1, start, n);
+
+    // The mid feeds the follower of channel 0, the side that of channel 1; linked, the louder
+    // of the two feeds channel 0's, and the mid and side levels are kept for the meters.
+    inFours (n, [&] (int i, int count)
+    {
+        const auto h0 = 0.5f * (detectorGain * loadUpTo (y0 + i, count));
+        const auto h1 = 0.5f * (detectorGain * loadUpTo (y1 + i, count));
+
+        if constexpr (Linked)
+        {
+            const auto dM = abs (h0 + h1);
+            const auto dS = abs (h0 - h1);
+            peakOf (dM, dS).store (levelScratch[0] + i);
+            dM.store (meterScratch[0] + i);
+            dS.store (meterScratch[1] + i);
+        }
+        else
+        {
+            abs ((h0 + h1) * balanceGain[0]).store (levelScratch[0] + i);
+            abs ((h0 - h1) * balanceGain[1]).store (levelScratch[1] + i);
+        }
+    });
+
+    stretchGains<Linked, Feedback> (n, [output] (ZephVec level, ZephVec gain)
+    {
+        if constexpr (Linked)
+            return level * gain * output;
+        else
+            return output * gain * level;
+    });
+
+    const float* detectorLevels[] { Linked ? meterScratch[0] : levelScratch[0], Linked ? meterScratch[1] : levelScratch[1] };
+    detectorLevel[0] = detectorLevels[0][n - 1];
+    detectorLevel[1] = detectorLevels[1][n - 1];
+
+    auto* x0 = channelData[0] + start;
+    auto* x1 = channelData[1] + start;
+    const auto m = audioGain * output;
+
+    inFours (n, [&] (int i, int count)
+    {
+        const auto in0 = loadUpTo (x0 + i, count);
+        const auto in1 = loadUpTo (x1 + i, count);
+        const auto mid = (in0 + in1) * 0.5f;
+        const auto side = (in0 - in1) * 0.5f;
+        const auto wetMidNow = mid * m * ZephVec::load (gainScratch[0] + i);
+        const auto wetSideNow = m * side * ZephVec::load (gainScratch[1] + i);
+        storeUpTo (((wetSideNow + wetMidNow) * wet + (side + mid) * dry) * master, x0 + i, count);
+        storeUpTo (((wetMidNow - wetSideNow) * wet + (mid - side) * dry) * master, x1 + i, count);
+
+        if (! metersThisBlock && count > 4)
+            return;
+
+        // The mid on channel 0 and the side on channel 1, each with the gain applied to it.
+        float values[4][4];
+        mid.store (values[0]);
+        side.store (values[1]);
+        wetMidNow.store (values[2]);
+        wetSideNow.store (values[3]);
+        const auto samples = juce::jmin (count, 4);
+
+        if (metersThisBlock)
+            for (int j = 0; j < samples; ++j)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const auto X = values[ch][j];
+                    const auto W = values[2 + ch][j];
+                    feedMeters (ch, meterShowsDetector ? std::abs (detectorLevels[ch][i + j]) : std::abs (X * audioGain),
+                                std::abs ((W * wet + X * dry) * master), wet * gainScratch[ch][i + j] + dry);
+                }
+
+        if (count <= 4)
+        {
+            midSum = values[0][samples - 1];
+            sideSum = values[1][samples - 1];
+            wetMid = values[2][samples - 1];
+            wetSide = values[3][samples - 1];
+        }
+    });
+}
+
+template <bool Linked>
+void ZephTeskAudioProcessor::stretch_LR_Audition (int start, int n) noexcept
+{
+    using namespace ZephSimd;
+    const auto detectorGain = detectorInputRamp.current;
+    const auto gain = wetRamp.current + dryCurrent;
+
+    // Every detector channel first: the detector bus may be the one the output overwrites.
+    const float* y[2] {};
+    for (int ch = 0; ch < blockChannels; ++ch)
+        y[ch] = detectorStretch (ch, start, n);
+
+    for (int ch = 0; ch < blockChannels; ++ch)
+    {
+        const auto balance = Linked ? 1.0f : balanceGain[ch];
+        inFours (n, [&] (int i, int count) { (detectorGain * loadUpTo (y[ch] + i, count) * balance).store (levelScratch[ch] + i); });
+    }
+
+    for (int ch = 0; ch < blockChannels; ++ch)
+    {
+        std::copy (levelScratch[ch], levelScratch[ch] + n, channelData[ch] + start);
+        detectorLevel[ch] = levelScratch[ch][n - 1];
+    }
+
+    if (metersThisBlock)
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < blockChannels; ++ch)
+                feedMeters (ch, 0.0f, std::abs (levelScratch[ch][i]), gain);
+}
+
+template <bool Linked>
+void ZephTeskAudioProcessor::stretch_MS_Audition (int start, int n) noexcept
+{
+    using namespace ZephSimd;
+    const auto h = detectorInputRamp.current * 0.5f;
+    const auto gain = wetRamp.current + dryCurrent;
+    const auto* y0 = detectorStretch (0, start, n);
+    const auto* y1 = detectorStretch (1, start, n);
+
+    inFours (n, [&] (int i, int count)
+    {
+        const auto first = h * loadUpTo (y0 + i, count);
+        const auto second = h * loadUpTo (y1 + i, count);
+        auto mid = first + second;
+        auto side = first - second;
+
+        if constexpr (! Linked)
+        {
+            side = side * balanceGain[1];
+            mid = mid * balanceGain[0];
+        }
+
+        mid.store (levelScratch[0] + i);
+        side.store (levelScratch[1] + i);
+        first.store (meterScratch[0] + i);
+        second.store (meterScratch[1] + i);
+    });
+
+    inFours (n, [&] (int i, int count)
+    {
+        const auto mid = ZephVec::load (levelScratch[0] + i);
+        const auto side = ZephVec::load (levelScratch[1] + i);
+        storeUpTo (mid + side, channelData[0] + start + i, count);
+        storeUpTo (mid - side, channelData[1] + start + i, count);
+    });
+
+    if (metersThisBlock)
+        for (int i = 0; i < n; ++i)
+        {
+            feedMeters (0, 0.0f, std::abs (levelScratch[0][i]), gain);
+            feedMeters (1, 0.0f, std::abs (levelScratch[1][i]), gain);
+        }
+
+    detectorLevel[0] = meterScratch[0][n - 1];
+    detectorLevel[1] = meterScratch[1][n - 1];
+    midSum = levelScratch[0][n - 1];
+    sideSum = levelScratch[1][n - 1];
 }
 
 //==============================================================================

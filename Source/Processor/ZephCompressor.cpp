@@ -6,24 +6,6 @@ namespace
 {
     constexpr auto relaxed = std::memory_order_relaxed;
 
-    // Division of the automatic release that never yields infinity or NaN: the release
-    // steps clamp the huge results to the fast coefficient.
-    float guardedDivide (float a, float b) noexcept
-    {
-        constexpr float huge = 3.4028235e37f;
-
-        if (a == b)
-            return 1.0f;
-
-        const auto sign = ((a < 0.0f) != (b < 0.0f)) ? -1.0f : 1.0f;
-
-        if (std::abs (b) < 1.1754944e-37f)
-            return sign * huge;
-
-        const auto q = a / b;
-        return std::abs (q) > huge ? sign * huge : q;
-    }
-
     float timeCoefficient (float diode, float ms, float fs) noexcept
     {
         return ms >= 0.001f ? std::exp (diode / (ms * 0.001f * fs)) : 0.0f;
@@ -99,95 +81,135 @@ void Compressor_ALG::prepCoefficients() noexcept
         }
     }
 
-    lineGainScale.exchange (ZephLevel::pow10 (4.8f * (s + m * T - 1.0f)));
     kneeStartAmp.exchange (ZephLevel::fromNormalised (kneeStartIn.load (relaxed)));
     kneeEndAmp.exchange (ZephLevel::fromNormalised (kneeEndIn.load (relaxed)));
+    makeCurve();
+}
+
+// The curve in the log domain. With n = c l + 1 (l = log2 x, c = 0.20833334 log10 2) and
+// E = (4.8 y - 4.8) log2 10 = g (y - 1): the line y = s n + o gives E = g c s l + g (s + o - 1);
+// the knee y = Q - (n - P)^2 / K gives E = -g c^2 / K (l - lP)^2 + g (Q - 1) with
+// lP = (P - 1) / c, which stays accurate in float however narrow the knee.
+void Compressor_ALG::makeCurve() noexcept
+{
+    constexpr double c = 0.20833334f * 0.30102999566398120;
+    constexpr double g = 4.8 * 3.32192809488736235;
+
+    const auto s = (double) lineSlope.load (relaxed);
+    const auto o = (double) lineOffset.load (relaxed);
+    const auto K = (double) effectiveKnee.load (relaxed);
+    const auto T = (double) treshold.load (relaxed);
+
+    ZephCurve next = curve;
+    next.startAmp = kneeStartAmp.load (relaxed);
+    next.endAmp = kneeEndAmp.load (relaxed);
+    next.floorLog = (float) (-1.0 / c);
+    next.lineSlope = (float) (g * c * s);
+    next.lineConstant = (float) (g * (s + o - 1.0));
+
+    if (K >= 0.001f && T < 0.001f)
+    {
+        // The knee is the line itself.
+        next.kneeCentre = 0.0f;
+        next.kneeSquare = 0.0f;
+        next.kneeLinear = next.lineSlope;
+        next.kneeConstant = next.lineConstant;
+    }
+    else if (K >= 0.001f)
+    {
+        const auto P = (double) kneeVertexIn.load (relaxed);
+        const auto Q = (double) kneeVertexOut.load (relaxed);
+        next.kneeCentre = (float) ((P - 1.0) / c);
+        next.kneeSquare = (float) (-g * c * c / K);
+        next.kneeLinear = 0.0f;
+        next.kneeConstant = (float) (g * (Q - 1.0));
+    }
+
+    curve = next;
 }
 
 //==============================================================================
 void Follower_ALG::autoReleaseAttack (float state, int ch) noexcept
 {
-    const auto f = fastCoef;
-    const auto s = slowCoef;
-
     blendExponent = blendExponentSetting;
-    const auto k = blendExponent;
-
-    lastAttackState[ch] = state;
-    const auto A = ZephLevel::pow10 (state * k);
-    const auto B = ZephLevel::pow10 (releaseStartState[ch] * k);
-
-    const auto t = guardedDivide (A * f - B * s, coefDifference);
-    const auto v = guardedDivide (A - t, s);
-    blendOffset[ch] = t;
-    blendScale[ch] = v;
-    releaseCoefNow[ch] = guardedDivide (A - t, v);
+    auto lanes = loadLanes (true, ch, ch);
+    autoReleaseAttacked (lanes, settings(), state, ZephMask::all());
+    storeLane (lanes, true, 0, ch);
 }
 
-// Release longer than the 35 ms fast release: the coefficient glides from the set release
-// towards the fast one as the state approaches where the previous release ended.
-void Follower_ALG::releaseLonger (float& X, float x, int ch) noexcept
+template <ZephFollowerStep kind>
+void Follower_ALG::autoReleaseStep (bool gainFollower, float target, int ch) noexcept
 {
-    const auto f = fastCoef;
-    const auto c = releaseCoefNow[ch];
-    X = (X - x) * c + x;
-
-    float next = f;
-
-    if (c > f)
-    {
-        next = guardedDivide (ZephLevel::pow10 (blendExponent * X) - blendOffset[ch], blendScale[ch]);
-        if (next > 1.0f || next < f)
-            next = f;
-    }
-    else
-    {
-        releaseStartState[ch] = X;
-    }
-
-    releaseCoefNow[ch] = next;
-}
-
-void Follower_ALG::releaseShorter (float& X, float x, int ch) noexcept
-{
-    const auto f = fastCoef;
-    const auto c = releaseCoefNow[ch];
-    X = (X - x) * c + x;
-
-    float next = f;
-
-    if (c >= f)
-    {
-        releaseStartState[ch] = X;
-    }
-    else
-    {
-        next = guardedDivide (ZephLevel::pow10 (blendExponent * X) - blendOffset[ch], blendScale[ch]);
-        if (next > 1.0f || next > f)
-            next = f;
-    }
-
-    releaseCoefNow[ch] = next;
+    auto lanes = loadLanes (gainFollower, ch, ch);
+    lanes.state = autoReleased<kind> (lanes, settings(), target, ZephMask::all());
+    storeLane (lanes, gainFollower, 0, ch);
 }
 
 void Follower_ALG::calcAutoReleaseENV_KNOB_MORE_THAN_10ms (const float& target, const int& ch) noexcept
 {
-    releaseLonger (levelState[ch], target, ch);
+    autoReleaseStep<ZephFollowerStep::autoLonger> (false, target, ch);
 }
 
 void Follower_ALG::calcAutoReleaseGR_KNOB_MORE_THAN_10ms (const float& target, const int& ch) noexcept
 {
-    releaseLonger (gainState[ch], target, ch);
+    autoReleaseStep<ZephFollowerStep::autoLonger> (true, target, ch);
 }
 
 void Follower_ALG::calcAutoReleaseENV_KNOB_LESS_THAN_10ms (const float& target, const int& ch) noexcept
 {
-    releaseShorter (levelState[ch], target, ch);
+    autoReleaseStep<ZephFollowerStep::autoShorter> (false, target, ch);
 }
 
 void Follower_ALG::calcAutoReleaseGR_KNOB_LESS_THAN_10ms (const float& target, const int& ch) noexcept
 {
-    releaseShorter (gainState[ch], target, ch);
+    autoReleaseStep<ZephFollowerStep::autoShorter> (true, target, ch);
+}
+
+//==============================================================================
+ZephFollowerLanes Follower_ALG::loadLanes (bool gainFollower, int a, int b) const noexcept
+{
+    const auto* state = gainFollower ? gainState : levelState;
+    ZephFollowerLanes lanes;
+    lanes.state = ZephVec::pair (state[a], state[b]);
+    lanes.hold = ZephVec::pair ((float) holdCounter[a], (float) holdCounter[b]);
+    lanes.coefNow = ZephVec::pair (releaseCoefNow[a], releaseCoefNow[b]);
+    lanes.startState = ZephVec::pair (releaseStartState[a], releaseStartState[b]);
+    lanes.lastAttack = ZephVec::pair (lastAttackState[a], lastAttackState[b]);
+    lanes.scale = ZephVec::pair (blendScale[a], blendScale[b]);
+    lanes.offset = ZephVec::pair (blendOffset[a], blendOffset[b]);
+    return lanes;
+}
+
+void Follower_ALG::storeLane (const ZephFollowerLanes& lanes, bool gainFollower, int lane, int ch) noexcept
+{
+    const auto get = [lane] (ZephVec v) { return lane == 0 ? v.lane0() : v.lane1(); };
+
+    (gainFollower ? gainState : levelState)[ch] = get (lanes.state);
+    holdCounter[ch] = (int) get (lanes.hold);
+    releaseCoefNow[ch] = get (lanes.coefNow);
+    releaseStartState[ch] = get (lanes.startState);
+    lastAttackState[ch] = get (lanes.lastAttack);
+    blendScale[ch] = get (lanes.scale);
+    blendOffset[ch] = get (lanes.offset);
+
+    if ((_mm_movemask_ps (lanes.attacked.bits) >> lane) & 1)
+        blendExponent = blendExponentSetting;
+}
+
+ZephFollowerSettings Follower_ALG::settings() const noexcept
+{
+    return { attackCoef, releaseCoef, (float) holdSamples, fastCoef, slowCoef, coefDifference, blendExponent, blendExponentSetting };
+}
+
+ZephFollowerStep Follower_ALG::stepKind() const noexcept
+{
+    if (autoReleaseEngaged)
+    {
+        const bool longer = grAutoReleaseStep == &Follower_ALG::calcAutoReleaseGR_KNOB_MORE_THAN_10ms;
+        return longer ? ZephFollowerStep::autoLonger : ZephFollowerStep::autoShorter;
+    }
+
+    return holdSamples > 0 || holdCounter[0] > 0 || holdCounter[1] > 0 ? ZephFollowerStep::general : ZephFollowerStep::plain;
 }
 
 //==============================================================================
@@ -285,5 +307,77 @@ void ZephCompressor::setFollowerMode (int mode) noexcept
             levelState[ch] = 0.0f;
             releaseStartState[ch] = 0.0f;
         }
+    }
+}
+
+//==============================================================================
+void ZephCompressor::Lanes::process (const float* const* levels, float* const* gains, int n) noexcept
+{
+    using Step = ZephFollowerStep;
+
+    const auto dispatch = [&] (auto follower)
+    {
+        constexpr bool gain = decltype (follower)::value;
+        switch (kind)
+        {
+            case Step::plain:       processBlock<gain, Step::plain> (levels, gains, n); break;
+            case Step::general:     processBlock<gain, Step::general> (levels, gains, n); break;
+            case Step::autoLonger:  processBlock<gain, Step::autoLonger> (levels, gains, n); break;
+            case Step::autoShorter: processBlock<gain, Step::autoShorter> (levels, gains, n); break;
+        }
+    };
+
+    if (gainFollower)
+        dispatch (std::true_type());
+    else
+        dispatch (std::false_type());
+}
+
+// Four samples at a time: the curve for four samples of each channel in one go, then the
+// follower steps, both channels side by side. The gain follower's curve comes before its
+// follower, the level follower's after it.
+template <bool GainFollower, ZephFollowerStep kind>
+void ZephCompressor::Lanes::processBlock (const float* const* levels, float* const* gains, int n) noexcept
+{
+    using ZephSimd::Interleaved;
+    const bool two = channels > 1;
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+    {
+        auto first = ZephVec::load (levels[0] + i);
+        auto second = two ? ZephVec::load (levels[1] + i) : first;
+
+        if constexpr (GainFollower)
+        {
+            first = curve.gain (first);
+            second = two ? curve.gain (second) : first;
+        }
+
+        auto samples = two ? Interleaved::of (first, second) : Interleaved::of (first);
+        for (auto& v : samples.sample)
+            v = step<GainFollower, kind> (v);
+
+        first = samples.first();
+        second = samples.second();
+
+        if constexpr (! GainFollower)
+        {
+            first = curve.gain (first);
+            second = two ? curve.gain (second) : first;
+        }
+
+        first.store (gains[0] + i);
+        if (two)
+            second.store (gains[1] + i);
+    }
+
+    for (; i < n; ++i)
+    {
+        const auto level = two ? ZephVec::pair (levels[0][i], levels[1][i]) : ZephVec (levels[0][i]);
+        const auto gain = sample<GainFollower, kind> (level);
+        gains[0][i] = gain.lane0();
+        if (two)
+            gains[1][i] = gain.lane1();
     }
 }

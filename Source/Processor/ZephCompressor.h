@@ -5,19 +5,53 @@
 // program-dependent release (Follower_ALG). The processor keeps one for the audio path and a
 // display copy for the graph whose follower coefficients stay 0, so sampling it gives the
 // static curve.
+//
+// The maths runs on lanes (ZephVec): one channel per call for calcAttenuator, both channels of
+// a sample side by side for the engine's stretches, four samples of a channel at once for the
+// curve. One set of functions serves all of them, so every path gives the same numbers.
 
 #include "Processor/ZephConstants.h"
+#include "Processor/ZephVector.h"
 
 #include <atomic>
 #include <cmath>
 
 namespace ZephLevel
 {
-    // 10^z through exp2, which is cheaper than pow.
-    inline float pow10 (float z) noexcept { return std::exp2 (z * 3.321928f); }
+    inline float pow10 (float z) noexcept { return ZephSimd::pow10 (z); }
 
-    inline float fromNormalised (float n) noexcept { return pow10 (4.8f * n - 4.8f); }
+    inline float fromNormalised (float n) noexcept { return (float) std::pow (10.0, 4.8 * (double) n - 4.8); }
 }
+
+//==============================================================================
+// The static curve as it is evaluated, in the log domain: with l = log2 x, the gain is 2^(E - l),
+// E a parabola of l in the knee and a line above it (E = (4.8 y - 4.8) log2 10 for the output
+// level y of the normalised curve). Inside E the level floor holds l at floorLog (n = 0),
+// while the division by x stays exact. Plain values: the owner of the curve is its only reader.
+struct ZephCurve
+{
+    float startAmp = 1.0f, endAmp = 1.0f;   // the knee's amplitudes
+    float floorLog = -15.945297f;
+    float kneeCentre = 0.0f, kneeSquare = 0.0f, kneeLinear = 0.0f, kneeConstant = 0.0f;   // E = (sq d + lin) d + c, d = l - centre
+    float lineSlope = 1.0f, lineConstant = 0.0f;                                          // E = slope l + c
+
+    // Gain factor of each lane's amplitude; 1 below the knee, where no power is computed.
+    ZephVec gain (ZephVec x) const noexcept
+    {
+        using namespace ZephSimd;
+        const auto above = x >= endAmp;
+        const auto applies = (x > startAmp) | above;
+        if (! applies.any())
+            return 1.0f;
+
+        const auto l = log2 (x);
+        const auto lc = max (l, floorLog);
+        const auto d = lc - kneeCentre;
+        const auto knee = (kneeSquare * d + kneeLinear) * d + kneeConstant;
+        const auto line = lineSlope * lc + lineConstant;
+        return select (applies, exp2 (select (above, line, knee) - l), 1.0f);
+    }
+};
 
 //==============================================================================
 struct Compressor_ALG
@@ -40,21 +74,48 @@ struct Compressor_ALG
     std::atomic<float> kneeA { 0.0f }, kneeB { 1.0f }, kneeC { 0.0f };
     std::atomic<float> lineSlope { 1.0f }, lineOffset { 0.0f };
     std::atomic<float> kneeStartAmp { 1.0f }, kneeEndAmp { 1.0f };
-    // Above the knee the gain is lineGainScale * x^(lineSlope - 1): one power per sample.
-    std::atomic<float> lineGainScale { 1.0f };
+
+    // The curve in the form it is evaluated, made with the fields above by prepCoefficients on
+    // the thread that owns this instance (the audio thread for the audio copy), so that the
+    // samples read plain values.
+    ZephCurve curve;
 
     void setTreshold (const float& t) noexcept;
     void setRatio (const float& r) noexcept;
     void prepCoefficients() noexcept;
 
     // Gain factor of the static curve for one amplitude; 1 below the knee.
-    float staticGain (float x) const noexcept;
+    float staticGain (float x) const noexcept { return curve.gain (x).lane0(); }
 
 private:
     void deriveFromRatio() noexcept;
+    void makeCurve() noexcept;
 };
 
 //==============================================================================
+// The follower's per-channel state for up to four lanes, taken out of Follower_ALG for a
+// stretch of samples and put back after it; the hold count is a float, exact at any length.
+struct ZephFollowerLanes
+{
+    ZephVec state, hold;
+    ZephVec coefNow, startState, lastAttack, scale, offset;   // automatic release
+    ZephMask attacked { _mm_setzero_ps() };                    // lanes that made an attack step with it
+};
+
+// The follower's settings for a stretch, as lanes.
+struct ZephFollowerSettings
+{
+    ZephVec attackCoef, releaseCoef, holdSamples;
+    ZephVec fastCoef, slowCoef, coefDifference;
+    ZephVec blendExponent, blendExponentSetting;
+};
+
+// How a follower step is made: `plain` has no hold, no automatic release and no clamp, which
+// changes nothing while every target and state lies in [0, 1] (gain) or [0, 99] (level), since
+// each step then lands between the two; `general` has all of the plain release's rules; the
+// other two add the automatic release with a set release longer or shorter than the fast one.
+enum class ZephFollowerStep { plain, general, autoLonger, autoShorter };
+
 struct Follower_ALG
 {
     using ReleaseStep = void (Follower_ALG::*) (const float&, const int&);
@@ -90,7 +151,8 @@ struct Follower_ALG
     void calcAutoReleaseENV_KNOB_LESS_THAN_10ms (const float& target, const int& channel) noexcept;
     void calcAutoReleaseGR_KNOB_LESS_THAN_10ms (const float& target, const int& channel) noexcept;
 
-    // Called after every attack step while the automatic release is engaged.
+    // The attack bookkeeping of the automatic release for one channel's state after an
+    // attack step.
     void autoReleaseAttack (float state, int channel) noexcept;
 
     // Coefficients from times (ms) at sample rate fs; the block calls these when a parameter
@@ -101,10 +163,51 @@ struct Follower_ALG
     void setDiode (float value, float fs) noexcept;
     void setAutoRelease (bool on, float fs) noexcept;
 
+    //==========================================================================
+    // Lanes: lanes 0 and 2 hold channel `first`, lanes 1 and 3 channel `second`; storeLane
+    // puts one lane back into one channel (and, after an attack step of the automatic
+    // release, takes the blend exponent from its setting).
+    ZephFollowerLanes loadLanes (bool gainFollower, int first, int second) const noexcept;
+    void storeLane (const ZephFollowerLanes&, bool gainFollower, int lane, int channel) noexcept;
+    ZephFollowerSettings settings() const noexcept;
+    ZephFollowerStep stepKind() const noexcept;
+
+    // The settings for a stretch of several samples: once a stretch has made an attack step,
+    // the blend exponent is its setting; before that the release coefficient is the fast one
+    // whatever the exponent (no attack has set the blend yet), so the setting serves throughout.
+    ZephFollowerSettings stretchSettings() const noexcept
+    {
+        auto k = settings();
+        k.blendExponent = k.blendExponentSetting;
+        return k;
+    }
+
+    // One follower step of every lane towards its target (the static gain for the gain
+    // follower, the level for the level follower).
+    template <bool GainFollower, ZephFollowerStep kind>
+    static ZephVec step (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target) noexcept;
+
+    // The two halves of the automatic release, in the lanes of a mask: a release step, which
+    // returns the new states, and the bookkeeping after an attack step to `state`.
+    template <ZephFollowerStep kind>
+    static ZephVec autoReleased (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target, ZephMask releasing) noexcept;
+    static void autoReleaseAttacked (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec state, ZephMask attack) noexcept;
+
+    // True when, without hold, a plain step gives what a general one would: every target and
+    // state lies within the range that a step cannot leave.
+    template <bool GainFollower>
+    static bool plainStepHolds (const ZephFollowerLanes& lanes, ZephVec target) noexcept
+    {
+        const float top = GainFollower ? 1.0f : 99.0f;
+        const auto inside = [top] (ZephVec v) { return (v >= 0.0f) & (v <= top); };
+        return (inside (target) & inside (lanes.state)).every();
+    }
+
 private:
     void deriveAutoRelease (float fs) noexcept;
-    void releaseLonger (float& state, float target, int channel) noexcept;
-    void releaseShorter (float& state, float target, int channel) noexcept;
+
+    template <ZephFollowerStep kind>
+    void autoReleaseStep (bool gainFollower, float target, int channel) noexcept;
 };
 
 //==============================================================================
@@ -117,105 +220,232 @@ struct ZephCompressor : Compressor_ALG, Follower_ALG
     // Stores a new follower mode and, when it differs, resets the first channelCount states.
     void setFollowerMode (int mode) noexcept;
 
-private:
-    // A state above 100 or not a number restarts at 1, a negative one at 0.
-    static void clampState (float& state) noexcept
-    {
-        if (! (state <= 100.0f))
-            state = 1.0f;
-        else if (state < 0.0f)
-            state = 0.0f;
-    }
+    class Lanes;
 };
 
 //==============================================================================
-// Gain = 10^(4.8 y - 4.8) / x. On the line y = n s + m T, with 4.8 n = log10 x + 4.8, this is
-// x^(s - 1) 10^(4.8 (s + m T - 1)): a single power. In the knee, base 2 saves the division.
-forcedinline float Compressor_ALG::staticGain (float x) const noexcept
+// The gain computer over a stretch of samples in which only the signal changes: the curve,
+// the follower's mode, settings and kind of step are taken once, and the channels run side
+// by side as lanes (lane 0 channel 0, lane 1 channel 1). The states go back at the end.
+class ZephCompressor::Lanes
 {
-    constexpr auto relaxed = std::memory_order_relaxed;
-    constexpr float log10Of2 = 0.30103f;
-    constexpr float log2Of10 = 3.321928f;
-
-    const auto startAmp = kneeStartAmp.load (relaxed);
-    const auto endAmp = kneeEndAmp.load (relaxed);
-
-    if (x > startAmp && x < endAmp)
+public:
+    Lanes (ZephCompressor& c, int numChannels) noexcept
+        : compressor (c),
+          channels (numChannels),
+          gainFollower (c.followerMode.load (std::memory_order_relaxed) != 0),
+          kind (c.stepKind()),
+          curve (c.curve),
+          settings (c.stretchSettings()),
+          lanes (c.loadLanes (gainFollower, 0, numChannels > 1 ? 1 : 0))
     {
-        const auto l = std::log2 (x);
-        const auto n = x >= _LOWEST_DBA ? l * (log10Of2 * 0.20833334f) + 1.0f : 0.0f;
-        const auto y = (kneeA.load (relaxed) * n + kneeB.load (relaxed)) * n + kneeC.load (relaxed);
-        return std::exp2 ((4.8f * y - 4.8f) * log2Of10 - l);
     }
 
-    if (x >= endAmp && x > 0.0f)
+    ~Lanes()
     {
-        // Below the floor the level counts as the floor (n = 0).
-        if (x < _LOWEST_DBA)
-            return ZephLevel::fromNormalised (lineOffset.load (relaxed)) / x;
-
-        return lineGainScale.load (relaxed) * std::pow (x, lineSlope.load (relaxed) - 1.0f);
+        for (int ch = 0; ch < channels && ch < 2; ++ch)
+            compressor.storeLane (lanes, gainFollower, ch, ch);
     }
 
-    return 1.0f;
+    // Feed-forward: gains[ch][i] for levels[ch][i], i < n, for every channel, as calcAttenuator
+    // would give them sample by sample.
+    void process (const float* const* levels, float* const* gains, int n) noexcept;
+
+    // Runs body (i, step) for i < n, where step (levels) advances every lane by one sample and
+    // returns their gains: for the feedback routines, whose levels depend on the last gain.
+    template <typename Body>
+    void forEachSample (int n, Body&& body) noexcept
+    {
+        if (gainFollower)
+            run<true> (n, body);
+        else
+            run<false> (n, body);
+    }
+
+private:
+    ZephCompressor& compressor;
+    const int channels;
+    const bool gainFollower;
+    const ZephFollowerStep kind;
+    const ZephCurve curve;
+    const ZephFollowerSettings settings;
+    ZephFollowerLanes lanes;
+
+    template <bool GainFollower, ZephFollowerStep kind>
+    forcedinline ZephVec sample (ZephVec level) noexcept
+    {
+        if constexpr (GainFollower)
+            return step<true, kind> (curve.gain (level));
+        else
+            return curve.gain (step<false, kind> (level));
+    }
+
+    template <bool GainFollower, ZephFollowerStep kind>
+    forcedinline ZephVec step (ZephVec target) noexcept
+    {
+        if constexpr (kind == ZephFollowerStep::plain)
+            if (! plainStepHolds<GainFollower> (lanes, target))
+                return Follower_ALG::step<GainFollower, ZephFollowerStep::general> (lanes, settings, target);
+
+        return Follower_ALG::step<GainFollower, kind> (lanes, settings, target);
+    }
+
+    template <bool GainFollower, typename Body>
+    void run (int n, Body& body) noexcept
+    {
+        switch (kind)
+        {
+            case ZephFollowerStep::plain:       loop<GainFollower, ZephFollowerStep::plain> (n, body); break;
+            case ZephFollowerStep::general:     loop<GainFollower, ZephFollowerStep::general> (n, body); break;
+            case ZephFollowerStep::autoLonger:  loop<GainFollower, ZephFollowerStep::autoLonger> (n, body); break;
+            case ZephFollowerStep::autoShorter: loop<GainFollower, ZephFollowerStep::autoShorter> (n, body); break;
+        }
+    }
+
+    template <bool GainFollower, ZephFollowerStep kind, typename Body>
+    void loop (int n, Body& body) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            body (i, [this] (ZephVec level) { return sample<GainFollower, kind> (level); });
+    }
+
+    template <bool GainFollower, ZephFollowerStep kind>
+    void processBlock (const float* const* levels, float* const* gains, int n) noexcept;
+};
+
+//==============================================================================
+namespace ZephFollowerMaths
+{
+    // Division of the automatic release that never yields infinity or NaN: the release clamps
+    // the huge results to the fast coefficient.
+    inline ZephVec guardedDivide (ZephVec a, ZephVec b) noexcept
+    {
+        using namespace ZephSimd;
+        constexpr float huge = 3.4028235e37f;
+        const auto signedHuge = select ((a < 0.0f) ^ (b < 0.0f), -huge, huge);
+        const auto q = a / b;
+        const auto guarded = select ((abs (b) < 1.1754944e-37f) | (abs (q) > huge), signedHuge, q);
+        return select (a == b, 1.0f, guarded);
+    }
+}
+
+// Release with the automatic release: the coefficient follows the state from the set one
+// towards the fast one, and where it reaches the fast one the state is remembered.
+template <ZephFollowerStep kind>
+forcedinline ZephVec Follower_ALG::autoReleased (ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec target, ZephMask releasing) noexcept
+{
+    using namespace ZephSimd;
+    const auto f = k.fastCoef;
+    const auto c = s.coefNow;
+    const auto released = (s.state - target) * c + target;
+    const auto blended = ZephFollowerMaths::guardedDivide (pow10 (k.blendExponent * released) - s.offset, s.scale);
+
+    ZephMask reachedFast, toFast;
+    if constexpr (kind == ZephFollowerStep::autoLonger)
+    {
+        reachedFast = andNot (releasing, c > f);
+        toFast = (blended > 1.0f) | (blended < f);
+    }
+    else
+    {
+        reachedFast = releasing & (c >= f);
+        toFast = (blended > 1.0f) | (blended > f);
+    }
+
+    s.startState = select (reachedFast, released, s.startState);
+    s.coefNow = select (releasing, select (reachedFast | toFast, f, blended), s.coefNow);
+    return released;
+}
+
+// After an attack step: the release coefficient becomes a linear function of u = 10^(k X),
+// the set coefficient at this state and the fast one at the state the last release reached.
+forcedinline void Follower_ALG::autoReleaseAttacked (ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec state, ZephMask attack) noexcept
+{
+    using namespace ZephSimd;
+    using ZephFollowerMaths::guardedDivide;
+
+    const auto blend = k.blendExponentSetting;
+    const auto A = pow10 (state * blend);
+    const auto B = pow10 (s.startState * blend);
+    const auto offset = guardedDivide (A * k.fastCoef - B * k.slowCoef, k.coefDifference);
+    const auto scale = guardedDivide (A - offset, k.slowCoef);
+
+    s.lastAttack = select (attack, state, s.lastAttack);
+    s.offset = select (attack, offset, s.offset);
+    s.scale = select (attack, scale, s.scale);
+    s.coefNow = select (attack, guardedDivide (A - offset, scale), s.coefNow);
+}
+
+template <bool GainFollower, ZephFollowerStep kind>
+forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec target) noexcept
+{
+    using namespace ZephSimd;
+    using Step = ZephFollowerStep;
+
+    const auto X = s.state;
+    const auto attack = GainFollower ? target < X : target > X;
+    // The gain follower releases only below unity, the level follower only above the floor.
+    const auto mayRelease = GainFollower ? X < 1.0f : X > _LOWEST_DBA;
+    const auto fromTarget = X - target;
+
+    if constexpr (kind == Step::plain)
+    {
+        const auto next = fromTarget * select (attack, k.attackCoef, k.releaseCoef) + target;
+        s.state = GainFollower ? next : select (attack | mayRelease, next, X);
+        return s.state;
+    }
+    else
+    {
+        const auto holding = andNot (s.hold > 0.0f, attack);
+        const auto releasing = andNot (andNot (mayRelease, attack), holding);
+        s.hold = select (attack, k.holdSamples, select (holding, s.hold - 1.0f, s.hold));
+
+        const auto attacked = fromTarget * k.attackCoef + target;
+        ZephVec released;
+
+        if constexpr (kind == Step::general)
+        {
+            released = fromTarget * k.releaseCoef + target;
+        }
+        else
+        {
+            released = autoReleased<kind> (s, k, target, releasing);
+            autoReleaseAttacked (s, k, attacked, attack);
+            s.attacked = s.attacked | attack;
+        }
+
+        const auto next = select (attack, attacked, select (releasing, released, X));
+
+        // A state above 100 or not a number restarts at 1, a negative one at 0.
+        s.state = select (next <= 100.0f, max (next, 0.0f), 1.0f);
+        return s.state;
+    }
 }
 
 forcedinline float ZephCompressor::calcAttenuator (const float& level, const int& channel) noexcept
 {
-    // Kept small enough to inline into the sample loops: the automatic release and the
-    // release steps it installs live out of line.
-    const auto x = level;
-    const auto ch = channel;
+    const bool gainFollower = followerMode.load (std::memory_order_relaxed) != 0;
+    const auto target = gainFollower ? staticGain (level) : level;
+    auto lanes = loadLanes (gainFollower, channel, channel);
+    const auto k = settings();
 
-    if (followerMode.load (std::memory_order_relaxed) != 0)
+    const auto run = [&] (auto kind) -> float
     {
-        const auto g = staticGain (x);
-        auto& G = gainState[ch];
+        constexpr auto stepKind = decltype (kind)::value;
+        if (gainFollower)
+            return step<true, stepKind> (lanes, k, target).lane0();
+        return staticGain (step<false, stepKind> (lanes, k, target).lane0());
+    };
 
-        if (g < G)
-        {
-            G = (G - g) * attackCoef + g;
-            if (autoReleaseEngaged)
-                autoReleaseAttack (G, ch);
-            holdCounter[ch] = holdSamples;
-        }
-        else if (holdCounter[ch] > 0)
-        {
-            --holdCounter[ch];
-        }
-        else if (G < 1.0f)
-        {
-            if (autoReleaseEngaged)
-                (this->*grAutoReleaseStep) (g, ch);
-            else
-                G = (G - g) * releaseCoef + g;
-        }
-
-        clampState (G);
-        return G;
+    using Step = ZephFollowerStep;
+    float gain;
+    switch (stepKind())
+    {
+        case Step::autoLonger:  gain = run (std::integral_constant<Step, Step::autoLonger>()); break;
+        case Step::autoShorter: gain = run (std::integral_constant<Step, Step::autoShorter>()); break;
+        default:                gain = run (std::integral_constant<Step, Step::general>()); break;
     }
 
-    auto& E = levelState[ch];
-
-    if (x > E)
-    {
-        E = (E - x) * attackCoef + x;
-        if (autoReleaseEngaged)
-            autoReleaseAttack (E, ch);
-        holdCounter[ch] = holdSamples;
-    }
-    else if (holdCounter[ch] > 0)
-    {
-        --holdCounter[ch];
-    }
-    else if (E > _LOWEST_DBA)
-    {
-        if (autoReleaseEngaged)
-            (this->*envAutoReleaseStep) (x, ch);
-        else
-            E = (E - x) * releaseCoef + x;
-    }
-
-    clampState (E);
-    return staticGain (E);
+    storeLane (lanes, gainFollower, 0, channel);
+    return gain;
 }

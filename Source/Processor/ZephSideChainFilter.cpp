@@ -1,6 +1,7 @@
 #include "Processor/ZephSideChainFilter.h"
 
 #include "Processor/ZephConstants.h"
+#include "Processor/ZephVector.h"
 
 #include <cmath>
 
@@ -79,6 +80,29 @@ void ZephSideChainFilter::select (int type) noexcept
         case bandPass: activeFilters = &bandPassFilters; break;
         case lowPass:  activeFilters = &lowPassFilters; break;
         default: break;
+    }
+}
+
+void ZephSideChainFilter::process (int channel, const float* in, float* out, int n) noexcept
+{
+    auto& filter = (*activeFilters)[(size_t) channel];
+
+    for (int done = 0; done < n;)
+    {
+        const float* input[] { in + done };
+        float* output[] { out + done };
+        const juce::dsp::AudioBlock<const float> inputBlock (input, 1, (size_t) (n - done));
+        juce::dsp::AudioBlock<float> outputBlock (output, 1, (size_t) (n - done));
+        filter.process (juce::dsp::ProcessContextNonReplacing<float> (inputBlock, outputBlock));
+
+        // From the first output that is not finite on, the filter starts again from rest.
+        const auto bad = ZephSimd::firstNonFinite (out + done, n - done);
+        if (bad < 0)
+            break;
+
+        out[done + bad] = 0.0f;
+        filter.reset();
+        done += bad + 1;
     }
 }
 

@@ -42,6 +42,10 @@ public:
         return 0.0f;
     }
 
+    // A stretch of one channel's samples through its active filter, as processSample would
+    // take them one by one; `in` and `out` must not overlap.
+    void process (int channel, const float* in, float* out, int n) noexcept;
+
     // Flushes tiny state values (and non-numbers) of the active pair to zero.
     void snapToZero (int channels) noexcept;
 
