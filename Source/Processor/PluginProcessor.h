@@ -294,8 +294,8 @@ private:
     template <bool Linked, bool Feedback> void stretch_MS (int start, int n) noexcept;
     template <bool Linked> void stretch_LR_Audition (int start, int n) noexcept;
     template <bool Linked> void stretch_MS_Audition (int start, int n) noexcept;
-    template <bool Linked, bool Feedback, typename Hear> void stretchGains (int n, Hear&& hear) noexcept;
-    const float* detectorStretch (int channel, int start, int n) noexcept;
+    template <bool Linked, bool Feedback> void stretchGains (int n, float hearing) noexcept;
+    void detectorStretch (int start, int n, int channels, const float** y) noexcept;
 
     alignas (16) float filteredScratch[2][stretchLength] {};
     alignas (16) float levelScratch[2][stretchLength] {};

@@ -16,13 +16,15 @@ namespace
     // Linked gains raised to balance exponents, 10^(scale * log10 g), lane by lane. The two
     // exponents the balance ends on are exact: 0 leaves the channel alone (also for g = 0,
     // where the logarithm form would give 0 * -inf), 1 passes g.
-    inline ZephVec linkedGain (ZephVec g, ZephVec scale) noexcept
+    forcedinline ZephVec linkedGain (ZephVec g, ZephVec scale) noexcept
     {
         using namespace ZephSimd;
         const auto one = scale == 1.0f;
         const auto zero = scale == 0.0f;
         if ((one | zero).every())
             return select (one, g, 1.0f);
+        if ((g == 1.0f).every())
+            return 1.0f;
 
         const auto raised = select (g > 0.0f, exp2 (log2 (g) * scale), 0.0f);
         return select (one, g, select (zero, 1.0f, raised));
@@ -92,7 +94,7 @@ forcedinline void ZephTeskAudioProcessor::collectLinked_LR (const int& s) noexce
 
     float g;
     if constexpr (Feedback)
-        g = linkedGainMemory = compressor.calcAttenuator (linkedPeak * linkedGainMemory * outputRamp.current, 0);
+        g = linkedGainMemory = compressor.calcAttenuator (linkedPeak * outputRamp.current * linkedGainMemory, 0);
     else
         g = compressor.calcAttenuator (linkedPeak, 0);
 
@@ -159,7 +161,7 @@ forcedinline void ZephTeskAudioProcessor::collectLinked_MS (const int& s) noexce
 
     float g;
     if constexpr (Feedback)
-        g = linkedGainMemory = compressor.calcAttenuator (juce::jmax (dM, dS) * linkedGainMemory * outputRamp.current, 0);
+        g = linkedGainMemory = compressor.calcAttenuator (juce::jmax (dM, dS) * outputRamp.current * linkedGainMemory, 0);
     else
         g = compressor.calcAttenuator (juce::jmax (dM, dS), 0);
 
@@ -177,7 +179,7 @@ forcedinline float ZephTeskAudioProcessor::unlinked_LR (const int& ch, const int
     detectorLevel[ch] = d;
 
     if constexpr (Feedback)
-        nextChannelGain[ch] = compressor.calcAttenuator (d * channelGain[ch] * outputRamp.current, ch);
+        nextChannelGain[ch] = compressor.calcAttenuator (d * outputRamp.current * channelGain[ch], ch);
     else
         channelGain[ch] = compressor.calcAttenuator (d, ch);
 
@@ -198,8 +200,8 @@ forcedinline void ZephTeskAudioProcessor::unlinked_MS (const int& ch, const int&
 
     if constexpr (Feedback)
     {
-        nextChannelGain[0] = compressor.calcAttenuator (outputRamp.current * channelGain[0] * dM, 0);
-        nextChannelGain[1] = compressor.calcAttenuator (outputRamp.current * channelGain[1] * dS, 1);
+        nextChannelGain[0] = compressor.calcAttenuator (dM * outputRamp.current * channelGain[0], 0);
+        nextChannelGain[1] = compressor.calcAttenuator (dS * outputRamp.current * channelGain[1], 1);
     }
     else
     {
@@ -374,33 +376,39 @@ void ZephTeskAudioProcessor::sample_MS_Audition (int s) noexcept
 //==============================================================================
 // Stretches, while no ramp runs.
 
-const float* ZephTeskAudioProcessor::detectorStretch (int ch, int start, int n) noexcept
+// The detector signal y of the first `channels` channels for a stretch: the side-chain
+// filter's output, or the detector bus as it is when the filter is off.
+void ZephTeskAudioProcessor::detectorStretch (int start, int n, int channels, const float** y) noexcept
 {
-    if (! filterOnThisBlock)
-        return detectorData[ch] + start;
+    for (int ch = 0; ch < channels; ++ch)
+        y[ch] = filterOnThisBlock ? filteredScratch[ch] : detectorData[ch] + start;
 
-    sideChainFilter.process (ch, detectorData[ch] + start, filteredScratch[ch], n);
-    return filteredScratch[ch];
+    if (! filterOnThisBlock)
+        return;
+
+    if (channels > 1)
+        sideChainFilter.process (detectorData[0] + start, detectorData[1] + start, filteredScratch[0], filteredScratch[1], n);
+    else
+        sideChainFilter.process (0, detectorData[0] + start, filteredScratch[0], n);
 }
 
 // The gains of a stretch from the detector levels in levelScratch (one lane per channel, or
 // the linked level in lane 0): feed-forward gains go straight to gainScratch; feedback gains
 // apply one sample late, so gainScratch gets the gain of the sample before, and the detector
-// hears each level together with that gain: `hear` gives the follower's input from the level
-// and gain lanes, multiplied in the routine's order.
-template <bool Linked, bool Feedback, typename Hear>
-forcedinline void ZephTeskAudioProcessor::stretchGains (int n, Hear&& hear) noexcept
+// hears each level times `hearing` (the output gain) times that gain.
+template <bool Linked, bool Feedback>
+forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing) noexcept
 {
     using namespace ZephSimd;
     const int channels = juce::jmin (blockChannels, 2);
     const bool two = channels > 1;
     ZephCompressor::Lanes computer (compressor, Linked ? 1 : channels);
     const auto scales = ZephVec::pair (balanceScale[0], balanceScale[1]);
+    const float* levels[] { levelScratch[0], levelScratch[1] };
+    float* gains[] { gainScratch[0], gainScratch[1] };
 
     if constexpr (! Feedback)
     {
-        const float* levels[] { levelScratch[0], levelScratch[1] };
-        float* gains[] { gainScratch[0], gainScratch[1] };
         computer.process (levels, gains, n);
 
         if constexpr (Linked)
@@ -414,37 +422,45 @@ forcedinline void ZephTeskAudioProcessor::stretchGains (int n, Hear&& hear) noex
         for (int ch = 0; ch < channels; ++ch)
             channelGain[ch] = gainScratch[ch][n - 1];
     }
+    else if (channelGain[0] == 1.0f && (channels < 2 || channelGain[1] == 1.0f) && (! Linked || linkedGainMemory == 1.0f)
+             && computer.restsAtUnity (levels, hearing, n))
+    {
+        // At rest: every gain, and the linked one heard by the detector, stays 1.
+        for (int ch = 0; ch < 2; ++ch)
+            std::fill (gainScratch[ch], gainScratch[ch] + n, 1.0f);
+    }
     else if constexpr (Linked)
     {
-        auto applied = ZephVec::pair (channelGain[0], channelGain[1]);
-        auto memory = ZephVec (linkedGainMemory);
+        // The linked gain the detector hears, and the gains applied (to the next sample).
+        struct Carried { ZephVec memory, applied; };
 
-        computer.forEachSample (n, [&] (int i, auto&& step)
+        const auto last = computer.forEachSample (n, Carried { linkedGainMemory, ZephVec::pair (channelGain[0], channelGain[1]) },
+                                                  [&] (int i, Carried c, auto&& step)
         {
-            gainScratch[0][i] = applied.lane0();
-            gainScratch[1][i] = applied.lane1();
-            memory = step (hear (ZephVec (levelScratch[0][i]), memory));
-            applied = linkedGain (memory, scales);
+            gainScratch[0][i] = c.applied.lane0();
+            gainScratch[1][i] = c.applied.lane1();
+            const auto memory = step (ZephVec (levelScratch[0][i]) * hearing * c.memory);
+            return Carried { memory, linkedGain (memory, scales) };
         });
 
-        linkedGainMemory = memory.lane0();
-        nextChannelGain[0] = channelGain[0] = applied.lane0();
-        nextChannelGain[1] = channelGain[1] = applied.lane1();
+        linkedGainMemory = last.memory.lane0();
+        nextChannelGain[0] = channelGain[0] = last.applied.lane0();
+        nextChannelGain[1] = channelGain[1] = last.applied.lane1();
     }
     else
     {
-        auto applied = two ? ZephVec::pair (channelGain[0], channelGain[1]) : ZephVec (channelGain[0]);
+        const auto first = two ? ZephVec::pair (channelGain[0], channelGain[1]) : ZephVec (channelGain[0]);
 
-        computer.forEachSample (n, [&] (int i, auto&& step)
+        const auto last = computer.forEachSample (n, first, [&] (int i, ZephVec applied, auto&& step)
         {
             gainScratch[0][i] = applied.lane0();
             gainScratch[1][i] = applied.lane1();
-            const auto levels = two ? ZephVec::pair (levelScratch[0][i], levelScratch[1][i]) : ZephVec (levelScratch[0][i]);
-            applied = step (hear (levels, applied));
+            const auto level = two ? ZephVec::pair (levelScratch[0][i], levelScratch[1][i]) : ZephVec (levelScratch[0][i]);
+            return step (level * hearing * applied);
         });
 
         for (int ch = 0; ch < channels; ++ch)
-            nextChannelGain[ch] = channelGain[ch] = ch == 0 ? applied.lane0() : applied.lane1();
+            nextChannelGain[ch] = channelGain[ch] = ch == 0 ? last.lane0() : last.lane1();
     }
 }
 
@@ -461,30 +477,32 @@ void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
     const auto master = masterRamp.current;
 
     // Detector levels; a linked detector hears the loudest detector channel.
+    const float* y[2] {};
+
     if constexpr (Linked)
     {
-        const auto* first = detectorStretch (0, start, n);
-        const auto* second = detectorChannels > 1 ? detectorStretch (1, start, n) : nullptr;
+        detectorStretch (start, n, detectorChannels, y);
 
         inFours (n, [&] (int i, int count)
         {
-            auto peak = peakOf (0.0f, abs (detectorGain * loadUpTo (first + i, count)));
-            if (second != nullptr)
-                peak = peakOf (peak, abs (detectorGain * loadUpTo (second + i, count)));
+            auto peak = peakOf (0.0f, abs (detectorGain * loadUpTo (y[0] + i, count)));
+            if (detectorChannels > 1)
+                peak = peakOf (peak, abs (detectorGain * loadUpTo (y[1] + i, count)));
             peak.store (levelScratch[0] + i);
         });
     }
     else
     {
+        detectorStretch (start, n, blockChannels, y);
+
         for (int ch = 0; ch < blockChannels; ++ch)
         {
-            const auto* y = detectorStretch (ch, start, n);
             const auto balance = balanceGain[ch];
-            inFours (n, [&] (int i, int count) { abs (detectorGain * loadUpTo (y + i, count) * balance).store (levelScratch[ch] + i); });
+            inFours (n, [&] (int i, int count) { abs (detectorGain * loadUpTo (y[ch] + i, count) * balance).store (levelScratch[ch] + i); });
         }
     }
 
-    stretchGains<Linked, Feedback> (n, [output] (ZephVec level, ZephVec gain) { return level * gain * output; });
+    stretchGains<Linked, Feedback> (n, output);
 
     for (int ch = 0; ch < blockChannels; ++ch)
     {
@@ -521,8 +539,10 @@ void ZephTeskAudioProcessor::stretch_MS (int start, int n) noexcept
     const auto dry = dryCurrent;
     const auto output = outputRamp.current;
     const auto master = masterRamp.current;
-    const auto* y0 = detectorStretch (0, start, n);
-    const auto* y1 = detectorStretch (1, start, n);
+    const float* y[2] {};
+    detectorStretch (start, n, 2, y);
+    const auto* y0 = y[0];
+    const auto* y1 = y[1];
 
     // The mid feeds the follower of channel 0, the side that of channel 1; linked, the louder
     // of the two feeds channel 0's, and the mid and side levels are kept for the meters.
@@ -546,13 +566,7 @@ void ZephTeskAudioProcessor::stretch_MS (int start, int n) noexcept
         }
     });
 
-    stretchGains<Linked, Feedback> (n, [output] (ZephVec level, ZephVec gain)
-    {
-        if constexpr (Linked)
-            return level * gain * output;
-        else
-            return output * gain * level;
-    });
+    stretchGains<Linked, Feedback> (n, output);
 
     const float* detectorLevels[] { Linked ? meterScratch[0] : levelScratch[0], Linked ? meterScratch[1] : levelScratch[1] };
     detectorLevel[0] = detectorLevels[0][n - 1];
@@ -613,8 +627,7 @@ void ZephTeskAudioProcessor::stretch_LR_Audition (int start, int n) noexcept
 
     // Every detector channel first: the detector bus may be the one the output overwrites.
     const float* y[2] {};
-    for (int ch = 0; ch < blockChannels; ++ch)
-        y[ch] = detectorStretch (ch, start, n);
+    detectorStretch (start, n, blockChannels, y);
 
     for (int ch = 0; ch < blockChannels; ++ch)
     {
@@ -640,8 +653,10 @@ void ZephTeskAudioProcessor::stretch_MS_Audition (int start, int n) noexcept
     using namespace ZephSimd;
     const auto h = detectorInputRamp.current * 0.5f;
     const auto gain = wetRamp.current + dryCurrent;
-    const auto* y0 = detectorStretch (0, start, n);
-    const auto* y1 = detectorStretch (1, start, n);
+    const float* y[2] {};
+    detectorStretch (start, n, 2, y);
+    const auto* y0 = y[0];
+    const auto* y1 = y[1];
 
     inFours (n, [&] (int i, int count)
     {

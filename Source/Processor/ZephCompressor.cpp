@@ -1,5 +1,6 @@
 #include "Processor/ZephCompressor.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -106,14 +107,15 @@ void Compressor_ALG::makeCurve() noexcept
     next.floorLog = (float) (-1.0 / c);
     next.lineSlope = (float) (g * c * s);
     next.lineConstant = (float) (g * (s + o - 1.0));
+    next.hasKnee = K >= 0.001f;
 
     if (K >= 0.001f && T < 0.001f)
     {
         // The knee is the line itself.
         next.kneeCentre = 0.0f;
         next.kneeSquare = 0.0f;
-        next.kneeLinear = next.lineSlope;
-        next.kneeConstant = next.lineConstant;
+        next.kneeLinear = (float) (g * c * s);
+        next.kneeConstant = (float) (g * (s + o - 1.0));
     }
     else if (K >= 0.001f)
     {
@@ -126,6 +128,53 @@ void Compressor_ALG::makeCurve() noexcept
     }
 
     curve = next;
+    ++curveMade;
+}
+
+// m^p on [1, 2) by interpolation at the Chebyshev nodes of degree 7 (within 2e-5 for p in
+// [-2, 0], 2e-6 for p in [-1, 0]), and the exponent's part 2^(p (e - 127) + C) for every e.
+void ZephPowerForm::make (const ZephCurve& curve) noexcept
+{
+    const auto p = (double) curve.lineSlope.lane0() - 1.0;
+    const auto C = (double) curve.lineConstant.lane0();
+    valid = ! curve.hasKnee && p >= -2.0 && p <= 0.0 && curve.startAmp.lane0() > _LOWEST_DBA * 1.001f;
+    if (! valid)
+        return;
+
+    constexpr int n = 8;
+    double a[n][n + 1];
+    for (int k = 0; k < n; ++k)
+    {
+        const auto t = 0.5 * (1.0 + std::cos (juce::MathConstants<double>::pi * (2 * k + 1) / (2 * n)));
+        for (int j = 0; j < n; ++j)
+            a[k][j] = std::pow (t, j);
+        a[k][n] = std::pow (1.0 + t, p);
+    }
+
+    // Gaussian elimination with partial pivoting.
+    for (int i = 0; i < n; ++i)
+    {
+        int pivot = i;
+        for (int r = i + 1; r < n; ++r)
+            if (std::abs (a[r][i]) > std::abs (a[pivot][i]))
+                pivot = r;
+        for (int c = 0; c <= n; ++c)
+            std::swap (a[i][c], a[pivot][c]);
+
+        for (int r = 0; r < n; ++r)
+            if (r != i)
+            {
+                const auto f = a[r][i] / a[i][i];
+                for (int c = i; c <= n; ++c)
+                    a[r][c] -= f * a[i][c];
+            }
+    }
+
+    for (int j = 0; j < n; ++j)
+        mantissaPower[j] = (float) (a[j][n] / a[j][j]);
+
+    for (int e = 0; e < 256; ++e)
+        byExponent[e] = (float) std::exp2 (p * (e - 127) + C);
 }
 
 //==============================================================================
@@ -311,9 +360,35 @@ void ZephCompressor::setFollowerMode (int mode) noexcept
 }
 
 //==============================================================================
+bool ZephCompressor::Lanes::restsAtUnity (const float* const* levels, float scale, int n) noexcept
+{
+    using namespace ZephSimd;
+
+    if (! gainFollower || ! (lanes.state == 1.0f).every())
+        return false;
+
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < n; i += 4)
+        {
+            const auto x = loadUpTo (levels[ch] + i, n - i) * scale;
+            if (((x > curve.startAmp) | (x >= curve.endAmp)).any())
+                return false;
+        }
+
+    lanes.hold = max (lanes.hold - (float) n, 0.0f);
+    return true;
+}
+
 void ZephCompressor::Lanes::process (const float* const* levels, float* const* gains, int n) noexcept
 {
     using Step = ZephFollowerStep;
+
+    if (restsAtUnity (levels, 1.0f, n))
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            std::fill (gains[ch], gains[ch] + n, 1.0f);
+        return;
+    }
 
     const auto dispatch = [&] (auto follower)
     {
@@ -340,7 +415,9 @@ template <bool GainFollower, ZephFollowerStep kind>
 void ZephCompressor::Lanes::processBlock (const float* const* levels, float* const* gains, int n) noexcept
 {
     using ZephSimd::Interleaved;
+    using Step = ZephFollowerStep;
     const bool two = channels > 1;
+    auto state = lanes;   // a local copy stays in registers
     int i = 0;
 
     for (; i + 4 <= n; i += 4)
@@ -355,8 +432,14 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
         }
 
         auto samples = two ? Interleaved::of (first, second) : Interleaved::of (first);
-        for (auto& v : samples.sample)
-            v = step<GainFollower, kind> (v);
+
+        // Steps from values in the plain step's range stay in it: one test covers four.
+        if (kind != Step::plain || (plainStepHolds<GainFollower> (state, first) && plainStepHolds<GainFollower> (state, second)))
+            for (auto& v : samples.sample)
+                v = Follower_ALG::step<GainFollower, kind> (state, settings, v);
+        else
+            for (auto& v : samples.sample)
+                v = Follower_ALG::step<GainFollower, kind == Step::plain ? Step::general : kind> (state, settings, v);
 
         first = samples.first();
         second = samples.second();
@@ -375,9 +458,11 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
     for (; i < n; ++i)
     {
         const auto level = two ? ZephVec::pair (levels[0][i], levels[1][i]) : ZephVec (levels[0][i]);
-        const auto gain = sample<GainFollower, kind> (level);
+        const auto gain = sample<GainFollower, kind> (state, level);
         gains[0][i] = gain.lane0();
         if (two)
             gains[1][i] = gain.lane1();
     }
+
+    lanes = state;
 }

@@ -28,15 +28,17 @@ namespace ZephLevel
 // E a parabola of l in the knee and a line above it (E = (4.8 y - 4.8) log2 10 for the output
 // level y of the normalised curve). Inside E the level floor holds l at floorLog (n = 0),
 // while the division by x stays exact. Plain values: the owner of the curve is its only reader.
+// Every value is held in all four lanes, ready for the lanes it meets.
 struct ZephCurve
 {
-    float startAmp = 1.0f, endAmp = 1.0f;   // the knee's amplitudes
-    float floorLog = -15.945297f;
-    float kneeCentre = 0.0f, kneeSquare = 0.0f, kneeLinear = 0.0f, kneeConstant = 0.0f;   // E = (sq d + lin) d + c, d = l - centre
-    float lineSlope = 1.0f, lineConstant = 0.0f;                                          // E = slope l + c
+    ZephVec startAmp = 1.0f, endAmp = 1.0f;   // the knee's amplitudes
+    ZephVec floorLog = -15.945297f;
+    ZephVec kneeCentre = 0.0f, kneeSquare = 0.0f, kneeLinear = 0.0f, kneeConstant = 0.0f;   // E = (sq d + lin) d + c, d = l - centre
+    ZephVec lineSlope = 1.0f, lineConstant = 0.0f;                                          // E = slope l + c
+    bool hasKnee = false;
 
     // Gain factor of each lane's amplitude; 1 below the knee, where no power is computed.
-    ZephVec gain (ZephVec x) const noexcept
+    forcedinline ZephVec gain (ZephVec x) const noexcept
     {
         using namespace ZephSimd;
         const auto above = x >= endAmp;
@@ -44,12 +46,54 @@ struct ZephCurve
         if (! applies.any())
             return 1.0f;
 
+        static constexpr auto unity = splat (1.0f);
         const auto l = log2 (x);
         const auto lc = max (l, floorLog);
-        const auto d = lc - kneeCentre;
-        const auto knee = (kneeSquare * d + kneeLinear) * d + kneeConstant;
-        const auto line = lineSlope * lc + lineConstant;
-        return select (applies, exp2 (select (above, line, knee) - l), 1.0f);
+        auto e = lineSlope * lc + lineConstant;
+
+        if (hasKnee)
+        {
+            const auto d = lc - kneeCentre;
+            e = select (above, e, (kneeSquare * d + kneeLinear) * d + kneeConstant);
+        }
+
+        return select (applies, exp2 (e - l), unity);
+    }
+};
+
+//==============================================================================
+// The line of the curve as a power of the amplitude, for the feedback routines, where the
+// next sample's level waits for this gain: with x = m 2^(e - 127) (m in [1, 2)), the gain
+// 2^((s - 1) log2 x + C) is a table of the biased exponent e times m^(s - 1), a polynomial in
+// m - 1 fitted when the form is made. It holds for curves without knee whose line has
+// s - 1 in [-2, 0] (ratios from 1 up and from -1 down) and whose knee starts above the floor.
+struct ZephPowerForm
+{
+    bool valid = false;
+    ZephVec mantissaPower[8];
+    float byExponent[256] {};
+
+    void make (const ZephCurve&) noexcept;
+
+    forcedinline ZephVec gain (const ZephCurve& curve, ZephVec x) const noexcept
+    {
+        using namespace ZephSimd;
+        static constexpr auto mantissa = splat (0x007fffff), one = splat (0x3f800000);
+        static constexpr auto unity = splat (1.0f);
+
+        const auto applies = (x > curve.startAmp) | (x >= curve.endAmp);
+        const auto bits = _mm_castps_si128 (x.v);
+        const auto exponent = _mm_srli_epi32 (bits, 23);
+        const auto first = byExponent[_mm_cvtsi128_si32 (exponent) & 255];
+        const auto second = byExponent[_mm_cvtsi128_si32 (_mm_shuffle_epi32 (exponent, _MM_SHUFFLE (1, 1, 1, 1))) & 255];
+        const auto t = ZephVec (_mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, mantissa), one))) - unity;
+
+        const auto* c = mantissaPower;
+        const auto t2 = t * t;
+        const auto t4 = t2 * t2;
+        const auto low = (c[0] + t * c[1]) + t2 * (c[2] + t * c[3]);
+        const auto high = (c[4] + t * c[5]) + t2 * (c[6] + t * c[7]);
+        return select (applies, ZephVec::pair (first, second) * (low + t4 * high), unity);
     }
 };
 
@@ -77,8 +121,18 @@ struct Compressor_ALG
 
     // The curve in the form it is evaluated, made with the fields above by prepCoefficients on
     // the thread that owns this instance (the audio thread for the audio copy), so that the
-    // samples read plain values.
+    // samples read plain values; its power form is made when a stretch first asks for it.
     ZephCurve curve;
+
+    const ZephPowerForm& powerForm() noexcept
+    {
+        if (powerFormMade != curveMade)
+        {
+            power.make (curve);
+            powerFormMade = curveMade;
+        }
+        return power;
+    }
 
     void setTreshold (const float& t) noexcept;
     void setRatio (const float& r) noexcept;
@@ -88,6 +142,9 @@ struct Compressor_ALG
     float staticGain (float x) const noexcept { return curve.gain (x).lane0(); }
 
 private:
+    ZephPowerForm power;
+    unsigned curveMade = 0, powerFormMade = ~0u;
+
     void deriveFromRatio() noexcept;
     void makeCurve() noexcept;
 };
@@ -251,15 +308,22 @@ public:
     // would give them sample by sample.
     void process (const float* const* levels, float* const* gains, int n) noexcept;
 
-    // Runs body (i, step) for i < n, where step (levels) advances every lane by one sample and
-    // returns their gains: for the feedback routines, whose levels depend on the last gain.
-    template <typename Body>
-    void forEachSample (int n, Body&& body) noexcept
+    // With every lane's state at unity and no level of the stretch (times `scale`) reaching
+    // the knee, the gain follower stays at unity throughout and only the hold counts down.
+    // Says whether that is so, and if it is, counts the hold down.
+    bool restsAtUnity (const float* const* levels, float scale, int n) noexcept;
+
+    // carried = body (i, carried, step) for i < n, where step (levels) advances every lane by
+    // one sample and returns their gains: for the feedback routines, whose levels depend on
+    // the last gain. Returns the last carried value (passed by value, it stays in registers).
+    template <typename Carried, typename Body>
+    Carried forEachSample (int n, Carried carried, Body&& body) noexcept
     {
+        power = &compressor.powerForm();
+
         if (gainFollower)
-            run<true> (n, body);
-        else
-            run<false> (n, body);
+            return run<true> (n, carried, body);
+        return run<false> (n, carried, body);
     }
 
 private:
@@ -267,46 +331,73 @@ private:
     const int channels;
     const bool gainFollower;
     const ZephFollowerStep kind;
-    const ZephCurve curve;
+    const ZephCurve& curve;
     const ZephFollowerSettings settings;
+    const ZephPowerForm* power = nullptr;   // fetched by the feedback routines only
     ZephFollowerLanes lanes;
 
-    template <bool GainFollower, ZephFollowerStep kind>
-    forcedinline ZephVec sample (ZephVec level) noexcept
+    // The power form, where it holds, gives the curve sooner.
+    template <bool Power>
+    forcedinline ZephVec gainOf (ZephVec x) const noexcept
+    {
+        if constexpr (Power)
+            return power->gain (curve, x);
+        else
+            return curve.gain (x);
+    }
+
+    // One sample for every lane.
+    template <bool GainFollower, ZephFollowerStep kind, bool Power = false>
+    forcedinline ZephVec sample (ZephFollowerLanes& state, ZephVec level) const noexcept
     {
         if constexpr (GainFollower)
-            return step<true, kind> (curve.gain (level));
+            return step<true, kind> (state, gainOf<Power> (level));
         else
-            return curve.gain (step<false, kind> (level));
+            return gainOf<Power> (step<false, kind> (state, level));
     }
 
+    // A plain step where it gives what a general one would, else a general one.
     template <bool GainFollower, ZephFollowerStep kind>
-    forcedinline ZephVec step (ZephVec target) noexcept
+    forcedinline ZephVec step (ZephFollowerLanes& state, ZephVec target) const noexcept
     {
         if constexpr (kind == ZephFollowerStep::plain)
-            if (! plainStepHolds<GainFollower> (lanes, target))
-                return Follower_ALG::step<GainFollower, ZephFollowerStep::general> (lanes, settings, target);
+            if (! plainStepHolds<GainFollower> (state, target))
+                return Follower_ALG::step<GainFollower, ZephFollowerStep::general> (state, settings, target);
 
-        return Follower_ALG::step<GainFollower, kind> (lanes, settings, target);
+        return Follower_ALG::step<GainFollower, kind> (state, settings, target);
     }
 
-    template <bool GainFollower, typename Body>
-    void run (int n, Body& body) noexcept
+    template <bool GainFollower, typename Carried, typename Body>
+    Carried run (int n, Carried carried, Body& body) noexcept
     {
+        if (power->valid)
+            return run<GainFollower, true> (n, carried, body);
+        return run<GainFollower, false> (n, carried, body);
+    }
+
+    template <bool GainFollower, bool Power, typename Carried, typename Body>
+    Carried run (int n, Carried carried, Body& body) noexcept
+    {
+        using Step = ZephFollowerStep;
         switch (kind)
         {
-            case ZephFollowerStep::plain:       loop<GainFollower, ZephFollowerStep::plain> (n, body); break;
-            case ZephFollowerStep::general:     loop<GainFollower, ZephFollowerStep::general> (n, body); break;
-            case ZephFollowerStep::autoLonger:  loop<GainFollower, ZephFollowerStep::autoLonger> (n, body); break;
-            case ZephFollowerStep::autoShorter: loop<GainFollower, ZephFollowerStep::autoShorter> (n, body); break;
+            case Step::general:     return loop<GainFollower, Step::general, Power> (n, carried, body);
+            case Step::autoLonger:  return loop<GainFollower, Step::autoLonger, Power> (n, carried, body);
+            case Step::autoShorter: return loop<GainFollower, Step::autoShorter, Power> (n, carried, body);
+            case Step::plain:       break;
         }
+        return loop<GainFollower, Step::plain, Power> (n, carried, body);
     }
 
-    template <bool GainFollower, ZephFollowerStep kind, typename Body>
-    void loop (int n, Body& body) noexcept
+    template <bool GainFollower, ZephFollowerStep kind, bool Power, typename Carried, typename Body>
+    Carried loop (int n, Carried carried, Body& body) noexcept
     {
+        // A local copy stays in registers.
+        auto state = lanes;
         for (int i = 0; i < n; ++i)
-            body (i, [this] (ZephVec level) { return sample<GainFollower, kind> (level); });
+            carried = body (i, carried, [this, &state] (ZephVec level) { return sample<GainFollower, kind, Power> (state, level); });
+        lanes = state;
+        return carried;
     }
 
     template <bool GainFollower, ZephFollowerStep kind>
@@ -382,10 +473,12 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
     using namespace ZephSimd;
     using Step = ZephFollowerStep;
 
+    static constexpr auto zero = splat (0.0f), unity = splat (1.0f), floor = splat (_LOWEST_DBA), top = splat (100.0f);
+
     const auto X = s.state;
     const auto attack = GainFollower ? target < X : target > X;
     // The gain follower releases only below unity, the level follower only above the floor.
-    const auto mayRelease = GainFollower ? X < 1.0f : X > _LOWEST_DBA;
+    const auto mayRelease = GainFollower ? X < unity : X > floor;
     const auto fromTarget = X - target;
 
     if constexpr (kind == Step::plain)
@@ -396,9 +489,9 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
     }
     else
     {
-        const auto holding = andNot (s.hold > 0.0f, attack);
+        const auto holding = andNot (s.hold > zero, attack);
         const auto releasing = andNot (andNot (mayRelease, attack), holding);
-        s.hold = select (attack, k.holdSamples, select (holding, s.hold - 1.0f, s.hold));
+        s.hold = select (attack, k.holdSamples, select (holding, s.hold - unity, s.hold));
 
         const auto attacked = fromTarget * k.attackCoef + target;
         ZephVec released;
@@ -409,15 +502,23 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
         }
         else
         {
-            released = autoReleased<kind> (s, k, target, releasing);
-            autoReleaseAttacked (s, k, attacked, attack);
-            s.attacked = s.attacked | attack;
+            // Each half only where a lane needs it: holding, or resting at unity (or at the
+            // floor), the automatic release costs nothing.
+            released = X;
+            if (releasing.any())
+                released = autoReleased<kind> (s, k, target, releasing);
+
+            if (attack.any())
+            {
+                autoReleaseAttacked (s, k, attacked, attack);
+                s.attacked = s.attacked | attack;
+            }
         }
 
         const auto next = select (attack, attacked, select (releasing, released, X));
 
         // A state above 100 or not a number restarts at 1, a negative one at 0.
-        s.state = select (next <= 100.0f, max (next, 0.0f), 1.0f);
+        s.state = select (next <= top, max (next, zero), unity);
         return s.state;
     }
 }

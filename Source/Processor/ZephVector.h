@@ -63,6 +63,26 @@ struct ZephVec
     friend ZephMask operator== (ZephVec a, ZephVec b) noexcept { return { _mm_cmpeq_ps (a.v, b.v) }; }
 };
 
+// A constant in all four lanes, kept in memory: an instruction reads it as its operand, so
+// it needs no register of its own (the compiler would otherwise rebuild it in the loops that
+// use the most registers).
+struct ZephConst
+{
+    alignas (16) float v[4];
+
+    operator ZephVec() const noexcept { return _mm_load_ps (v); }
+};
+
+struct ZephIntConst
+{
+    alignas (16) int v[4];
+
+    operator __m128i() const noexcept { return _mm_load_si128 (reinterpret_cast<const __m128i*> (v)); }
+};
+
+constexpr ZephConst splat (float x) noexcept { return { { x, x, x, x } }; }
+constexpr ZephIntConst splat (int x) noexcept { return { { x, x, x, x } }; }
+
 namespace ZephSimd
 {
     inline ZephVec select (ZephMask m, ZephVec a, ZephVec b) noexcept
@@ -74,7 +94,11 @@ namespace ZephSimd
     inline ZephVec min (ZephVec a, ZephVec b) noexcept { return _mm_min_ps (a.v, b.v); }
     inline ZephVec max (ZephVec a, ZephVec b) noexcept { return _mm_max_ps (a.v, b.v); }
 
-    inline ZephVec abs (ZephVec a) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v); }
+    inline ZephVec abs (ZephVec a) noexcept
+    {
+        static constexpr auto sign = splat (-0.0f);
+        return _mm_andnot_ps (ZephVec (sign).v, a.v);
+    }
 
     // Sign bit of each lane as a mask.
     inline ZephMask isNegative (ZephVec a) noexcept
@@ -82,37 +106,47 @@ namespace ZephSimd
         return { _mm_castsi128_ps (_mm_srai_epi32 (_mm_castps_si128 (a.v), 31)) };
     }
 
-    // log2 x for x > 0, within 4e-6: the exponent, and a polynomial on the mantissa m in
+    // log2 x for x > 0, within 2.5e-5: the exponent, and a polynomial on the mantissa m in
     // [1, 2) written as log2 m = t q(t), t = m - 1, so that powers of two come out exact.
     // Zero and denormals give about -127, infinity 128.
-    inline ZephVec log2 (ZephVec x) noexcept
+    forcedinline ZephVec log2 (ZephVec x) noexcept
     {
+        static constexpr auto mantissa = splat (0x007fffff), one = splat (0x3f800000), bias = splat (127);
+        static constexpr auto c0 = splat (1.4420193f), c1 = splat (-0.70930493f), c2 = splat (0.41475961f),
+                              c3 = splat (-0.19140264f), c4 = splat (0.043928627f), unity = splat (1.0f);
+
         const auto bits = _mm_castps_si128 (x.v);
-        const ZephVec exponent = _mm_cvtepi32_ps (_mm_sub_epi32 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (127)));
-        const ZephVec m = _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 (0x007fffff)),
-                                                          _mm_set1_epi32 (0x3f800000)));
-        const auto t = m - 1.0f;
+        const ZephVec exponent = _mm_cvtepi32_ps (_mm_sub_epi32 (_mm_srli_epi32 (bits, 23), bias));
+        const ZephVec m = _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, mantissa), one));
+        const auto t = m - unity;
         const auto t2 = t * t;
-        const auto q = (1.4425750f + t * -0.71832484f) + t2 * ((0.45761827f + t * -0.27696711f) + t2 * (0.12022191f + t * -0.025123203f));
+        const auto q = (c0 + t * c1) + t2 * ((c2 + t * c3) + t2 * c4);
         return exponent + t * q;
     }
 
-    // 2^x within 2e-7 (relative): rounded to an integer n and a fraction f in [-0.5, 0.5],
+    // 2^x within 3e-6 (relative): rounded to an integer n and a fraction f in [-0.5, 0.5],
     // 2^f by a polynomial. Below -127 the result is 0, from 128 on infinity.
-    inline ZephVec exp2 (ZephVec x) noexcept
+    forcedinline ZephVec exp2 (ZephVec x) noexcept
     {
-        const ZephVec magic = 12582912.0f;   // 1.5 * 2^23: adding it rounds to an integer
-        const auto clamped = min (max (x, -127.0f), 128.0f);
-        const auto shifted = clamped + magic;
-        const auto n = _mm_sub_epi32 (_mm_castps_si128 (shifted.v), _mm_castps_si128 (magic.v));
-        const auto f = clamped - (shifted - magic);
+        static constexpr auto lowest = splat (-127.0f), highest = splat (128.0f);
+        static constexpr auto bias = splat (127);
+        static constexpr auto c0 = splat (0.99999928f), c1 = splat (0.69312179f), c2 = splat (0.24024744f),
+                              c3 = splat (0.055917859f), c4 = splat (0.0095701022f);
+
+        const auto clamped = min (max (x, lowest), highest);
+        const auto n = _mm_cvtps_epi32 (clamped.v);   // to the nearest integer
+        const auto f = clamped - ZephVec (_mm_cvtepi32_ps (n));
         const auto f2 = f * f;
-        const auto p = (1.0000001f + f * 0.69314694f) + f2 * ((0.24022120f + f * 0.055507131f) + f2 * (0.0096755410f + f * 0.0013276472f));
-        const ZephVec scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (n, _mm_set1_epi32 (127)), 23));
+        const auto p = (c0 + f * c1) + f2 * ((c2 + f * c3) + f2 * c4);
+        const ZephVec scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (n, bias), 23));
         return p * scale;
     }
 
-    inline ZephVec pow10 (ZephVec x) noexcept { return exp2 (x * 3.321928f); }
+    inline ZephVec pow10 (ZephVec x) noexcept
+    {
+        static constexpr auto log2Of10 = splat (3.321928f);
+        return exp2 (x * log2Of10);
+    }
 
     inline float exp2 (float x) noexcept { return exp2 (ZephVec (x)).lane0(); }
     inline float pow10 (float x) noexcept { return pow10 (ZephVec (x)).lane0(); }
