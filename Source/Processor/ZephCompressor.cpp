@@ -182,6 +182,7 @@ void Follower_ALG::autoReleaseAttack (float state, int ch) noexcept
 {
     blendExponent = blendExponentSetting;
     auto lanes = loadLanes (true, ch, ch);
+    lanes.lastAttack = state;
     autoReleaseAttacked (lanes, settings(), state, ZephMask::all());
     storeLane (lanes, true, 0, ch);
 }
@@ -226,6 +227,7 @@ ZephFollowerLanes Follower_ALG::loadLanes (bool gainFollower, int a, int b) cons
     lanes.lastAttack = ZephVec::pair (lastAttackState[a], lastAttackState[b]);
     lanes.scale = ZephVec::pair (blendScale[a], blendScale[b]);
     lanes.offset = ZephVec::pair (blendOffset[a], blendOffset[b]);
+    lanes.reciprocalScale = ZephVec (1.0f) / lanes.scale;
     return lanes;
 }
 
@@ -241,13 +243,15 @@ void Follower_ALG::storeLane (const ZephFollowerLanes& lanes, bool gainFollower,
     blendScale[ch] = get (lanes.scale);
     blendOffset[ch] = get (lanes.offset);
 
-    if ((_mm_movemask_ps (lanes.attacked.bits) >> lane) & 1)
+    if ((lanes.attacked >> lane) & 1)
         blendExponent = blendExponentSetting;
 }
 
 ZephFollowerSettings Follower_ALG::settings() const noexcept
 {
-    return { attackCoef, releaseCoef, (float) holdSamples, fastCoef, slowCoef, coefDifference, blendExponent, blendExponentSetting };
+    constexpr float log2Of10 = 3.321928f;
+    return { attackCoef, releaseCoef, (float) holdSamples, fastCoef, slowCoef, coefDifference,
+             1.0f / slowCoef, 1.0f / coefDifference, blendExponent * log2Of10, blendExponentSetting * log2Of10 };
 }
 
 ZephFollowerStep Follower_ALG::stepKind() const noexcept
@@ -410,13 +414,48 @@ void ZephCompressor::Lanes::process (const float* const* levels, float* const* g
 
 // Four samples at a time: the curve for four samples of each channel in one go, then the
 // follower steps, both channels side by side. The gain follower's curve comes before its
-// follower, the level follower's after it.
+// follower, the level follower's after it. The plain step is cheap: the curve and the steps
+// of neighbouring samples then overlap. The other steps take longer than the curve, and
+// their state fills the registers: the curve then has a pass of its own.
 template <bool GainFollower, ZephFollowerStep kind>
 void ZephCompressor::Lanes::processBlock (const float* const* levels, float* const* gains, int n) noexcept
 {
     using ZephSimd::Interleaved;
     using Step = ZephFollowerStep;
     const bool two = channels > 1;
+
+    if constexpr (kind != Step::plain)
+    {
+        const auto curveOf = [&] (const float* const* from)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                ZephSimd::inFours (n, [&] (int i, int count)
+                {
+                    ZephSimd::storeUpTo (curve.gain (ZephSimd::loadUpTo (from[ch] + i, count)), gains[ch] + i, count);
+                });
+        };
+
+        if constexpr (GainFollower)
+            curveOf (levels);
+
+        auto state = lanes;
+        const auto* targets = GainFollower ? gains : levels;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto target = two ? ZephVec::pair (targets[0][i], targets[1][i]) : ZephVec (targets[0][i]);
+            const auto next = Follower_ALG::step<GainFollower, kind> (state, settings, target);
+            gains[0][i] = next.lane0();
+            if (two)
+                gains[1][i] = next.lane1();
+        }
+        lanes = state;
+
+        if constexpr (! GainFollower)
+            curveOf (gains);
+
+        return;
+    }
+
     auto state = lanes;   // a local copy stays in registers
     int i = 0;
 

@@ -156,15 +156,18 @@ struct ZephFollowerLanes
 {
     ZephVec state, hold;
     ZephVec coefNow, startState, lastAttack, scale, offset;   // automatic release
-    ZephMask attacked { _mm_setzero_ps() };                    // lanes that made an attack step with it
+    ZephVec reciprocalScale;                                   // 1 / scale, for the release steps
+    int attacked = 0;                                          // lanes that made an attack step with it, as bits
+    int pending = 0;                                           // lanes whose attack bookkeeping waits, as bits
 };
 
-// The follower's settings for a stretch, as lanes.
+// The follower's settings for a stretch, as lanes; the automatic release's divisors come with
+// their reciprocals and its exponents times log2 10, ready for exp2.
 struct ZephFollowerSettings
 {
     ZephVec attackCoef, releaseCoef, holdSamples;
     ZephVec fastCoef, slowCoef, coefDifference;
-    ZephVec blendExponent, blendExponentSetting;
+    ZephVec reciprocalSlow, reciprocalDifference, blendLog, blendSettingLog;
 };
 
 // How a follower step is made: `plain` has no hold, no automatic release and no clamp, which
@@ -235,7 +238,7 @@ struct Follower_ALG
     ZephFollowerSettings stretchSettings() const noexcept
     {
         auto k = settings();
-        k.blendExponent = k.blendExponentSetting;
+        k.blendLog = k.blendSettingLog;
         return k;
     }
 
@@ -249,6 +252,17 @@ struct Follower_ALG
     template <ZephFollowerStep kind>
     static ZephVec autoReleased (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target, ZephMask releasing) noexcept;
     static void autoReleaseAttacked (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec state, ZephMask attack) noexcept;
+
+    // Makes the waiting attack bookkeeping of the lanes in a mask (from their last attack).
+    static void settle (ZephFollowerLanes& lanes, const ZephFollowerSettings& k, ZephMask which) noexcept
+    {
+        const auto due = lanes.pending & which.lanes();
+        if (due == 0)
+            return;
+
+        autoReleaseAttacked (lanes, k, lanes.lastAttack, ZephMask::ofLanes (due));
+        lanes.pending &= ~due;
+    }
 
     // True when, without hold, a plain step gives what a general one would: every target and
     // state lies within the range that a step cannot leave.
@@ -300,6 +314,7 @@ public:
 
     ~Lanes()
     {
+        settle (lanes, settings, ZephMask::all());
         for (int ch = 0; ch < channels && ch < 2; ++ch)
             compressor.storeLane (lanes, gainFollower, ch, ch);
     }
@@ -407,44 +422,74 @@ private:
 //==============================================================================
 namespace ZephFollowerMaths
 {
-    // Division of the automatic release that never yields infinity or NaN: the release clamps
-    // the huge results to the fast coefficient.
-    inline ZephVec guardedDivide (ZephVec a, ZephVec b) noexcept
+    // Division a / b of the automatic release that never yields infinity or NaN (the release
+    // clamps the huge results to the fast coefficient), as a times r = 1 / b.
+    forcedinline ZephVec guardedDivide (ZephVec a, ZephVec b, ZephVec r) noexcept
     {
         using namespace ZephSimd;
-        constexpr float huge = 3.4028235e37f;
-        const auto signedHuge = select ((a < 0.0f) ^ (b < 0.0f), -huge, huge);
-        const auto q = a / b;
-        const auto guarded = select ((abs (b) < 1.1754944e-37f) | (abs (q) > huge), signedHuge, q);
-        return select (a == b, 1.0f, guarded);
+        static constexpr auto huge = splat (3.4028235e37f), tiny = splat (1.1754944e-37f), zero = splat (0.0f), unity = splat (1.0f);
+        const auto signedHuge = select ((a < zero) ^ (b < zero), -ZephVec (huge), huge);
+        const auto q = a * r;
+        const auto guarded = select ((abs (b) < tiny) | (abs (q) > huge), signedHuge, q);
+        return select (a == b, unity, guarded);
+    }
+
+    // 10^(k x) for y = x k log2 10: at once where every y lies in [0, 1], which covers the
+    // gain follower's states, else by exp2.
+    forcedinline ZephVec blendPower (ZephVec y) noexcept
+    {
+        using namespace ZephSimd;
+        static constexpr auto zero = splat (0.0f), unity = splat (1.0f);
+        static constexpr auto c0 = splat (1.0000026f), c1 = splat (0.69300383f), c2 = splat (0.24144275f),
+                              c3 = splat (0.052011460f), c4 = splat (0.013534168f);
+
+        if (! ((y >= zero) & (y <= unity)).every())
+            return exp2 (y);
+
+        const auto y2 = y * y;
+        return (c0 + y * c1) + y2 * ((c2 + y * c3) + y2 * c4);
     }
 }
 
 // Release with the automatic release: the coefficient follows the state from the set one
-// towards the fast one, and where it reaches the fast one the state is remembered.
+// towards the fast one, and where it reaches the fast one the state is remembered. The new
+// coefficient is the guarded quotient (10^(k X) - offset) / scale, clamped: every extreme of
+// the guarded division (a divisor below 1.2e-37, a quotient beyond 3.4e37) ends at the fast
+// coefficient, but for a negative one of the shorter release, which stays at -3.4e37.
 template <ZephFollowerStep kind>
 forcedinline ZephVec Follower_ALG::autoReleased (ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec target, ZephMask releasing) noexcept
 {
     using namespace ZephSimd;
+    using namespace ZephFollowerMaths;
+    static constexpr auto zero = splat (0.0f), unity = splat (1.0f), huge = splat (3.4028235e37f), tiny = splat (1.1754944e-37f);
+
     const auto f = k.fastCoef;
     const auto c = s.coefNow;
     const auto released = (s.state - target) * c + target;
-    const auto blended = ZephFollowerMaths::guardedDivide (pow10 (k.blendExponent * released) - s.offset, s.scale);
+    const auto a = blendPower (k.blendLog * released) - s.offset;
+    const auto q = a * s.reciprocalScale;
+    const auto tinyScale = abs (s.scale) < tiny;
 
-    ZephMask reachedFast, toFast;
+    // The masks first, then one select on the quotient, which comes last.
     if constexpr (kind == ZephFollowerStep::autoLonger)
     {
-        reachedFast = andNot (releasing, c > f);
-        toFast = (blended > 1.0f) | (blended < f);
+        const auto reachedFast = andNot (releasing, c > f);
+        const auto blending = andNot (releasing, reachedFast);
+        const auto one = blending & (a == s.scale);
+        const auto within = andNot (andNot (blending, one | tinyScale), (q < f) | (q > unity));
+        s.startState = select (reachedFast, released, s.startState);
+        s.coefNow = select (within, q, select (one, unity, select (releasing, f, c)));
     }
     else
     {
-        reachedFast = releasing & (c >= f);
-        toFast = (blended > 1.0f) | (blended > f);
+        const auto reachedFast = releasing & (c >= f);
+        const auto blending = andNot (releasing, reachedFast);
+        const auto negativeHuge = (a < zero) ^ (s.scale < zero);
+        const auto guarded = select (tinyScale, select (negativeHuge, -ZephVec (huge), huge), max (q, -ZephVec (huge)));
+        s.startState = select (reachedFast, released, s.startState);
+        s.coefNow = select (andNot (blending, guarded > f), guarded, select (releasing, f, c));
     }
 
-    s.startState = select (reachedFast, released, s.startState);
-    s.coefNow = select (releasing, select (reachedFast | toFast, f, blended), s.coefNow);
     return released;
 }
 
@@ -453,18 +498,19 @@ forcedinline ZephVec Follower_ALG::autoReleased (ZephFollowerLanes& s, const Zep
 forcedinline void Follower_ALG::autoReleaseAttacked (ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec state, ZephMask attack) noexcept
 {
     using namespace ZephSimd;
-    using ZephFollowerMaths::guardedDivide;
+    using namespace ZephFollowerMaths;
+    static constexpr auto unity = splat (1.0f);
 
-    const auto blend = k.blendExponentSetting;
-    const auto A = pow10 (state * blend);
-    const auto B = pow10 (s.startState * blend);
-    const auto offset = guardedDivide (A * k.fastCoef - B * k.slowCoef, k.coefDifference);
-    const auto scale = guardedDivide (A - offset, k.slowCoef);
+    const auto A = blendPower (state * k.blendSettingLog);
+    const auto B = blendPower (s.startState * k.blendSettingLog);
+    const auto offset = guardedDivide (A * k.fastCoef - B * k.slowCoef, k.coefDifference, k.reciprocalDifference);
+    const auto scale = guardedDivide (A - offset, k.slowCoef, k.reciprocalSlow);
+    const auto reciprocal = unity / scale;
 
-    s.lastAttack = select (attack, state, s.lastAttack);
     s.offset = select (attack, offset, s.offset);
     s.scale = select (attack, scale, s.scale);
-    s.coefNow = select (attack, guardedDivide (A - offset, scale), s.coefNow);
+    s.reciprocalScale = select (attack, reciprocal, s.reciprocalScale);
+    s.coefNow = select (attack, guardedDivide (A - offset, scale, reciprocal), s.coefNow);
 }
 
 template <bool GainFollower, ZephFollowerStep kind>
@@ -502,16 +548,17 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
         }
         else
         {
-            // Each half only where a lane needs it: holding, or resting at unity (or at the
-            // floor), the automatic release costs nothing.
-            released = X;
-            if (releasing.any())
-                released = autoReleased<kind> (s, k, target, releasing);
+            // The attack bookkeeping of a run of attack steps is made once, from the last of
+            // them, when it is first needed: what the earlier ones would make, the later ones
+            // replace before anything reads it.
+            settle (s, k, releasing);
+            released = autoReleased<kind> (s, k, target, releasing);
 
             if (attack.any())
             {
-                autoReleaseAttacked (s, k, attacked, attack);
-                s.attacked = s.attacked | attack;
+                s.lastAttack = select (attack, attacked, s.lastAttack);
+                s.pending |= attack.lanes();
+                s.attacked |= attack.lanes();
             }
         }
 
@@ -547,6 +594,7 @@ forcedinline float ZephCompressor::calcAttenuator (const float& level, const int
         default:                gain = run (std::integral_constant<Step, Step::general>()); break;
     }
 
+    settle (lanes, k, ZephMask::all());
     storeLane (lanes, gainFollower, 0, channel);
     return gain;
 }

@@ -25,6 +25,14 @@ struct ZephMask
     // a and not b
     friend ZephMask andNot (ZephMask a, ZephMask b) noexcept { return { _mm_andnot_ps (b.bits, a.bits) }; }
 
+    // The mask of the lanes set in the low four bits of `lanes`.
+    static ZephMask ofLanes (int lanes) noexcept
+    {
+        return { _mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_and_si128 (_mm_set1_epi32 (lanes), _mm_setr_epi32 (1, 2, 4, 8)),
+                                                    _mm_setr_epi32 (1, 2, 4, 8))) };
+    }
+
+    int lanes() const noexcept { return _mm_movemask_ps (bits); }
     bool any() const noexcept { return _mm_movemask_ps (bits) != 0; }
     bool every() const noexcept { return _mm_movemask_ps (bits) == 15; }
     bool lane0() const noexcept { return (_mm_movemask_ps (bits) & 1) != 0; }
