@@ -253,6 +253,14 @@ private:
     template <bool Linked, bool Feedback> void ahead_MS (juce::AudioBuffer<float>&);
     void ahead_MS_Audition (juce::AudioBuffer<float>&);
     template <bool Feedback> void collectLinked_LAH_LR() noexcept;
+    template <bool Linked, bool Feedback> void aheadSample_LR (int sample) noexcept;
+    template <bool Linked, bool Feedback> int aheadStretch_LR (int start, int offered) noexcept;
+    template <bool Linked, bool Feedback> void aheadSample_MS (int sample) noexcept;
+    template <bool Linked, bool Feedback> int aheadStretch_MS (int start, int offered) noexcept;
+    template <typename F> void forRingPieces (int start, int n, F&& f) const noexcept;
+    int aheadStretchLength (int offered) const noexcept;
+    void aheadStoreDetector (int start, int n) noexcept;
+    void aheadPlan (int n) noexcept;
     template <bool Feedback> void collectLinked_LAH_MS() noexcept;
 
     // The delay alone (switched off, host bypass, no detector): the audio comes out N samples
@@ -294,7 +302,7 @@ private:
     template <bool Linked, bool Feedback> void stretch_MS (int start, int n) noexcept;
     template <bool Linked> void stretch_LR_Audition (int start, int n) noexcept;
     template <bool Linked> void stretch_MS_Audition (int start, int n) noexcept;
-    template <bool Linked, bool Feedback> void stretchGains (int n, float hearing) noexcept;
+    template <bool Linked, bool Feedback, bool Balanced = true> void stretchGains (int n, float hearing) noexcept;
     void detectorStretch (int start, int n, int channels, const float** y) noexcept;
 
     alignas (16) float filteredScratch[2][stretchLength] {};

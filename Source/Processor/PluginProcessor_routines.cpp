@@ -235,9 +235,8 @@ forcedinline void ZephTeskAudioProcessor::runBlock (int numSamples, OneSample&& 
             continue;
         }
 
-        const auto n = juce::jmin (stretchLength, numSamples - s);
-        stretch (s, n);
-        s += n;
+        // A stretch may take fewer samples than offered.
+        s += stretch (s, juce::jmin (stretchLength, numSamples - s));
     }
 }
 
@@ -246,7 +245,7 @@ void ZephTeskAudioProcessor::peak_LR (juce::AudioBuffer<float>& buffer)
 {
     runBlock (buffer.getNumSamples(),
               [this] (int s) { sample_LR<Linked, Feedback> (s); },
-              [this] (int s, int n) { stretch_LR<Linked, Feedback> (s, n); });
+              [this] (int s, int n) { stretch_LR<Linked, Feedback> (s, n); return n; });
 }
 
 template <bool Linked, bool Feedback>
@@ -254,7 +253,7 @@ void ZephTeskAudioProcessor::peak_MS (juce::AudioBuffer<float>& buffer)
 {
     runBlock (buffer.getNumSamples(),
               [this] (int s) { sample_MS<Linked, Feedback> (s); },
-              [this] (int s, int n) { stretch_MS<Linked, Feedback> (s, n); });
+              [this] (int s, int n) { stretch_MS<Linked, Feedback> (s, n); return n; });
 }
 
 void ZephTeskAudioProcessor::peak_LR_Audition (juce::AudioBuffer<float>& buffer)
@@ -267,6 +266,7 @@ void ZephTeskAudioProcessor::peak_LR_Audition (juce::AudioBuffer<float>& buffer)
                       stretch_LR_Audition<true> (s, n);
                   else
                       stretch_LR_Audition<false> (s, n);
+                  return n;
               });
 }
 
@@ -280,6 +280,7 @@ void ZephTeskAudioProcessor::peak_MS_Audition (juce::AudioBuffer<float>& buffer)
                       stretch_MS_Audition<true> (s, n);
                   else
                       stretch_MS_Audition<false> (s, n);
+                  return n;
               });
 }
 
@@ -396,7 +397,7 @@ void ZephTeskAudioProcessor::detectorStretch (int start, int n, int channels, co
 // the linked level in lane 0): feed-forward gains go straight to gainScratch; feedback gains
 // apply one sample late, so gainScratch gets the gain of the sample before, and the detector
 // hears each level times `hearing` (the output gain) times that gain.
-template <bool Linked, bool Feedback>
+template <bool Linked, bool Feedback, bool Balanced>
 forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing) noexcept
 {
     using namespace ZephSimd;
@@ -411,18 +412,20 @@ forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing) no
     {
         computer.process (levels, gains, n);
 
-        if constexpr (Linked)
+        if constexpr (Linked && Balanced)
             inFours (n, [&] (int i, int)
             {
                 const auto g = ZephVec::load (gainScratch[0] + i);
                 linkedGain (g, balanceScale[1]).store (gainScratch[1] + i);
                 linkedGain (g, balanceScale[0]).store (gainScratch[0] + i);
             });
+        else if constexpr (Linked)
+            std::copy (gainScratch[0], gainScratch[0] + n, gainScratch[1]);
 
         for (int ch = 0; ch < channels; ++ch)
             channelGain[ch] = gainScratch[ch][n - 1];
     }
-    else if (channelGain[0] == 1.0f && (channels < 2 || channelGain[1] == 1.0f) && (! Linked || linkedGainMemory == 1.0f)
+    else if (channelGain[0] == 1.0f && (channels < 2 || channelGain[1] == 1.0f) && (! Linked || ! Balanced || linkedGainMemory == 1.0f)
              && computer.restsAtUnity (levels, hearing, n))
     {
         // At rest: every gain, and the linked one heard by the detector, stays 1.
@@ -434,16 +437,19 @@ forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing) no
         // The linked gain the detector hears, and the gains applied (to the next sample).
         struct Carried { ZephVec memory, applied; };
 
-        const auto last = computer.forEachSample (n, Carried { linkedGainMemory, ZephVec::pair (channelGain[0], channelGain[1]) },
+        // Without balance (look-ahead, where it applies at the output) the memory is the gain.
+        const auto memory = Balanced ? linkedGainMemory : channelGain[0];
+        const auto last = computer.forEachSample (n, Carried { memory, ZephVec::pair (channelGain[0], channelGain[1]) },
                                                   [&] (int i, Carried c, auto&& step)
         {
             gainScratch[0][i] = c.applied.lane0();
             gainScratch[1][i] = c.applied.lane1();
-            const auto memory = step (ZephVec (levelScratch[0][i]) * hearing * c.memory);
-            return Carried { memory, linkedGain (memory, scales) };
+            const auto next = step (ZephVec (levelScratch[0][i]) * hearing * c.memory);
+            return Carried { next, Balanced ? linkedGain (next, scales) : next };
         });
 
-        linkedGainMemory = last.memory.lane0();
+        if constexpr (Balanced)
+            linkedGainMemory = last.memory.lane0();
         nextChannelGain[0] = channelGain[0] = last.applied.lane0();
         nextChannelGain[1] = channelGain[1] = last.applied.lane1();
     }
@@ -788,7 +794,7 @@ forcedinline void ZephTeskAudioProcessor::collectLinked_LAH_LR() noexcept
     }
 
     if constexpr (Feedback)
-        nextChannelGain[0] = nextChannelGain[1] = compressor.calcAttenuator (peak * channelGain[0] * outputRamp.current, 0);
+        nextChannelGain[0] = nextChannelGain[1] = compressor.calcAttenuator (peak * outputRamp.current * channelGain[0], 0);
     else
         channelGain[0] = channelGain[1] = compressor.calcAttenuator (peak, 0);
 }
@@ -797,60 +803,210 @@ template <bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::ahead_LR (juce::AudioBuffer<float>& buffer)
 {
     wakePlanners();
-    const auto numSamples = buffer.getNumSamples();
+    runBlock (buffer.getNumSamples(),
+              [this] (int s) { aheadSample_LR<Linked, Feedback> (s); },
+              [this] (int s, int n) { return aheadStretch_LR<Linked, Feedback> (s, n); });
+}
 
-    for (int s = 0; s < numSamples; ++s)
+template <bool Linked, bool Feedback>
+void ZephTeskAudioProcessor::aheadSample_LR (int s) noexcept
+{
+    if constexpr (Linked)
+        collectLinked_LAH_LR<Feedback>();
+
+    const auto audioGain = audioInputRamp.current;
+    const auto detectorGain = detectorInputRamp.current;
+    const auto wet = wetRamp.current;
+    const auto dry = dryCurrent;
+    const auto wetGain = wet * outputRamp.current;
+    const auto master = masterRamp.current;
+
+    for (int ch = 0; ch < blockChannels; ++ch)
     {
-        if (anyRampActive)
-            applyRamp();
+        auto* audio = audioRing[(size_t) ch].data();
+        auto* detector = detectorRing[(size_t) ch].data();
 
-        if constexpr (Linked)
-            collectLinked_LAH_LR<Feedback>();
-
-        const auto audioGain = audioInputRamp.current;
-        const auto detectorGain = detectorInputRamp.current;
-        const auto wet = wetRamp.current;
-        const auto dry = dryCurrent;
-        const auto wetGain = wet * outputRamp.current;
-        const auto master = masterRamp.current;
-
-        for (int ch = 0; ch < blockChannels; ++ch)
+        if constexpr (! Linked)
         {
-            auto* audio = audioRing[(size_t) ch].data();
-            auto* detector = detectorRing[(size_t) ch].data();
-
-            if constexpr (! Linked)
-            {
-                const auto d = std::abs (detector[leadIndex[ch]]) * balanceGain[ch];
-                detectorLevel[ch] = d;
-                if constexpr (Feedback)
-                    nextChannelGain[ch] = compressor.calcAttenuator (d * channelGain[ch], ch);
-                else
-                    channelGain[ch] = compressor.calcAttenuator (d, ch);
-            }
-
-            const auto x = channelData[ch][s];
-            const auto sc = filteredDetector (ch, s);
-            const auto planned = planGain (ch);
-            const auto c = Linked ? linkedGain (planned, balanceScale[ch]) : planned;
-
-            const auto w = writeIndex[ch];
-            const auto v = audio[w];
-            const auto out = (audioGain * v * c * wetGain + v * dry) * master;
-            channelData[ch][s] = out;
-
-            if (metersThisBlock)
-            {
-                const auto level = std::abs (detector[w]) * (Linked ? 1.0f : balanceGain[ch]);
-                feedMeters (ch, meterShowsDetector ? level : std::abs (audioGain * v), std::abs (out), c * wet + dry);
-            }
-
-            storeAndAdvance (ch, x, detectorGain * sc);
-
+            const auto d = std::abs (detector[leadIndex[ch]]) * balanceGain[ch];
+            detectorLevel[ch] = d;
             if constexpr (Feedback)
-                channelGain[ch] = nextChannelGain[ch];
+                nextChannelGain[ch] = compressor.calcAttenuator (d * channelGain[ch], ch);
+            else
+                channelGain[ch] = compressor.calcAttenuator (d, ch);
         }
+
+        const auto x = channelData[ch][s];
+        const auto sc = filteredDetector (ch, s);
+        const auto planned = planGain (ch);
+        const auto c = Linked ? linkedGain (planned, balanceScale[ch]) : planned;
+
+        const auto w = writeIndex[ch];
+        const auto v = audio[w];
+        const auto out = (audioGain * v * c * wetGain + v * dry) * master;
+        channelData[ch][s] = out;
+
+        if (metersThisBlock)
+        {
+            const auto level = std::abs (detector[w]) * (Linked ? 1.0f : balanceGain[ch]);
+            feedMeters (ch, meterShowsDetector ? level : std::abs (audioGain * v), std::abs (out), c * wet + dry);
+        }
+
+        storeAndAdvance (ch, x, detectorGain * sc);
+
+        if constexpr (Feedback)
+            channelGain[ch] = nextChannelGain[ch];
     }
+}
+
+// Calls f (position, offset, count) for the pieces of the ring positions from `start` on,
+// n of them (n at most the ring's length), split where the ring wraps.
+template <typename F>
+forcedinline void ZephTeskAudioProcessor::forRingPieces (int start, int n, F&& f) const noexcept
+{
+    const auto first = juce::jmin (n, lookAheadLength - start);
+    f (start, 0, first);
+    if (first < n)
+        f (0, first, n - first);
+}
+
+// Stretches of at most the lead: the new detector samples can then go into the ring first,
+// since none of them is read in the stretch before it would have been written.
+int ZephTeskAudioProcessor::aheadStretchLength (int n) const noexcept
+{
+    const auto lead = lookAheadLead;
+    for (int ch = 0; ch < blockChannels; ++ch)
+        if (channelLead[ch] != lead)
+            return 0;
+    return lead >= 1 ? juce::jmin (n, lead) : 0;
+}
+
+// The delayed detector samples at the write positions, for the meters, and the new ones into
+// the ring in their place.
+void ZephTeskAudioProcessor::aheadStoreDetector (int start, int n) noexcept
+{
+    using namespace ZephSimd;
+    const float* y[2] {};
+    detectorStretch (start, n, blockChannels, y);
+    const auto detectorGain = detectorInputRamp.current;
+
+    for (int ch = 0; ch < blockChannels; ++ch)
+    {
+        auto* ring = detectorRing[(size_t) ch].data();
+        forRingPieces (writeIndex[ch], n, [&] (int p, int o, int count)
+        {
+            if (metersThisBlock)
+                std::copy (ring + p, ring + p + count, meterScratch[ch] + o);
+            inFours (count, [&] (int i, int m) { storeUpTo (detectorGain * loadUpTo (y[ch] + o + i, m), ring + p + i, m); });
+        });
+    }
+}
+
+// The gains the planners hand out, in place of the gains in gainScratch.
+void ZephTeskAudioProcessor::aheadPlan (int n) noexcept
+{
+    for (int ch = 0; ch < blockChannels; ++ch)
+    {
+        auto& planner = gainPlanner[(size_t) ch];
+        const auto lead = channelLead[ch];
+        auto w = writeIndex[ch];
+        auto k = leadIndex[ch];
+
+        for (int i = 0; i < n; ++i)
+        {
+            gainScratch[ch][i] = planner.process (gainScratch[ch][i], w, k, lead);
+            if (++w == lookAheadLength)
+                w = 0;
+            if (++k == lookAheadLength)
+                k = 0;
+        }
+
+        plannedGain[ch] = gainScratch[ch][n - 1];
+        writeIndex[ch] = w;
+        leadIndex[ch] = k;
+    }
+}
+
+template <bool Linked, bool Feedback>
+int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
+{
+    using namespace ZephSimd;
+    const auto n = aheadStretchLength (offered);
+    if (n == 0)
+    {
+        aheadSample_LR<Linked, Feedback> (start);
+        return 1;
+    }
+
+    const auto audioGain = audioInputRamp.current;
+    const auto wet = wetRamp.current;
+    const auto dry = dryCurrent;
+    const auto output = outputRamp.current;
+    const auto wetGain = wet * output;
+    const auto master = masterRamp.current;
+
+    aheadStoreDetector (start, n);
+
+    // Detector levels at the lead positions; linked, the loudest channel's.
+    for (int ch = 0; ch < blockChannels; ++ch)
+    {
+        const auto* ring = detectorRing[(size_t) ch].data();
+        const auto balance = Linked ? 1.0f : balanceGain[ch];
+        forRingPieces (leadIndex[ch], n, [&] (int p, int o, int count)
+        {
+            inFours (count, [&] (int i, int m) { (abs (loadUpTo (ring + p + i, m)) * balance).store (levelScratch[ch] + o + i); });
+        });
+        detectorLevel[ch] = levelScratch[ch][n - 1];
+    }
+
+    if constexpr (Linked)
+        inFours (n, [&] (int i, int)
+        {
+            auto peak = peakOf (0.0f, ZephVec::load (levelScratch[0] + i));
+            if (blockChannels > 1)
+                peak = peakOf (peak, ZephVec::load (levelScratch[1] + i));
+            peak.store (levelScratch[0] + i);
+        });
+
+    // The linked detector hears the output gain, the unlinked one does not.
+    stretchGains<Linked, Feedback, false> (n, Linked ? output : 1.0f);
+    aheadPlan (n);
+
+    // The audio N samples old goes out, the new input takes its place.
+    for (int ch = 0; ch < blockChannels; ++ch)
+    {
+        auto* ring = audioRing[(size_t) ch].data();
+        auto* x = channelData[ch] + start;
+        const auto scale = balanceScale[ch];
+        forRingPieces (writeIndex[ch] - n < 0 ? writeIndex[ch] - n + lookAheadLength : writeIndex[ch] - n, n, [&] (int p, int o, int count)
+        {
+            inFours (count, [&] (int i, int m)
+            {
+                const auto v = loadUpTo (ring + p + i, m);
+                storeUpTo (loadUpTo (x + o + i, m), ring + p + i, m);
+                auto c = ZephVec::load (gainScratch[ch] + o + i);
+                if constexpr (Linked)
+                    c = linkedGain (c, scale);
+                const auto a = audioGain * v;
+                storeUpTo ((a * c * wetGain + v * dry) * master, x + o + i, m);
+                if (metersThisBlock)
+                {
+                    abs (a).store (levelScratch[ch] + o + i);
+                    (c * wet + dry).store (filteredScratch[ch] + o + i);
+                }
+            });
+        });
+    }
+
+    if (metersThisBlock)
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < blockChannels; ++ch)
+            {
+                const auto level = std::abs (meterScratch[ch][i]) * (Linked ? 1.0f : balanceGain[ch]);
+                feedMeters (ch, meterShowsDetector ? level : levelScratch[ch][i], std::abs (channelData[ch][start + i]), filteredScratch[ch][i]);
+            }
+
+    return n;
 }
 
 template <bool Feedback>
@@ -867,7 +1023,7 @@ forcedinline void ZephTeskAudioProcessor::collectLinked_LAH_MS() noexcept
     const auto dM = std::abs (r0 + r1) * 0.5f;
 
     if constexpr (Feedback)
-        nextChannelGain[0] = nextChannelGain[1] = compressor.calcAttenuator (outputRamp.current * channelGain[0] * juce::jmax (dS, dM), 0);
+        nextChannelGain[0] = nextChannelGain[1] = compressor.calcAttenuator (juce::jmax (dS, dM) * outputRamp.current * channelGain[0], 0);
     else
         channelGain[0] = channelGain[1] = compressor.calcAttenuator (juce::jmax (dS, dM), 0);
 
@@ -889,78 +1045,227 @@ void ZephTeskAudioProcessor::ahead_MS (juce::AudioBuffer<float>& buffer)
     wakePlanners();
     const auto numSamples = buffer.getNumSamples();
 
-    for (int s = 0; s < numSamples; ++s)
+    // As runBlock, but the collect of a sample comes before its ramp step.
+    for (int s = 0; s < numSamples;)
     {
-        // The collect reads the lead positions before the ramps move the lead.
-        if constexpr (Linked)
-            collectLinked_LAH_MS<Feedback>();
-
         if (anyRampActive)
-            applyRamp();
+            aheadSample_MS<Linked, Feedback> (s++);
+        else
+            s += aheadStretch_MS<Linked, Feedback> (s, juce::jmin (stretchLength, numSamples - s));
+    }
+}
 
-        const float x[2] { channelData[0][s], channelData[1][s] };
-        const float sc[2] { filteredDetector (0, s), filteredDetector (1, s) };
-        const auto inOut = audioInputRamp.current * outputRamp.current;
-        float c[2];
+template <bool Linked, bool Feedback>
+void ZephTeskAudioProcessor::aheadSample_MS (int s) noexcept
+{
+    // The collect reads the lead positions before the ramps move the lead.
+    if constexpr (Linked)
+        collectLinked_LAH_MS<Feedback>();
 
-        if constexpr (Linked)
+    if (anyRampActive)
+        applyRamp();
+
+    const float x[2] { channelData[0][s], channelData[1][s] };
+    const float sc[2] { filteredDetector (0, s), filteredDetector (1, s) };
+    const auto inOut = audioInputRamp.current * outputRamp.current;
+    float c[2];
+
+    if constexpr (Linked)
+    {
+        c[0] = linkedGain (planGain (0), balanceScale[0]);
+        c[1] = linkedGain (planGain (1), balanceScale[1]);
+        wetMid = midSum * inOut * c[0];
+        wetSide = sideSum * inOut * c[1];
+    }
+    else
+    {
+        const auto r0 = detectorRing[0][(size_t) leadIndex[0]];
+        const auto r1 = detectorRing[1][(size_t) leadIndex[1]];
+        const auto dM = balanceGain[0] * 0.5f * std::abs (r0 + r1);
+        const auto dS = balanceGain[1] * 0.5f * std::abs (r0 - r1);
+        detectorLevel[0] = dM;
+        detectorLevel[1] = dS;
+
+        if constexpr (Feedback)
         {
-            c[0] = linkedGain (planGain (0), balanceScale[0]);
-            c[1] = linkedGain (planGain (1), balanceScale[1]);
-            wetMid = midSum * inOut * c[0];
-            wetSide = sideSum * inOut * c[1];
+            nextChannelGain[0] = compressor.calcAttenuator (dM * channelGain[0], 0);
+            nextChannelGain[1] = compressor.calcAttenuator (dS * channelGain[1], 1);
         }
         else
         {
-            const auto r0 = detectorRing[0][(size_t) leadIndex[0]];
-            const auto r1 = detectorRing[1][(size_t) leadIndex[1]];
-            const auto dM = balanceGain[0] * 0.5f * std::abs (r0 + r1);
-            const auto dS = balanceGain[1] * 0.5f * std::abs (r0 - r1);
-            detectorLevel[0] = dM;
-            detectorLevel[1] = dS;
+            channelGain[0] = compressor.calcAttenuator (dM, 0);
+            channelGain[1] = compressor.calcAttenuator (dS, 1);
+        }
 
-            if constexpr (Feedback)
+        const auto a0 = audioRing[0][(size_t) writeIndex[0]];
+        const auto a1 = audioRing[1][(size_t) writeIndex[1]];
+        midSum = (a0 + a1) * 0.5f;
+        sideSum = (a0 - a1) * 0.5f;
+
+        c[0] = planGain (0);
+        c[1] = planGain (1);
+        wetMid = midSum * inOut * c[0];
+        wetSide = inOut * sideSum * c[1];
+
+        if (metersThisBlock)
+        {
+            const auto d0 = detectorRing[0][(size_t) writeIndex[0]];
+            const auto d1 = detectorRing[1][(size_t) writeIndex[1]];
+            detectorLevel[0] = balanceGain[0] * 0.5f * std::abs (d0 + d1);
+            detectorLevel[1] = balanceGain[1] * 0.5f * std::abs (d0 - d1);
+        }
+    }
+
+    writeMidSide (s, c);
+
+    const auto detectorGain = detectorInputRamp.current;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        storeAndAdvance (ch, x[ch], detectorGain * sc[ch]);
+
+        if constexpr (Feedback)
+            channelGain[ch] = nextChannelGain[ch];
+    }
+}
+
+template <bool Linked, bool Feedback>
+int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
+{
+    using namespace ZephSimd;
+    const auto n = writeIndex[0] == writeIndex[1] && leadIndex[0] == leadIndex[1] ? aheadStretchLength (offered) : 0;
+    if (n == 0)
+    {
+        aheadSample_MS<Linked, Feedback> (start);
+        return 1;
+    }
+
+    const auto audioGain = audioInputRamp.current;
+    const auto wet = wetRamp.current;
+    const auto dry = dryCurrent;
+    const auto output = outputRamp.current;
+    const auto master = masterRamp.current;
+    const auto inOut = audioGain * output;
+
+    aheadStoreDetector (start, n);
+
+    // The mid and side detector levels at the lead positions.
+    const auto* ring0 = detectorRing[0].data();
+    const auto* ring1 = detectorRing[1].data();
+    forRingPieces (leadIndex[0], n, [&] (int p, int o, int count)
+    {
+        inFours (count, [&] (int i, int m)
+        {
+            const auto r0 = loadUpTo (ring0 + p + i, m);
+            const auto r1 = loadUpTo (ring1 + p + i, m);
+
+            if constexpr (Linked)
             {
-                nextChannelGain[0] = compressor.calcAttenuator (dM * channelGain[0], 0);
-                nextChannelGain[1] = compressor.calcAttenuator (dS * channelGain[1], 1);
+                peakOf (abs (r0 - r1) * 0.5f, abs (r0 + r1) * 0.5f).store (levelScratch[0] + o + i);
             }
             else
             {
-                channelGain[0] = compressor.calcAttenuator (dM, 0);
-                channelGain[1] = compressor.calcAttenuator (dS, 1);
+                (balanceGain[0] * 0.5f * abs (r0 + r1)).store (levelScratch[0] + o + i);
+                (balanceGain[1] * 0.5f * abs (r0 - r1)).store (levelScratch[1] + o + i);
+            }
+        });
+    });
+
+    if constexpr (! Linked)
+    {
+        detectorLevel[0] = levelScratch[0][n - 1];
+        detectorLevel[1] = levelScratch[1][n - 1];
+    }
+
+    stretchGains<Linked, Feedback, false> (n, Linked ? output : 1.0f);
+    aheadPlan (n);
+
+    // The audio N samples old goes out as mid and side, the new input takes its place.
+    auto* audio0 = audioRing[0].data();
+    auto* audio1 = audioRing[1].data();
+    auto* x0 = channelData[0] + start;
+    auto* x1 = channelData[1] + start;
+    const auto w0 = writeIndex[0] - n < 0 ? writeIndex[0] - n + lookAheadLength : writeIndex[0] - n;
+    float last[4] {};
+
+    forRingPieces (w0, n, [&] (int p, int o, int count)
+    {
+        inFours (count, [&] (int i, int m)
+        {
+            const auto a0 = loadUpTo (audio0 + p + i, m);
+            const auto a1 = loadUpTo (audio1 + p + i, m);
+            storeUpTo (loadUpTo (x0 + o + i, m), audio0 + p + i, m);
+            storeUpTo (loadUpTo (x1 + o + i, m), audio1 + p + i, m);
+
+            auto c0 = ZephVec::load (gainScratch[0] + o + i);
+            auto c1 = ZephVec::load (gainScratch[1] + o + i);
+            if constexpr (Linked)
+            {
+                c0 = linkedGain (c0, balanceScale[0]);
+                c1 = linkedGain (c1, balanceScale[1]);
             }
 
-            const auto a0 = audioRing[0][(size_t) writeIndex[0]];
-            const auto a1 = audioRing[1][(size_t) writeIndex[1]];
-            midSum = (a0 + a1) * 0.5f;
-            sideSum = (a0 - a1) * 0.5f;
-
-            c[0] = planGain (0);
-            c[1] = planGain (1);
-            wetMid = midSum * inOut * c[0];
-            wetSide = inOut * sideSum * c[1];
+            const auto mid = (a0 + a1) * 0.5f;
+            const auto side = (a0 - a1) * 0.5f;
+            const auto wm = mid * inOut * c0;
+            const auto ws = Linked ? side * inOut * c1 : inOut * side * c1;
+            storeUpTo (((ws + wm) * wet + (side + mid) * dry) * master, x0 + o + i, m);
+            storeUpTo (((wm - ws) * wet + (mid - side) * dry) * master, x1 + o + i, m);
 
             if (metersThisBlock)
             {
-                const auto d0 = detectorRing[0][(size_t) writeIndex[0]];
-                const auto d1 = detectorRing[1][(size_t) writeIndex[1]];
-                detectorLevel[0] = balanceGain[0] * 0.5f * std::abs (d0 + d1);
-                detectorLevel[1] = balanceGain[1] * 0.5f * std::abs (d0 - d1);
+                mid.store (levelScratch[0] + o + i);
+                side.store (levelScratch[1] + o + i);
+                wm.store (filteredScratch[0] + o + i);
+                ws.store (filteredScratch[1] + o + i);
+                c0.store (gainScratch[0] + o + i);
+                c1.store (gainScratch[1] + o + i);
+            }
+
+            if (o + i + juce::jmin (m, 4) == n)
+            {
+                const auto j = juce::jmin (m, 4) - 1;
+                float v[4][4];
+                mid.store (v[0]);
+                side.store (v[1]);
+                wm.store (v[2]);
+                ws.store (v[3]);
+                for (int q = 0; q < 4; ++q)
+                    last[q] = v[q][j];
+            }
+        });
+    });
+
+    midSum = last[0];
+    sideSum = last[1];
+    wetMid = last[2];
+    wetSide = last[3];
+
+    if (metersThisBlock)
+        for (int i = 0; i < n; ++i)
+        {
+            // The detector levels of the delayed samples, as mid and side.
+            const auto d0 = meterScratch[0][i];
+            const auto d1 = meterScratch[1][i];
+            const float levels[2] { Linked ? std::abs (d0 + d1) * 0.5f : balanceGain[0] * 0.5f * std::abs (d0 + d1),
+                                    Linked ? std::abs (d0 - d1) * 0.5f : balanceGain[1] * 0.5f * std::abs (d0 - d1) };
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto X = levelScratch[ch][i];
+                const auto W = filteredScratch[ch][i];
+                feedMeters (ch, meterShowsDetector ? std::abs (levels[ch]) : std::abs (X * audioGain),
+                            std::abs ((W * wet + X * dry) * master), wet * gainScratch[ch][i] + dry);
+            }
+
+            if (i == n - 1)
+            {
+                detectorLevel[0] = levels[0];
+                detectorLevel[1] = levels[1];
             }
         }
 
-        writeMidSide (s, c);
-
-        const auto detectorGain = detectorInputRamp.current;
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            storeAndAdvance (ch, x[ch], detectorGain * sc[ch]);
-
-            if constexpr (Feedback)
-                channelGain[ch] = nextChannelGain[ch];
-        }
-    }
+    return n;
 }
 
 // The auditions play the delayed detector signal; the audio ring keeps filling, so leaving
