@@ -227,7 +227,6 @@ ZephFollowerLanes Follower_ALG::loadLanes (bool gainFollower, int a, int b) cons
     lanes.lastAttack = ZephVec::pair (lastAttackState[a], lastAttackState[b]);
     lanes.scale = ZephVec::pair (blendScale[a], blendScale[b]);
     lanes.offset = ZephVec::pair (blendOffset[a], blendOffset[b]);
-    lanes.reciprocalScale = ZephVec (1.0f) / lanes.scale;
     return lanes;
 }
 
@@ -251,7 +250,7 @@ ZephFollowerSettings Follower_ALG::settings() const noexcept
 {
     constexpr float log2Of10 = 3.321928f;
     return { attackCoef, releaseCoef, (float) holdSamples, fastCoef, slowCoef, coefDifference,
-             1.0f / slowCoef, 1.0f / coefDifference, blendExponent * log2Of10, blendExponentSetting * log2Of10 };
+             blendExponent * log2Of10, blendExponentSetting * log2Of10 };
 }
 
 ZephFollowerStep Follower_ALG::stepKind() const noexcept

@@ -156,18 +156,17 @@ struct ZephFollowerLanes
 {
     ZephVec state, hold;
     ZephVec coefNow, startState, lastAttack, scale, offset;   // automatic release
-    ZephVec reciprocalScale;                                   // 1 / scale, for the release steps
     int attacked = 0;                                          // lanes that made an attack step with it, as bits
     int pending = 0;                                           // lanes whose attack bookkeeping waits, as bits
 };
 
-// The follower's settings for a stretch, as lanes; the automatic release's divisors come with
-// their reciprocals and its exponents times log2 10, ready for exp2.
+// The follower's settings for a stretch, as lanes; the automatic release's exponents times
+// log2 10, ready for exp2.
 struct ZephFollowerSettings
 {
     ZephVec attackCoef, releaseCoef, holdSamples;
     ZephVec fastCoef, slowCoef, coefDifference;
-    ZephVec reciprocalSlow, reciprocalDifference, blendLog, blendSettingLog;
+    ZephVec blendLog, blendSettingLog;
 };
 
 // How a follower step is made: `plain` has no hold, no automatic release and no clamp, which
@@ -423,13 +422,15 @@ private:
 namespace ZephFollowerMaths
 {
     // Division a / b of the automatic release that never yields infinity or NaN (the release
-    // clamps the huge results to the fast coefficient), as a times r = 1 / b.
-    forcedinline ZephVec guardedDivide (ZephVec a, ZephVec b, ZephVec r) noexcept
+    // clamps the huge results to the fast coefficient). A true division: a product with the
+    // reciprocal would round the release coefficient the same way at every step of a release,
+    // and slow or speed the whole release.
+    forcedinline ZephVec guardedDivide (ZephVec a, ZephVec b) noexcept
     {
         using namespace ZephSimd;
         static constexpr auto huge = splat (3.4028235e37f), tiny = splat (1.1754944e-37f), zero = splat (0.0f), unity = splat (1.0f);
         const auto signedHuge = select ((a < zero) ^ (b < zero), -ZephVec (huge), huge);
-        const auto q = a * r;
+        const auto q = a / b;
         const auto guarded = select ((abs (b) < tiny) | (abs (q) > huge), signedHuge, q);
         return select (a == b, unity, guarded);
     }
@@ -440,14 +441,14 @@ namespace ZephFollowerMaths
     {
         using namespace ZephSimd;
         static constexpr auto zero = splat (0.0f), unity = splat (1.0f);
-        static constexpr auto c0 = splat (1.0000026f), c1 = splat (0.69300383f), c2 = splat (0.24144275f),
-                              c3 = splat (0.052011460f), c4 = splat (0.013534168f);
+        static constexpr auto c0 = splat (0.99999994f), c1 = splat (0.69315308f), c2 = splat (0.24015361f),
+                              c3 = splat (0.055826318f), c4 = splat (0.0089893397f), c5 = splat (0.0018775767f);
 
         if (! ((y >= zero) & (y <= unity)).every())
             return exp2 (y);
 
         const auto y2 = y * y;
-        return (c0 + y * c1) + y2 * ((c2 + y * c3) + y2 * c4);
+        return (c0 + y * c1) + y2 * ((c2 + y * c3) + y2 * (c4 + y * c5));
     }
 }
 
@@ -467,7 +468,7 @@ forcedinline ZephVec Follower_ALG::autoReleased (ZephFollowerLanes& s, const Zep
     const auto c = s.coefNow;
     const auto released = (s.state - target) * c + target;
     const auto a = blendPower (k.blendLog * released) - s.offset;
-    const auto q = a * s.reciprocalScale;
+    const auto q = a / s.scale;
     const auto tinyScale = abs (s.scale) < tiny;
 
     // The masks first, then one select on the quotient, which comes last.
@@ -499,18 +500,15 @@ forcedinline void Follower_ALG::autoReleaseAttacked (ZephFollowerLanes& s, const
 {
     using namespace ZephSimd;
     using namespace ZephFollowerMaths;
-    static constexpr auto unity = splat (1.0f);
 
     const auto A = blendPower (state * k.blendSettingLog);
     const auto B = blendPower (s.startState * k.blendSettingLog);
-    const auto offset = guardedDivide (A * k.fastCoef - B * k.slowCoef, k.coefDifference, k.reciprocalDifference);
-    const auto scale = guardedDivide (A - offset, k.slowCoef, k.reciprocalSlow);
-    const auto reciprocal = unity / scale;
+    const auto offset = guardedDivide (A * k.fastCoef - B * k.slowCoef, k.coefDifference);
+    const auto scale = guardedDivide (A - offset, k.slowCoef);
 
     s.offset = select (attack, offset, s.offset);
     s.scale = select (attack, scale, s.scale);
-    s.reciprocalScale = select (attack, reciprocal, s.reciprocalScale);
-    s.coefNow = select (attack, guardedDivide (A - offset, scale, reciprocal), s.coefNow);
+    s.coefNow = select (attack, guardedDivide (A - offset, scale), s.coefNow);
 }
 
 template <bool GainFollower, ZephFollowerStep kind>
