@@ -434,24 +434,41 @@ forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing) no
     }
     else if constexpr (Linked)
     {
-        // The linked gain the detector hears, and the gains applied (to the next sample).
-        struct Carried { ZephVec memory, applied; };
-
-        // Without balance (look-ahead, where it applies at the output) the memory is the gain.
-        const auto memory = Balanced ? linkedGainMemory : channelGain[0];
-        const auto last = computer.forEachSample (n, Carried { memory, ZephVec::pair (channelGain[0], channelGain[1]) },
-                                                  [&] (int i, Carried c, auto&& step)
+        // The detector hears the linked gain of the sample before (gainScratch[1] keeps them);
+        // each channel gets it raised to its balance exponent, one sample late, once the loop
+        // is done. Without balance (look-ahead, where it applies at the output) the memory is
+        // the gain itself.
+        const auto first = ZephVec::pair (channelGain[0], channelGain[1]);
+        const auto memory = computer.forEachSample (n, ZephVec (Balanced ? linkedGainMemory : channelGain[0]),
+                                                    [&] (int i, ZephVec heard, auto&& step)
         {
-            gainScratch[0][i] = c.applied.lane0();
-            gainScratch[1][i] = c.applied.lane1();
-            const auto next = step (ZephVec (levelScratch[0][i]) * hearing * c.memory);
-            return Carried { next, Balanced ? linkedGain (next, scales) : next };
+            gainScratch[1][i] = heard.lane0();
+            return step (ZephVec (levelScratch[0][i]) * hearing * heard);
         });
 
+        const auto last = Balanced ? linkedGain (memory, scales) : memory;
+        inFours (n, [&] (int i, int)
+        {
+            if constexpr (Balanced)
+            {
+                const auto g = ZephVec::load (gainScratch[1] + i);
+                linkedGain (g, balanceScale[0]).store (gainScratch[0] + i);
+                linkedGain (g, balanceScale[1]).store (gainScratch[1] + i);
+            }
+            else
+            {
+                ZephVec::load (gainScratch[1] + i).store (gainScratch[0] + i);
+            }
+        });
+
+        // The first sample's gains are those applied before the stretch.
+        gainScratch[0][0] = first.lane0();
+        gainScratch[1][0] = first.lane1();
+
         if constexpr (Balanced)
-            linkedGainMemory = last.memory.lane0();
-        nextChannelGain[0] = channelGain[0] = last.applied.lane0();
-        nextChannelGain[1] = channelGain[1] = last.applied.lane1();
+            linkedGainMemory = memory.lane0();
+        nextChannelGain[0] = channelGain[0] = last.lane0();
+        nextChannelGain[1] = channelGain[1] = last.lane1();
     }
     else
     {

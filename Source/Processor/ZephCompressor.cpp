@@ -261,7 +261,7 @@ ZephFollowerStep Follower_ALG::stepKind() const noexcept
         return longer ? ZephFollowerStep::autoLonger : ZephFollowerStep::autoShorter;
     }
 
-    return holdSamples > 0 || holdCounter[0] > 0 || holdCounter[1] > 0 ? ZephFollowerStep::general : ZephFollowerStep::plain;
+    return holdSamples > 0 || holdCounter[0] > 0 || holdCounter[1] > 0 ? ZephFollowerStep::plainHold : ZephFollowerStep::plain;
 }
 
 //==============================================================================
@@ -399,6 +399,7 @@ void ZephCompressor::Lanes::process (const float* const* levels, float* const* g
         switch (kind)
         {
             case Step::plain:       processBlock<gain, Step::plain> (levels, gains, n); break;
+            case Step::plainHold:   processBlock<gain, Step::plainHold> (levels, gains, n); break;
             case Step::general:     processBlock<gain, Step::general> (levels, gains, n); break;
             case Step::autoLonger:  processBlock<gain, Step::autoLonger> (levels, gains, n); break;
             case Step::autoShorter: processBlock<gain, Step::autoShorter> (levels, gains, n); break;
@@ -423,7 +424,7 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
     using Step = ZephFollowerStep;
     const bool two = channels > 1;
 
-    if constexpr (kind != Step::plain)
+    if constexpr (! isPlain (kind))
     {
         const auto curveOf = [&] (const float* const* from)
         {
@@ -472,12 +473,12 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
         auto samples = two ? Interleaved::of (first, second) : Interleaved::of (first);
 
         // Steps from values in the plain step's range stay in it: one test covers four.
-        if (kind != Step::plain || (plainStepHolds<GainFollower> (state, first) && plainStepHolds<GainFollower> (state, second)))
+        if (plainStepHolds<GainFollower> (state, first) && plainStepHolds<GainFollower> (state, second))
             for (auto& v : samples.sample)
                 v = Follower_ALG::step<GainFollower, kind> (state, settings, v);
         else
             for (auto& v : samples.sample)
-                v = Follower_ALG::step<GainFollower, kind == Step::plain ? Step::general : kind> (state, settings, v);
+                v = Follower_ALG::step<GainFollower, Step::general> (state, settings, v);
 
         first = samples.first();
         second = samples.second();

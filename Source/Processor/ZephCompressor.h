@@ -82,6 +82,9 @@ struct ZephPowerForm
         static constexpr auto unity = splat (1.0f);
 
         const auto applies = (x > curve.startAmp) | (x >= curve.endAmp);
+        if (! applies.any())
+            return unity;
+
         const auto bits = _mm_castps_si128 (x.v);
         const auto exponent = _mm_srli_epi32 (bits, 23);
         const auto first = byExponent[_mm_cvtsi128_si32 (exponent) & 255];
@@ -171,9 +174,12 @@ struct ZephFollowerSettings
 
 // How a follower step is made: `plain` has no hold, no automatic release and no clamp, which
 // changes nothing while every target and state lies in [0, 1] (gain) or [0, 99] (level), since
-// each step then lands between the two; `general` has all of the plain release's rules; the
-// other two add the automatic release with a set release longer or shorter than the fast one.
-enum class ZephFollowerStep { plain, general, autoLonger, autoShorter };
+// each step then lands between the two; `plainHold` is the same with hold; `general` has all
+// of the plain release's rules; the other two add the automatic release with a set release
+// longer or shorter than the fast one.
+enum class ZephFollowerStep { plain, plainHold, general, autoLonger, autoShorter };
+
+constexpr bool isPlain (ZephFollowerStep kind) { return kind == ZephFollowerStep::plain || kind == ZephFollowerStep::plainHold; }
 
 struct Follower_ALG
 {
@@ -374,7 +380,7 @@ private:
     template <bool GainFollower, ZephFollowerStep kind>
     forcedinline ZephVec step (ZephFollowerLanes& state, ZephVec target) const noexcept
     {
-        if constexpr (kind == ZephFollowerStep::plain)
+        if constexpr (isPlain (kind))
             if (! plainStepHolds<GainFollower> (state, target))
                 return Follower_ALG::step<GainFollower, ZephFollowerStep::general> (state, settings, target);
 
@@ -398,6 +404,7 @@ private:
             case Step::general:     return loop<GainFollower, Step::general, Power> (n, carried, body);
             case Step::autoLonger:  return loop<GainFollower, Step::autoLonger, Power> (n, carried, body);
             case Step::autoShorter: return loop<GainFollower, Step::autoShorter, Power> (n, carried, body);
+            case Step::plainHold:   return loop<GainFollower, Step::plainHold, Power> (n, carried, body);
             case Step::plain:       break;
         }
         return loop<GainFollower, Step::plain, Power> (n, carried, body);
@@ -466,8 +473,11 @@ forcedinline ZephVec Follower_ALG::autoReleased (ZephFollowerLanes& s, const Zep
 
     const auto f = k.fastCoef;
     const auto c = s.coefNow;
-    const auto released = (s.state - target) * c + target;
-    const auto a = blendPower (k.blendLog * released) - s.offset;
+    const auto fromTarget = s.state - target;
+    const auto released = fromTarget * c + target;
+
+    // k log2 10 times the released state, with the products that do not wait for c first.
+    const auto a = blendPower ((k.blendLog * fromTarget) * c + k.blendLog * target) - s.offset;
     const auto q = a / s.scale;
     const auto tinyScale = abs (s.scale) < tiny;
 
@@ -525,9 +535,17 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
     const auto mayRelease = GainFollower ? X < unity : X > floor;
     const auto fromTarget = X - target;
 
-    if constexpr (kind == Step::plain)
+    if constexpr (isPlain (kind))
     {
-        const auto next = fromTarget * select (attack, k.attackCoef, k.releaseCoef) + target;
+        auto next = fromTarget * select (attack, k.attackCoef, k.releaseCoef) + target;
+
+        if constexpr (kind == Step::plainHold)
+        {
+            const auto holding = andNot (s.hold > zero, attack);
+            s.hold = select (attack, k.holdSamples, select (holding, s.hold - unity, s.hold));
+            next = select (holding, X, next);
+        }
+
         s.state = GainFollower ? next : select (attack | mayRelease, next, X);
         return s.state;
     }
