@@ -303,6 +303,10 @@ private:
     template <bool Linked> void stretch_LR_Audition (int start, int n) noexcept;
     template <bool Linked> void stretch_MS_Audition (int start, int n) noexcept;
     template <bool Linked, bool Feedback, bool Balanced = true> void stretchGains (int n, float hearing) noexcept;
+    template <bool Linked, bool Feedback, bool Balanced, typename LevelAt> void stretchGains (int n, float hearing, LevelAt&& levelAt) noexcept;
+    template <bool Linked> void stretchOutput_LR (int start, int n) noexcept;
+    template <bool Feedback> bool fuseFilter() const noexcept;
+    bool levelsReady = true;   // levelScratch holds the stretch's levels before its gains
     void detectorStretch (int start, int n, int channels, const float** y) noexcept;
 
     alignas (16) float filteredScratch[2][stretchLength] {};

@@ -396,9 +396,24 @@ void ZephTeskAudioProcessor::detectorStretch (int start, int n, int channels, co
 // The gains of a stretch from the detector levels in levelScratch (one lane per channel, or
 // the linked level in lane 0): feed-forward gains go straight to gainScratch; feedback gains
 // apply one sample late, so gainScratch gets the gain of the sample before, and the detector
-// hears each level times `hearing` (the output gain) times that gain.
+// hears each level times `hearing` (the output gain) times that gain. The feedback routines
+// take each sample's level lanes from levelAt (i), which may make them as the loop goes.
 template <bool Linked, bool Feedback, bool Balanced>
 forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing) noexcept
+{
+    levelsReady = true;
+    const bool two = blockChannels > 1;
+    stretchGains<Linked, Feedback, Balanced> (n, hearing, [this, two] (int i)
+    {
+        if constexpr (Linked)
+            return ZephVec (levelScratch[0][i]);
+        else
+            return two ? ZephVec::pair (levelScratch[0][i], levelScratch[1][i]) : ZephVec (levelScratch[0][i]);
+    });
+}
+
+template <bool Linked, bool Feedback, bool Balanced, typename LevelAt>
+forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing, LevelAt&& levelAt) noexcept
 {
     using namespace ZephSimd;
     const int channels = juce::jmin (blockChannels, 2);
@@ -425,8 +440,8 @@ forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing) no
         for (int ch = 0; ch < channels; ++ch)
             channelGain[ch] = gainScratch[ch][n - 1];
     }
-    else if (channelGain[0] == 1.0f && (channels < 2 || channelGain[1] == 1.0f) && (! Linked || ! Balanced || linkedGainMemory == 1.0f)
-             && computer.restsAtUnity (levels, hearing, n))
+    else if (levelsReady && channelGain[0] == 1.0f && (channels < 2 || channelGain[1] == 1.0f)
+             && (! Linked || ! Balanced || linkedGainMemory == 1.0f) && computer.restsAtUnity (levels, hearing, n))
     {
         // At rest: every gain, and the linked one heard by the detector, stays 1.
         for (int ch = 0; ch < 2; ++ch)
@@ -443,7 +458,7 @@ forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing) no
                                                     [&] (int i, ZephVec heard, auto&& step)
         {
             gainScratch[1][i] = heard.lane0();
-            return step (ZephVec (levelScratch[0][i]) * hearing * heard);
+            return step (levelAt (i) * hearing * heard);
         });
 
         const auto last = Balanced ? linkedGain (memory, scales) : memory;
@@ -478,8 +493,7 @@ forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing) no
         {
             gainScratch[0][i] = applied.lane0();
             gainScratch[1][i] = applied.lane1();
-            const auto level = two ? ZephVec::pair (levelScratch[0][i], levelScratch[1][i]) : ZephVec (levelScratch[0][i]);
-            return step (level * hearing * applied);
+            return step (levelAt (i) * hearing * applied);
         });
 
         for (int ch = 0; ch < channels; ++ch)
@@ -492,12 +506,40 @@ void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
 {
     using namespace ZephSimd;
     const auto detectorGain = detectorInputRamp.current;
-    const auto audioGain = audioInputRamp.current;
-    const auto wet = wetRamp.current;
-    const auto dry = dryCurrent;
     const auto output = outputRamp.current;
-    const auto wetGain = wet * output;
-    const auto master = masterRamp.current;
+
+    // The feedback loop waits for each gain: the side-chain filter of both channels runs in
+    // it, beside the loop's own chain, instead of in a pass of its own.
+    if constexpr (Feedback)
+        if (fuseFilter<Feedback>() && (! Linked || detectorChannels == 2))
+        {
+            auto filter = sideChainFilter.lanes();
+            const auto* sc0 = detectorData[0] + start;
+            const auto* sc1 = detectorData[1] + start;
+            const auto balance = ZephVec::pair (balanceGain[0], balanceGain[1]);
+            levelsReady = false;
+
+            stretchGains<Linked, Feedback, true> (n, output, [&] (int i)
+            {
+                const auto d = abs (detectorGain * ZephSideChainFilter::step (filter, ZephVec::pair (sc0[i], sc1[i])) * (Linked ? ZephVec (1.0f) : balance));
+                if constexpr (Linked)
+                {
+                    const auto peak = peakOf (peakOf (0.0f, d.broadcast<0>()), d.broadcast<1>());
+                    levelScratch[0][i] = peak.lane0();
+                    return peak;
+                }
+                else
+                {
+                    levelScratch[0][i] = d.lane0();
+                    levelScratch[1][i] = d.lane1();
+                    return d;
+                }
+            });
+
+            sideChainFilter.keep (filter);
+            stretchOutput_LR<Linked> (start, n);
+            return;
+        }
 
     // Detector levels; a linked detector hears the loudest detector channel.
     const float* y[2] {};
@@ -526,6 +568,28 @@ void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
     }
 
     stretchGains<Linked, Feedback> (n, output);
+    stretchOutput_LR<Linked> (start, n);
+}
+
+// Whether a feedback stretch filters the detector in its loop: with the filter on and both
+// channels, unless the gains rest at unity (then the detector pass lets the stretch find out
+// whether it stays at rest).
+template <bool Feedback>
+bool ZephTeskAudioProcessor::fuseFilter() const noexcept
+{
+    return Feedback && filterOnThisBlock && blockChannels == 2 && ! (channelGain[0] == 1.0f && channelGain[1] == 1.0f);
+}
+
+// The output of a left/right stretch from the gains in gainScratch, and its meters.
+template <bool Linked>
+void ZephTeskAudioProcessor::stretchOutput_LR (int start, int n) noexcept
+{
+    using namespace ZephSimd;
+    const auto audioGain = audioInputRamp.current;
+    const auto wet = wetRamp.current;
+    const auto dry = dryCurrent;
+    const auto wetGain = wet * outputRamp.current;
+    const auto master = masterRamp.current;
 
     for (int ch = 0; ch < blockChannels; ++ch)
     {
@@ -562,34 +626,73 @@ void ZephTeskAudioProcessor::stretch_MS (int start, int n) noexcept
     const auto dry = dryCurrent;
     const auto output = outputRamp.current;
     const auto master = masterRamp.current;
-    const float* y[2] {};
-    detectorStretch (start, n, 2, y);
-    const auto* y0 = y[0];
-    const auto* y1 = y[1];
 
     // The mid feeds the follower of channel 0, the side that of channel 1; linked, the louder
-    // of the two feeds channel 0's, and the mid and side levels are kept for the meters.
-    inFours (n, [&] (int i, int count)
+    // of the two feeds channel 0's, and the mid and side levels are kept for the meters. In
+    // feedback the side-chain filter runs in the loop (see stretch_LR).
+    if (fuseFilter<Feedback>())
     {
-        const auto h0 = 0.5f * (detectorGain * loadUpTo (y0 + i, count));
-        const auto h1 = 0.5f * (detectorGain * loadUpTo (y1 + i, count));
+        auto filter = sideChainFilter.lanes();
+        const auto* sc0 = detectorData[0] + start;
+        const auto* sc1 = detectorData[1] + start;
+        const auto balance = ZephVec::pair (balanceGain[0], balanceGain[1]);
+        levelsReady = false;
 
-        if constexpr (Linked)
+        stretchGains<Linked, Feedback, true> (n, output, [&] (int i)
         {
-            const auto dM = abs (h0 + h1);
-            const auto dS = abs (h0 - h1);
-            peakOf (dM, dS).store (levelScratch[0] + i);
-            dM.store (meterScratch[0] + i);
-            dS.store (meterScratch[1] + i);
-        }
-        else
-        {
-            abs ((h0 + h1) * balanceGain[0]).store (levelScratch[0] + i);
-            abs ((h0 - h1) * balanceGain[1]).store (levelScratch[1] + i);
-        }
-    });
+            const auto h = 0.5f * (detectorGain * ZephSideChainFilter::step (filter, ZephVec::pair (sc0[i], sc1[i])));
+            const auto swapped = ZephVec (_mm_shuffle_ps (h.v, h.v, _MM_SHUFFLE (2, 3, 0, 1)));
+            const ZephVec sumAndDifference = _mm_unpacklo_ps ((h + swapped).v, (h - swapped).v);   // mid, side
 
-    stretchGains<Linked, Feedback> (n, output);
+            if constexpr (Linked)
+            {
+                const auto d = abs (sumAndDifference);
+                const auto peak = peakOf (d.broadcast<0>(), d.broadcast<1>());
+                meterScratch[0][i] = d.lane0();
+                meterScratch[1][i] = d.lane1();
+                levelScratch[0][i] = peak.lane0();
+                return peak;
+            }
+            else
+            {
+                const auto d = abs (sumAndDifference * balance);
+                levelScratch[0][i] = d.lane0();
+                levelScratch[1][i] = d.lane1();
+                return d;
+            }
+        });
+
+        sideChainFilter.keep (filter);
+    }
+    else
+    {
+        const float* y[2] {};
+        detectorStretch (start, n, 2, y);
+        const auto* y0 = y[0];
+        const auto* y1 = y[1];
+
+        inFours (n, [&] (int i, int count)
+        {
+            const auto h0 = 0.5f * (detectorGain * loadUpTo (y0 + i, count));
+            const auto h1 = 0.5f * (detectorGain * loadUpTo (y1 + i, count));
+
+            if constexpr (Linked)
+            {
+                const auto dM = abs (h0 + h1);
+                const auto dS = abs (h0 - h1);
+                peakOf (dM, dS).store (levelScratch[0] + i);
+                dM.store (meterScratch[0] + i);
+                dS.store (meterScratch[1] + i);
+            }
+            else
+            {
+                abs ((h0 + h1) * balanceGain[0]).store (levelScratch[0] + i);
+                abs ((h0 - h1) * balanceGain[1]).store (levelScratch[1] + i);
+            }
+        });
+
+        stretchGains<Linked, Feedback> (n, output);
+    }
 
     const float* detectorLevels[] { Linked ? meterScratch[0] : levelScratch[0], Linked ? meterScratch[1] : levelScratch[1] };
     detectorLevel[0] = detectorLevels[0][n - 1];

@@ -6,6 +6,8 @@
 // side by side, so that a stretch of both channels runs in one SIMD register. A redesign
 // writes new coefficients and keeps the state, and never allocates.
 
+#include "Processor/ZephVector.h"
+
 #include <array>
 #include <cmath>
 
@@ -55,6 +57,39 @@ public:
     // by one: of one channel, or of both side by side. Inputs and outputs must not overlap.
     void process (int channel, const float* in, float* out, int n) noexcept;
     void process (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept;
+
+    // Both channels' active filters as lanes, for a loop that keeps them in registers; `keep`
+    // puts their state back.
+    struct Lanes
+    {
+        ZephVec b0, b1, b2, a1, a2, s1, s2;
+    };
+
+    Lanes lanes() const noexcept
+    {
+        const auto& f = *activeFilters;
+        return { ZephVec::load (f.b0), ZephVec::load (f.b1), ZephVec::load (f.b2), ZephVec::load (f.a1),
+                 ZephVec::load (f.a2), ZephVec::load (f.s1), ZephVec::load (f.s2) };
+    }
+
+    void keep (const Lanes& lanes) noexcept
+    {
+        lanes.s1.store (activeFilters->s1);
+        lanes.s2.store (activeFilters->s2);
+    }
+
+    // One sample of every lane, as processSample takes it.
+    static ZephVec step (Lanes& f, ZephVec x) noexcept
+    {
+        static constexpr auto largest = splat (3.4028235e38f), zero = splat (0.0f);
+        const auto y = f.b0 * x + f.s1;
+        const auto s1 = f.b1 * x - f.a1 * y + f.s2;
+        const auto s2 = f.b2 * x - f.a2 * y;
+        const auto finite = ZephSimd::abs (y) <= largest;
+        f.s1 = ZephSimd::select (finite, s1, zero);
+        f.s2 = ZephSimd::select (finite, s2, zero);
+        return ZephSimd::select (finite, y, zero);
+    }
 
     // Flushes tiny state values (and non-numbers) of the active pair to zero.
     void snapToZero (int channels) noexcept;
