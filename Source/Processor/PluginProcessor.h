@@ -261,6 +261,17 @@ private:
     int aheadStretchLength (int offered) const noexcept;
     void aheadStoreDetector (int start, int n) noexcept;
     void aheadPlan (int n) noexcept;
+
+    // The ramps' current values; no sample of a stretch moves them.
+    struct RampValues
+    {
+        float audio, wet, dry, output, master;
+    };
+
+    RampValues rampValues() const noexcept
+    {
+        return { audioInputRamp.current, wetRamp.current, dryCurrent, outputRamp.current, masterRamp.current };
+    }
     template <bool Feedback> void collectLinked_LAH_MS() noexcept;
 
     // The delay alone (switched off, host bypass, no detector): the audio comes out N samples
@@ -300,8 +311,8 @@ private:
     static constexpr int stretchLength = 256;
     template <bool Linked, bool Feedback> void stretch_LR (int start, int n) noexcept;
     template <bool Linked, bool Feedback> void stretch_MS (int start, int n) noexcept;
-    template <bool Linked> void stretch_LR_Audition (int start, int n) noexcept;
-    template <bool Linked> void stretch_MS_Audition (int start, int n) noexcept;
+    void stretch_LR_Audition (int start, int n) noexcept;
+    void stretch_MS_Audition (int start, int n) noexcept;
     template <bool Linked, bool Feedback, bool Balanced = true> void stretchGains (int n, float hearing) noexcept;
     template <bool Linked, bool Feedback, bool Balanced, typename LevelAt> void stretchGains (int n, float hearing, LevelAt&& levelAt) noexcept;
     template <bool Linked> void stretchOutput_LR (int start, int n) noexcept;

@@ -260,28 +260,14 @@ void ZephTeskAudioProcessor::peak_LR_Audition (juce::AudioBuffer<float>& buffer)
 {
     runBlock (buffer.getNumSamples(),
               [this] (int s) { sample_LR_Audition (s); },
-              [this] (int s, int n)
-              {
-                  if (linkedThisBlock)
-                      stretch_LR_Audition<true> (s, n);
-                  else
-                      stretch_LR_Audition<false> (s, n);
-                  return n;
-              });
+              [this] (int s, int n) { stretch_LR_Audition (s, n); return n; });
 }
 
 void ZephTeskAudioProcessor::peak_MS_Audition (juce::AudioBuffer<float>& buffer)
 {
     runBlock (buffer.getNumSamples(),
               [this] (int s) { sample_MS_Audition (s); },
-              [this] (int s, int n)
-              {
-                  if (linkedThisBlock)
-                      stretch_MS_Audition<true> (s, n);
-                  else
-                      stretch_MS_Audition<false> (s, n);
-                  return n;
-              });
+              [this] (int s, int n) { stretch_MS_Audition (s, n); return n; });
 }
 
 //==============================================================================
@@ -293,24 +279,20 @@ void ZephTeskAudioProcessor::sample_LR (int s) noexcept
     if constexpr (Linked)
         collectLinked_LR<Feedback> (s);
 
-    const auto audioGain = audioInputRamp.current;
-    const auto wet = wetRamp.current;
-    const auto dry = dryCurrent;
-    const auto wetGain = wet * outputRamp.current;
-    const auto master = masterRamp.current;
+    const auto r = rampValues();
 
     for (int ch = 0; ch < blockChannels; ++ch)
     {
         const auto x = Linked ? notUnlinked_LR (ch, s) : unlinked_LR<Feedback> (ch, s);
 
-        // The dry path takes the input before the input gain.
-        const auto a = audioGain * x;
-        const auto out = (a * wetGain * channelGain[ch] + x * dry) * master;
+        // The r.dry path takes the input before the input gain.
+        const auto a = r.audio * x;
+        const auto out = (a * (r.wet * r.output) * channelGain[ch] + x * r.dry) * r.master;
         channelData[ch][s] = out;
 
         if (metersThisBlock)
             feedMeters (ch, meterShowsDetector ? std::abs (detectorLevel[ch]) : std::abs (a),
-                        std::abs (out), wet * channelGain[ch] + dry);
+                        std::abs (out), r.wet * channelGain[ch] + r.dry);
 
         if constexpr (Feedback)
             channelGain[ch] = nextChannelGain[ch];
@@ -585,22 +567,18 @@ template <bool Linked>
 void ZephTeskAudioProcessor::stretchOutput_LR (int start, int n) noexcept
 {
     using namespace ZephSimd;
-    const auto audioGain = audioInputRamp.current;
-    const auto wet = wetRamp.current;
-    const auto dry = dryCurrent;
-    const auto wetGain = wet * outputRamp.current;
-    const auto master = masterRamp.current;
+    const auto r = rampValues();
 
     for (int ch = 0; ch < blockChannels; ++ch)
     {
         auto* x = channelData[ch] + start;
         inFours (n, [&] (int i, int count)
         {
-            // The dry path takes the input before the input gain.
+            // The r.dry path takes the input before the input gain.
             const auto in = loadUpTo (x + i, count);
-            const auto a = audioGain * in;
+            const auto a = r.audio * in;
             const auto g = ZephVec::load (gainScratch[ch] + i);
-            storeUpTo ((a * wetGain * g + in * dry) * master, x + i, count);
+            storeUpTo ((a * (r.wet * r.output) * g + in * r.dry) * r.master, x + i, count);
             if (metersThisBlock)
                 abs (a).store (meterScratch[ch] + i);
         });
@@ -610,7 +588,7 @@ void ZephTeskAudioProcessor::stretchOutput_LR (int start, int n) noexcept
         for (int i = 0; i < n; ++i)
             for (int ch = 0; ch < blockChannels; ++ch)
                 feedMeters (ch, meterShowsDetector ? std::abs (levelScratch[Linked ? 0 : ch][i]) : meterScratch[ch][i],
-                            std::abs (channelData[ch][start + i]), wet * gainScratch[ch][i] + dry);
+                            std::abs (channelData[ch][start + i]), r.wet * gainScratch[ch][i] + r.dry);
 
     for (int ch = 0; ch < (Linked ? 2 : blockChannels); ++ch)
         detectorLevel[ch] = levelScratch[Linked ? 0 : ch][n - 1];
@@ -621,11 +599,7 @@ void ZephTeskAudioProcessor::stretch_MS (int start, int n) noexcept
 {
     using namespace ZephSimd;
     const auto detectorGain = detectorInputRamp.current;
-    const auto audioGain = audioInputRamp.current;
-    const auto wet = wetRamp.current;
-    const auto dry = dryCurrent;
-    const auto output = outputRamp.current;
-    const auto master = masterRamp.current;
+    const auto r = rampValues();
 
     // The mid feeds the follower of channel 0, the side that of channel 1; linked, the louder
     // of the two feeds channel 0's, and the mid and side levels are kept for the meters. In
@@ -638,7 +612,7 @@ void ZephTeskAudioProcessor::stretch_MS (int start, int n) noexcept
         const auto balance = ZephVec::pair (balanceGain[0], balanceGain[1]);
         levelsReady = false;
 
-        stretchGains<Linked, Feedback, true> (n, output, [&] (int i)
+        stretchGains<Linked, Feedback, true> (n, r.output, [&] (int i)
         {
             const auto h = 0.5f * (detectorGain * ZephSideChainFilter::step (filter, ZephVec::pair (sc0[i], sc1[i])));
             const auto swapped = ZephVec (_mm_shuffle_ps (h.v, h.v, _MM_SHUFFLE (2, 3, 0, 1)));
@@ -691,7 +665,7 @@ void ZephTeskAudioProcessor::stretch_MS (int start, int n) noexcept
             }
         });
 
-        stretchGains<Linked, Feedback> (n, output);
+        stretchGains<Linked, Feedback> (n, r.output);
     }
 
     const float* detectorLevels[] { Linked ? meterScratch[0] : levelScratch[0], Linked ? meterScratch[1] : levelScratch[1] };
@@ -700,7 +674,7 @@ void ZephTeskAudioProcessor::stretch_MS (int start, int n) noexcept
 
     auto* x0 = channelData[0] + start;
     auto* x1 = channelData[1] + start;
-    const auto m = audioGain * output;
+    const auto m = r.audio * r.output;
 
     inFours (n, [&] (int i, int count)
     {
@@ -710,8 +684,8 @@ void ZephTeskAudioProcessor::stretch_MS (int start, int n) noexcept
         const auto side = (in0 - in1) * 0.5f;
         const auto wetMidNow = mid * m * ZephVec::load (gainScratch[0] + i);
         const auto wetSideNow = m * side * ZephVec::load (gainScratch[1] + i);
-        storeUpTo (((wetSideNow + wetMidNow) * wet + (side + mid) * dry) * master, x0 + i, count);
-        storeUpTo (((wetMidNow - wetSideNow) * wet + (mid - side) * dry) * master, x1 + i, count);
+        storeUpTo (((wetSideNow + wetMidNow) * r.wet + (side + mid) * r.dry) * r.master, x0 + i, count);
+        storeUpTo (((wetMidNow - wetSideNow) * r.wet + (mid - side) * r.dry) * r.master, x1 + i, count);
 
         if (! metersThisBlock && count > 4)
             return;
@@ -730,8 +704,8 @@ void ZephTeskAudioProcessor::stretch_MS (int start, int n) noexcept
                 {
                     const auto X = values[ch][j];
                     const auto W = values[2 + ch][j];
-                    feedMeters (ch, meterShowsDetector ? std::abs (detectorLevels[ch][i + j]) : std::abs (X * audioGain),
-                                std::abs ((W * wet + X * dry) * master), wet * gainScratch[ch][i + j] + dry);
+                    feedMeters (ch, meterShowsDetector ? std::abs (detectorLevels[ch][i + j]) : std::abs (X * r.audio),
+                                std::abs ((W * r.wet + X * r.dry) * r.master), r.wet * gainScratch[ch][i + j] + r.dry);
                 }
 
         if (count <= 4)
@@ -744,7 +718,6 @@ void ZephTeskAudioProcessor::stretch_MS (int start, int n) noexcept
     });
 }
 
-template <bool Linked>
 void ZephTeskAudioProcessor::stretch_LR_Audition (int start, int n) noexcept
 {
     using namespace ZephSimd;
@@ -757,7 +730,7 @@ void ZephTeskAudioProcessor::stretch_LR_Audition (int start, int n) noexcept
 
     for (int ch = 0; ch < blockChannels; ++ch)
     {
-        const auto balance = Linked ? 1.0f : balanceGain[ch];
+        const auto balance = linkedThisBlock ? 1.0f : balanceGain[ch];
         inFours (n, [&] (int i, int count) { (detectorGain * loadUpTo (y[ch] + i, count) * balance).store (levelScratch[ch] + i); });
     }
 
@@ -773,7 +746,6 @@ void ZephTeskAudioProcessor::stretch_LR_Audition (int start, int n) noexcept
                 feedMeters (ch, 0.0f, std::abs (levelScratch[ch][i]), gain);
 }
 
-template <bool Linked>
 void ZephTeskAudioProcessor::stretch_MS_Audition (int start, int n) noexcept
 {
     using namespace ZephSimd;
@@ -791,7 +763,7 @@ void ZephTeskAudioProcessor::stretch_MS_Audition (int start, int n) noexcept
         auto mid = first + second;
         auto side = first - second;
 
-        if constexpr (! Linked)
+        if (! linkedThisBlock)
         {
             side = side * balanceGain[1];
             mid = mid * balanceGain[0];
@@ -934,12 +906,8 @@ void ZephTeskAudioProcessor::aheadSample_LR (int s) noexcept
     if constexpr (Linked)
         collectLinked_LAH_LR<Feedback>();
 
-    const auto audioGain = audioInputRamp.current;
+    const auto r = rampValues();
     const auto detectorGain = detectorInputRamp.current;
-    const auto wet = wetRamp.current;
-    const auto dry = dryCurrent;
-    const auto wetGain = wet * outputRamp.current;
-    const auto master = masterRamp.current;
 
     for (int ch = 0; ch < blockChannels; ++ch)
     {
@@ -963,13 +931,13 @@ void ZephTeskAudioProcessor::aheadSample_LR (int s) noexcept
 
         const auto w = writeIndex[ch];
         const auto v = audio[w];
-        const auto out = (audioGain * v * c * wetGain + v * dry) * master;
+        const auto out = (r.audio * v * c * (r.wet * r.output) + v * r.dry) * r.master;
         channelData[ch][s] = out;
 
         if (metersThisBlock)
         {
             const auto level = std::abs (detector[w]) * (Linked ? 1.0f : balanceGain[ch]);
-            feedMeters (ch, meterShowsDetector ? level : std::abs (audioGain * v), std::abs (out), c * wet + dry);
+            feedMeters (ch, meterShowsDetector ? level : std::abs (r.audio * v), std::abs (out), c * r.wet + r.dry);
         }
 
         storeAndAdvance (ch, x, detectorGain * sc);
@@ -1058,12 +1026,7 @@ int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
         return 1;
     }
 
-    const auto audioGain = audioInputRamp.current;
-    const auto wet = wetRamp.current;
-    const auto dry = dryCurrent;
-    const auto output = outputRamp.current;
-    const auto wetGain = wet * output;
-    const auto master = masterRamp.current;
+    const auto r = rampValues();
 
     aheadStoreDetector (start, n);
 
@@ -1089,7 +1052,7 @@ int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
         });
 
     // The linked detector hears the output gain, the unlinked one does not.
-    stretchGains<Linked, Feedback, false> (n, Linked ? output : 1.0f);
+    stretchGains<Linked, Feedback, false> (n, Linked ? r.output : 1.0f);
     aheadPlan (n);
 
     // The audio N samples old goes out, the new input takes its place.
@@ -1107,12 +1070,12 @@ int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
                 auto c = ZephVec::load (gainScratch[ch] + o + i);
                 if constexpr (Linked)
                     c = linkedGain (c, scale);
-                const auto a = audioGain * v;
-                storeUpTo ((a * c * wetGain + v * dry) * master, x + o + i, m);
+                const auto a = r.audio * v;
+                storeUpTo ((a * c * (r.wet * r.output) + v * r.dry) * r.master, x + o + i, m);
                 if (metersThisBlock)
                 {
                     abs (a).store (levelScratch[ch] + o + i);
-                    (c * wet + dry).store (filteredScratch[ch] + o + i);
+                    (c * r.wet + r.dry).store (filteredScratch[ch] + o + i);
                 }
             });
         });
@@ -1260,12 +1223,8 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
         return 1;
     }
 
-    const auto audioGain = audioInputRamp.current;
-    const auto wet = wetRamp.current;
-    const auto dry = dryCurrent;
-    const auto output = outputRamp.current;
-    const auto master = masterRamp.current;
-    const auto inOut = audioGain * output;
+    const auto r = rampValues();
+    const auto inOut = r.audio * r.output;
 
     aheadStoreDetector (start, n);
 
@@ -1297,7 +1256,7 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
         detectorLevel[1] = levelScratch[1][n - 1];
     }
 
-    stretchGains<Linked, Feedback, false> (n, Linked ? output : 1.0f);
+    stretchGains<Linked, Feedback, false> (n, Linked ? r.output : 1.0f);
     aheadPlan (n);
 
     // The audio N samples old goes out as mid and side, the new input takes its place.
@@ -1329,8 +1288,8 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
             const auto side = (a0 - a1) * 0.5f;
             const auto wm = mid * inOut * c0;
             const auto ws = Linked ? side * inOut * c1 : inOut * side * c1;
-            storeUpTo (((ws + wm) * wet + (side + mid) * dry) * master, x0 + o + i, m);
-            storeUpTo (((wm - ws) * wet + (mid - side) * dry) * master, x1 + o + i, m);
+            storeUpTo (((ws + wm) * r.wet + (side + mid) * r.dry) * r.master, x0 + o + i, m);
+            storeUpTo (((wm - ws) * r.wet + (mid - side) * r.dry) * r.master, x1 + o + i, m);
 
             if (metersThisBlock)
             {
@@ -1374,8 +1333,8 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
             {
                 const auto X = levelScratch[ch][i];
                 const auto W = filteredScratch[ch][i];
-                feedMeters (ch, meterShowsDetector ? std::abs (levels[ch]) : std::abs (X * audioGain),
-                            std::abs ((W * wet + X * dry) * master), wet * gainScratch[ch][i] + dry);
+                feedMeters (ch, meterShowsDetector ? std::abs (levels[ch]) : std::abs (X * r.audio),
+                            std::abs ((W * r.wet + X * r.dry) * r.master), r.wet * gainScratch[ch][i] + r.dry);
             }
 
             if (i == n - 1)
