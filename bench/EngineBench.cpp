@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -98,7 +99,8 @@ namespace
     }
 
     // The options, one at a time on top of a mode, or all of them together.
-    enum class Option { none, filter, autoRelease, hold, levelFollower, dryWet, balance, all };
+    // `glides` moves the threshold by 1 dB every block, so that its glide never ends.
+    enum class Option { none, filter, autoRelease, hold, levelFollower, dryWet, balance, all, glides };
 
     const char* optionName (Option o)
     {
@@ -111,6 +113,7 @@ namespace
             case Option::dryWet:        return "drywet";
             case Option::balance:       return "balance";
             case Option::all:           return "all";
+            case Option::glides:        return "glides";
             case Option::none:          break;
         }
         return "plain";
@@ -131,8 +134,8 @@ namespace
     }
 
     // Runs a processor (ours or a hosted one) on a looped signal, past its start-up fade and
-    // first glides.
-    void runBlocks (benchmark::State& state, juce::AudioProcessor& p, Signal s)
+    // first glides; `everyBlock` runs before each block.
+    void runBlocks (benchmark::State& state, juce::AudioProcessor& p, Signal s, const std::function<void (int)>& everyBlock = {})
     {
         const auto& source = input (s);
         juce::AudioBuffer<float> block (juce::jmax (2, p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), blockSize);
@@ -148,6 +151,8 @@ namespace
 
         for (auto _ : state)
         {
+            if (everyBlock)
+                everyBlock (index);
             copyBlock (block, source, index);
             p.processBlock (block, midi);
             benchmark::DoNotOptimize (block.getReadPointer (0));
@@ -184,7 +189,10 @@ namespace
         set (p, CH_LINK_ID_18, c.linked ? 1.0f : 0.0f);
         p.apvts.state.setProperty (AUDITION_ID, c.mode == 2 || c.mode == 5, nullptr);
 
-        runBlocks (state, p, c.signal);
+        if (c.option == Option::glides)
+            runBlocks (state, p, c.signal, [&p] (int index) { set (p, THRESH_ID_04, thresholdDb - (float) (index % 2)); });
+        else
+            runBlocks (state, p, c.signal);
     }
 
     // The default preset as a new instance loads it, at a -20 dB threshold.
@@ -488,7 +496,7 @@ int main (int argc, char** argv)
             for (int mode = 0; mode < 6; ++mode)
                 for (bool linked : { false, true })
                     for (auto option : { Option::none, Option::filter, Option::autoRelease, Option::hold, Option::levelFollower,
-                                         Option::dryWet, Option::balance, Option::all })
+                                         Option::dryWet, Option::balance, Option::all, Option::glides })
                         configs.push_back ({ mode, linked, option, s });
 
         for (auto s : signals)

@@ -294,6 +294,7 @@ private:
     // Per-channel routines of the unlinked modes; the left/right one returns the channel's
     // input sample, the mid/side one works for both channels when called for channel 0.
     template <bool Feedback> float unlinked_LR (const int& channel, const int& sample) noexcept;
+    template <bool Feedback> void unlinkedPair_LR (int sample) noexcept;
     template <bool Feedback> void unlinked_MS (const int& channel, const int& sample) noexcept;
     float notUnlinked_LR (const int& channel, const int& sample) noexcept;
 

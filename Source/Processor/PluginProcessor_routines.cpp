@@ -13,6 +13,12 @@ namespace
         return value.load (std::memory_order_relaxed);
     }
 
+    inline void storePair (float* to, ZephVec lanes) noexcept
+    {
+        to[0] = lanes.lane0();
+        to[1] = lanes.lane1();
+    }
+
     // Linked gains raised to balance exponents, 10^(scale * log10 g), lane by lane. The two
     // exponents the balance ends on are exact: 0 leaves the channel alone (also for g = 0,
     // where the logarithm form would give 0 * -inf), 1 passes g.
@@ -198,20 +204,31 @@ forcedinline void ZephTeskAudioProcessor::unlinked_MS (const int& ch, const int&
     const auto dM = std::abs ((midSideHalf[0] + midSideHalf[1]) * balanceGain[0]);
     const auto dS = std::abs ((midSideHalf[0] - midSideHalf[1]) * balanceGain[1]);
 
+    const auto levels = ZephVec::pair (dM, dS);
     if constexpr (Feedback)
-    {
-        nextChannelGain[0] = compressor.calcAttenuator (dM * outputRamp.current * channelGain[0], 0);
-        nextChannelGain[1] = compressor.calcAttenuator (dS * outputRamp.current * channelGain[1], 1);
-    }
+        storePair (nextChannelGain, compressor.calcAttenuators (levels * outputRamp.current * ZephVec::pair (channelGain[0], channelGain[1])));
     else
-    {
-        channelGain[0] = compressor.calcAttenuator (dM, 0);
-        channelGain[1] = compressor.calcAttenuator (dS, 1);
-    }
+        storePair (channelGain, compressor.calcAttenuators (levels));
 
     detectorLevel[0] = dM;
     detectorLevel[1] = dS;
     finishMidSide();
+}
+
+// Both channels' unlinked left/right detectors and gains in one step of the gain computer.
+template <bool Feedback>
+forcedinline void ZephTeskAudioProcessor::unlinkedPair_LR (int s) noexcept
+{
+    const auto d0 = std::abs (detectorValue (0, s) * balanceGain[0]);
+    const auto d1 = std::abs (detectorValue (1, s) * balanceGain[1]);
+    detectorLevel[0] = d0;
+    detectorLevel[1] = d1;
+
+    const auto levels = ZephVec::pair (d0, d1);
+    if constexpr (Feedback)
+        storePair (nextChannelGain, compressor.calcAttenuators (levels * outputRamp.current * ZephVec::pair (channelGain[0], channelGain[1])));
+    else
+        storePair (channelGain, compressor.calcAttenuators (levels));
 }
 
 forcedinline float ZephTeskAudioProcessor::notUnlinked_LR (const int& ch, const int& s) noexcept
@@ -276,14 +293,18 @@ void ZephTeskAudioProcessor::peak_MS_Audition (juce::AudioBuffer<float>& buffer)
 template <bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::sample_LR (int s) noexcept
 {
+    const bool pair = ! Linked && blockChannels == 2;
+
     if constexpr (Linked)
         collectLinked_LR<Feedback> (s);
+    else if (pair)
+        unlinkedPair_LR<Feedback> (s);
 
     const auto r = rampValues();
 
     for (int ch = 0; ch < blockChannels; ++ch)
     {
-        const auto x = Linked ? notUnlinked_LR (ch, s) : unlinked_LR<Feedback> (ch, s);
+        const auto x = Linked || pair ? notUnlinked_LR (ch, s) : unlinked_LR<Feedback> (ch, s);
 
         // The r.dry path takes the input before the input gain.
         const auto a = r.audio * x;

@@ -7,6 +7,13 @@ namespace
 {
     constexpr auto relaxed = std::memory_order_relaxed;
 
+    // The curve's fields have one writer, the thread that owns the instance, and a threshold
+    // glide rewrites them for every sample: a plain atomic store serves.
+    void set (std::atomic<float>& field, float value) noexcept
+    {
+        field.store (value, relaxed);
+    }
+
     float timeCoefficient (float diode, float ms, float fs) noexcept
     {
         return ms >= 0.001f ? std::exp (diode / (ms * 0.001f * fs)) : 0.0f;
@@ -16,26 +23,32 @@ namespace
 //==============================================================================
 void Compressor_ALG::deriveFromRatio() noexcept
 {
+    // A threshold glide asks for this at every sample, with the ratio unchanged.
     const auto r = ratio.load (relaxed);
+    if (derived && r == derivedRatio)
+        return;
+
+    derived = true;
+    derivedRatio = r;
     const bool infinite = std::abs (r) > 999.0f;
 
-    slope.exchange (infinite ? 0.0f : 1.0f / r);
-    oneMinusSlope.exchange (infinite ? 1.0f : (r - 1.0f) / r);
-    kneeFactor.exchange (r > 0.0f ? 1.0f : std::log10 (std::abs (r) + 0.9f) * 0.4940388f + 0.01f);
+    set (slope, infinite ? 0.0f : 1.0f / r);
+    set (oneMinusSlope, infinite ? 1.0f : (r - 1.0f) / r);
+    set (kneeFactor, r > 0.0f ? 1.0f : std::log10 (std::abs (r) + 0.9f) * 0.4940388f + 0.01f);
 }
 
 void Compressor_ALG::setTreshold (const float& t) noexcept
 {
-    treshold.exchange (t);
+    set (treshold, t);
     deriveFromRatio();
     prepCoefficients();
 }
 
 void Compressor_ALG::setRatio (const float& r) noexcept
 {
-    ratio.exchange (r);
+    set (ratio, r);
     deriveFromRatio();
-    effectiveKnee.exchange (kneeFactor.load (relaxed) * knee.load (relaxed));
+    set (effectiveKnee, kneeFactor.load (relaxed) * knee.load (relaxed));
     prepCoefficients();
 }
 
@@ -46,44 +59,46 @@ void Compressor_ALG::prepCoefficients() noexcept
     const auto s = slope.load (relaxed);
     const auto m = oneMinusSlope.load (relaxed);
 
-    lineSlope.exchange (s);
-    lineOffset.exchange (m * T);
+    set (lineSlope, s);
+    set (lineOffset, m * T);
 
     if (K < 0.001f)
     {
-        kneeStartIn.exchange (T);
-        kneeStartOut.exchange (T);
-        kneeEndIn.exchange (T);
-        kneeEndOut.exchange (T);
+        set (kneeStartIn, T);
+        set (kneeStartOut, T);
+        set (kneeEndIn, T);
+        set (kneeEndOut, T);
     }
     else
     {
         const auto h = K * 0.25f * m;
-        kneeStartIn.exchange (T - h);
-        kneeStartOut.exchange (T - h);
-        kneeEndIn.exchange (T + h);
-        kneeEndOut.exchange (T + s * h);
+        set (kneeStartIn, T - h);
+        set (kneeStartOut, T - h);
+        set (kneeEndIn, T + h);
+        set (kneeEndOut, T + s * h);
 
         if (T < 0.001f)
         {
-            kneeA.exchange (0.0f);
-            kneeB.exchange (s);
-            kneeC.exchange (m * T);
+            set (kneeA, 0.0f);
+            set (kneeB, s);
+            set (kneeC, m * T);
         }
         else
         {
             const auto P = T + (2.0f - m) * K * 0.25f;
             const auto Q = T + (1.0f - m) * K * 0.25f;
-            kneeVertexIn.exchange (P);
-            kneeVertexOut.exchange (Q);
-            kneeA.exchange (-1.0f / K);
-            kneeB.exchange (2.0f * P / K);
-            kneeC.exchange (Q - P * P / K);
+            set (kneeVertexIn, P);
+            set (kneeVertexOut, Q);
+            set (kneeA, -1.0f / K);
+            set (kneeB, 2.0f * P / K);
+            set (kneeC, Q - P * P / K);
         }
     }
 
-    kneeStartAmp.exchange (ZephLevel::fromNormalised (kneeStartIn.load (relaxed)));
-    kneeEndAmp.exchange (ZephLevel::fromNormalised (kneeEndIn.load (relaxed)));
+    // Both amplitudes in one go: a threshold glide comes here for every sample.
+    const auto amps = ZephSimd::pow10 (ZephVec::pair (kneeStartIn.load (relaxed), kneeEndIn.load (relaxed)) * 4.8f - 4.8f);
+    set (kneeStartAmp, amps.lane0());
+    set (kneeEndAmp, amps.lane1());
     makeCurve();
 }
 
@@ -93,20 +108,20 @@ void Compressor_ALG::prepCoefficients() noexcept
 // lP = (P - 1) / c, which stays accurate in float however narrow the knee.
 void Compressor_ALG::makeCurve() noexcept
 {
-    constexpr double c = 0.20833334f * 0.30102999566398120;
-    constexpr double g = 4.8 * 3.32192809488736235;
+    constexpr float c = 0.20833334f * 0.30103000f;
+    constexpr float g = 4.8f * 3.3219281f;
 
-    const auto s = (double) lineSlope.load (relaxed);
-    const auto o = (double) lineOffset.load (relaxed);
-    const auto K = (double) effectiveKnee.load (relaxed);
-    const auto T = (double) treshold.load (relaxed);
+    const auto s = lineSlope.load (relaxed);
+    const auto o = lineOffset.load (relaxed);
+    const auto K = effectiveKnee.load (relaxed);
+    const auto T = treshold.load (relaxed);
 
-    ZephCurve next = curve;
+    auto& next = curve;
     next.startAmp = kneeStartAmp.load (relaxed);
     next.endAmp = kneeEndAmp.load (relaxed);
-    next.floorLog = (float) (-1.0 / c);
-    next.lineSlope = (float) (g * c * s);
-    next.lineConstant = (float) (g * (s + o - 1.0));
+    next.floorLog = -1.0f / c;
+    next.lineSlope = g * c * s;
+    next.lineConstant = g * (s + o - 1.0f);
     next.hasKnee = K >= 0.001f;
 
     if (K >= 0.001f && T < 0.001f)
@@ -114,20 +129,19 @@ void Compressor_ALG::makeCurve() noexcept
         // The knee is the line itself.
         next.kneeCentre = 0.0f;
         next.kneeSquare = 0.0f;
-        next.kneeLinear = (float) (g * c * s);
-        next.kneeConstant = (float) (g * (s + o - 1.0));
+        next.kneeLinear = g * c * s;
+        next.kneeConstant = g * (s + o - 1.0f);
     }
     else if (K >= 0.001f)
     {
-        const auto P = (double) kneeVertexIn.load (relaxed);
-        const auto Q = (double) kneeVertexOut.load (relaxed);
-        next.kneeCentre = (float) ((P - 1.0) / c);
-        next.kneeSquare = (float) (-g * c * c / K);
+        const auto P = kneeVertexIn.load (relaxed);
+        const auto Q = kneeVertexOut.load (relaxed);
+        next.kneeCentre = (P - 1.0f) / c;
+        next.kneeSquare = -g * c * c / K;
         next.kneeLinear = 0.0f;
-        next.kneeConstant = (float) (g * (Q - 1.0));
+        next.kneeConstant = g * (Q - 1.0f);
     }
 
-    curve = next;
     ++curveMade;
 }
 
@@ -181,18 +195,18 @@ void ZephPowerForm::make (const ZephCurve& curve) noexcept
 void Follower_ALG::autoReleaseAttack (float state, int ch) noexcept
 {
     blendExponent = blendExponentSetting;
-    auto lanes = loadLanes (true, ch, ch);
+    auto lanes = loadLanes (true, ch, ch, true);
     lanes.lastAttack = state;
     autoReleaseAttacked (lanes, settings(), state, ZephMask::all());
-    storeLane (lanes, true, 0, ch);
+    storeLane (lanes, true, 0, ch, true);
 }
 
 template <ZephFollowerStep kind>
 void Follower_ALG::autoReleaseStep (bool gainFollower, float target, int ch) noexcept
 {
-    auto lanes = loadLanes (gainFollower, ch, ch);
+    auto lanes = loadLanes (gainFollower, ch, ch, true);
     lanes.state = autoReleased<kind> (lanes, settings(), target, ZephMask::all());
-    storeLane (lanes, gainFollower, 0, ch);
+    storeLane (lanes, gainFollower, 0, ch, true);
 }
 
 void Follower_ALG::calcAutoReleaseENV_KNOB_MORE_THAN_10ms (const float& target, const int& ch) noexcept
@@ -216,26 +230,35 @@ void Follower_ALG::calcAutoReleaseGR_KNOB_LESS_THAN_10ms (const float& target, c
 }
 
 //==============================================================================
-ZephFollowerLanes Follower_ALG::loadLanes (bool gainFollower, int a, int b) const noexcept
+ZephFollowerLanes Follower_ALG::loadLanes (bool gainFollower, int a, int b, bool automatic) const noexcept
 {
     const auto* state = gainFollower ? gainState : levelState;
     ZephFollowerLanes lanes;
     lanes.state = ZephVec::pair (state[a], state[b]);
     lanes.hold = ZephVec::pair ((float) holdCounter[a], (float) holdCounter[b]);
-    lanes.coefNow = ZephVec::pair (releaseCoefNow[a], releaseCoefNow[b]);
-    lanes.startState = ZephVec::pair (releaseStartState[a], releaseStartState[b]);
-    lanes.lastAttack = ZephVec::pair (lastAttackState[a], lastAttackState[b]);
-    lanes.scale = ZephVec::pair (blendScale[a], blendScale[b]);
-    lanes.offset = ZephVec::pair (blendOffset[a], blendOffset[b]);
+
+    if (automatic)
+    {
+        lanes.coefNow = ZephVec::pair (releaseCoefNow[a], releaseCoefNow[b]);
+        lanes.startState = ZephVec::pair (releaseStartState[a], releaseStartState[b]);
+        lanes.lastAttack = ZephVec::pair (lastAttackState[a], lastAttackState[b]);
+        lanes.scale = ZephVec::pair (blendScale[a], blendScale[b]);
+        lanes.offset = ZephVec::pair (blendOffset[a], blendOffset[b]);
+    }
+
     return lanes;
 }
 
-void Follower_ALG::storeLane (const ZephFollowerLanes& lanes, bool gainFollower, int lane, int ch) noexcept
+void Follower_ALG::storeLane (const ZephFollowerLanes& lanes, bool gainFollower, int lane, int ch, bool automatic) noexcept
 {
     const auto get = [lane] (ZephVec v) { return lane == 0 ? v.lane0() : v.lane1(); };
 
     (gainFollower ? gainState : levelState)[ch] = get (lanes.state);
     holdCounter[ch] = (int) get (lanes.hold);
+
+    if (! automatic)
+        return;
+
     releaseCoefNow[ch] = get (lanes.coefNow);
     releaseStartState[ch] = get (lanes.startState);
     lastAttackState[ch] = get (lanes.lastAttack);

@@ -20,7 +20,7 @@ namespace ZephLevel
 {
     inline float pow10 (float z) noexcept { return ZephSimd::pow10 (z); }
 
-    inline float fromNormalised (float n) noexcept { return (float) std::pow (10.0, 4.8 * (double) n - 4.8); }
+    inline float fromNormalised (float n) noexcept { return pow10 (4.8f * n - 4.8f); }
 }
 
 //==============================================================================
@@ -147,6 +147,8 @@ struct Compressor_ALG
 private:
     ZephPowerForm power;
     unsigned curveMade = 0, powerFormMade = ~0u;
+    float derivedRatio = 0.0f;   // the ratio slope, oneMinusSlope and kneeFactor were made for
+    bool derived = false;
 
     void deriveFromRatio() noexcept;
     void makeCurve() noexcept;
@@ -231,9 +233,10 @@ struct Follower_ALG
     //==========================================================================
     // Lanes: lanes 0 and 2 hold channel `first`, lanes 1 and 3 channel `second`; storeLane
     // puts one lane back into one channel (and, after an attack step of the automatic
-    // release, takes the blend exponent from its setting).
-    ZephFollowerLanes loadLanes (bool gainFollower, int first, int second) const noexcept;
-    void storeLane (const ZephFollowerLanes&, bool gainFollower, int lane, int channel) noexcept;
+    // release, takes the blend exponent from its setting). The automatic release's fields
+    // come and go only when it is in use.
+    ZephFollowerLanes loadLanes (bool gainFollower, int first, int second, bool automatic) const noexcept;
+    void storeLane (const ZephFollowerLanes&, bool gainFollower, int lane, int channel, bool automatic) noexcept;
     ZephFollowerSettings settings() const noexcept;
     ZephFollowerStep stepKind() const noexcept;
 
@@ -293,10 +296,18 @@ struct ZephCompressor : Compressor_ALG, Follower_ALG
     // follower by one sample.
     float calcAttenuator (const float& level, const int& channel) noexcept;
 
+    // calcAttenuator for channels 0 and 1 at once (lanes 0 and 1), for the samples of the
+    // routines that glide.
+    ZephVec calcAttenuators (ZephVec levels) noexcept;
+
     // Stores a new follower mode and, when it differs, resets the first channelCount states.
     void setFollowerMode (int mode) noexcept;
 
     class Lanes;
+
+private:
+    // One step of channels first and second in lanes 0 and 1.
+    ZephVec attenuate (ZephVec level, int first, int second, const ZephFollowerSettings&) noexcept;
 };
 
 //==============================================================================
@@ -313,7 +324,7 @@ public:
           kind (c.stepKind()),
           curve (c.curve),
           settings (c.stretchSettings()),
-          lanes (c.loadLanes (gainFollower, 0, numChannels > 1 ? 1 : 0))
+          lanes (c.loadLanes (gainFollower, 0, numChannels > 1 ? 1 : 0, ! isPlain (kind)))
     {
     }
 
@@ -321,7 +332,7 @@ public:
     {
         settle (lanes, settings, ZephMask::all());
         for (int ch = 0; ch < channels && ch < 2; ++ch)
-            compressor.storeLane (lanes, gainFollower, ch, ch);
+            compressor.storeLane (lanes, gainFollower, ch, ch, ! isPlain (kind));
     }
 
     // Feed-forward: gains[ch][i] for levels[ch][i], i < n, for every channel, as calcAttenuator
@@ -588,21 +599,33 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
 
 forcedinline float ZephCompressor::calcAttenuator (const float& level, const int& channel) noexcept
 {
-    const bool gainFollower = followerMode.load (std::memory_order_relaxed) != 0;
-    const auto target = gainFollower ? staticGain (level) : level;
-    auto lanes = loadLanes (gainFollower, channel, channel);
-    const auto k = settings();
+    return attenuate (level, channel, channel, settings()).lane0();
+}
 
-    const auto run = [&] (auto kind) -> float
+inline ZephVec ZephCompressor::calcAttenuators (ZephVec levels) noexcept
+{
+    // Both channels step in the same sample: as in a stretch, the blend exponent is the
+    // setting (see stretchSettings).
+    return attenuate (levels, 0, 1, stretchSettings());
+}
+
+forcedinline ZephVec ZephCompressor::attenuate (ZephVec level, int first, int second, const ZephFollowerSettings& k) noexcept
+{
+    const bool gainFollower = followerMode.load (std::memory_order_relaxed) != 0;
+    const auto target = gainFollower ? curve.gain (level) : level;
+    const bool automatic = autoReleaseEngaged;
+    auto lanes = loadLanes (gainFollower, first, second, automatic);
+
+    const auto run = [&] (auto kind)
     {
         constexpr auto stepKind = decltype (kind)::value;
         if (gainFollower)
-            return step<true, stepKind> (lanes, k, target).lane0();
-        return staticGain (step<false, stepKind> (lanes, k, target).lane0());
+            return step<true, stepKind> (lanes, k, target);
+        return curve.gain (step<false, stepKind> (lanes, k, target));
     };
 
     using Step = ZephFollowerStep;
-    float gain;
+    ZephVec gain;
     switch (stepKind())
     {
         case Step::autoLonger:  gain = run (std::integral_constant<Step, Step::autoLonger>()); break;
@@ -610,7 +633,11 @@ forcedinline float ZephCompressor::calcAttenuator (const float& level, const int
         default:                gain = run (std::integral_constant<Step, Step::general>()); break;
     }
 
-    settle (lanes, k, ZephMask::all());
-    storeLane (lanes, gainFollower, 0, channel);
+    if (automatic)
+        settle (lanes, k, ZephMask::all());
+
+    storeLane (lanes, gainFollower, 0, first, automatic);
+    if (second != first)
+        storeLane (lanes, gainFollower, 1, second, automatic);
     return gain;
 }
