@@ -1,9 +1,12 @@
 // Cost of the audio path: stereo 48 kHz in 512-sample blocks through processBlock for each
-// processing mode without look-ahead, linked and unlinked, side-chain filter and automatic
-// release on and off, on a signal below the threshold and on one that compresses; and the
-// framework's own compressor at the same threshold, ratio, attack and release as a baseline.
-// After the usual table a summary gives ns per stereo frame, the real-time factor and the
-// ratio to the baseline on the same signal.
+// processing mode without look-ahead, linked and unlinked, with each option on its own and all
+// of them together (side-chain filter, automatic release, hold, level follower, dry/wet below
+// 100 %, balance), on a signal below the threshold and on one that compresses; the default
+// preset at a -20 dB threshold on stereo noise, both through processBlock and through the
+// built VST3 bundle loaded the way a DAW loads it (so the wrapper's cost counts); and the
+// framework's own compressor at the same threshold, ratio, attack and release on each signal
+// as the baseline. After the usual table a summary gives ns per stereo frame, the real-time
+// factor and the ratio to the baseline on the same signal.
 //
 // Look-ahead: modes 6 (left/right) and 9 (mid/side) at 48 and 192 kHz with leads of 1, 10 and
 // 100 ms, on a steady compressing tone and on bursts of noise, each against the same mode
@@ -18,6 +21,8 @@
 #include "Processor/ZephGainPlanner.h"
 #include "Processor/ZephGainPlannerReference.h"
 
+#include "HostBundle.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -25,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -42,12 +48,16 @@ namespace
     constexpr float attackMs = 10.0f;
     constexpr float releaseMs = 100.0f;
 
-    enum class Signal { below, compressing };
+    enum class Signal { below, compressing, noise };
 
-    const char* signalName (Signal s) { return s == Signal::below ? "below" : "compressing"; }
+    const char* signalName (Signal s)
+    {
+        return s == Signal::below ? "below" : s == Signal::compressing ? "compressing" : "noise";
+    }
 
-    // Two tones per channel; below the threshold (peaks about -26 dB) or well above it with
-    // a slow swell, so the follower keeps moving.
+    // Two tones per channel, below the threshold (peaks about -26 dB) or well above it with a
+    // slow swell, so the follower keeps moving; or white noise with peaks at -6 dB, different
+    // on each channel, which keeps the default preset compressing at -20 dB.
     const juce::AudioBuffer<float>& input (Signal s)
     {
         static std::map<Signal, juce::AudioBuffer<float>> cache;
@@ -56,12 +66,21 @@ namespace
         if (buffer.getNumSamples() == 0)
         {
             buffer.setSize (2, inputBlocks * blockSize);
+            std::mt19937 random (11);
+            std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+
             for (int i = 0; i < buffer.getNumSamples(); ++i)
             {
                 const auto t = (double) i / rate;
                 const auto swell = s == Signal::below ? 0.025 : 0.45 * (1.0 + 0.8 * std::sin (2.0 * juce::MathConstants<double>::pi * 3.0 * t));
                 for (int ch = 0; ch < 2; ++ch)
                 {
+                    if (s == Signal::noise)
+                    {
+                        buffer.setSample (ch, i, noise (random));
+                        continue;
+                    }
+
                     const auto f = ch == 0 ? 440.0 : 554.37;
                     const auto v = swell * (std::sin (2.0 * juce::MathConstants<double>::pi * f * t)
                                             + 0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 3.01 * f * t));
@@ -79,10 +98,32 @@ namespace
             block.copyFrom (ch, 0, source, ch, index * blockSize, blockSize);
     }
 
+    // The options, one at a time on top of a mode, or all of them together.
+    // `glides` moves the threshold by 1 dB every block, so that its glide never ends.
+    enum class Option { none, filter, autoRelease, hold, levelFollower, dryWet, balance, all, glides };
+
+    const char* optionName (Option o)
+    {
+        switch (o)
+        {
+            case Option::filter:        return "filter";
+            case Option::autoRelease:   return "autorel";
+            case Option::hold:          return "hold";
+            case Option::levelFollower: return "level";
+            case Option::dryWet:        return "drywet";
+            case Option::balance:       return "balance";
+            case Option::all:           return "all";
+            case Option::glides:        return "glides";
+            case Option::none:          break;
+        }
+        return "plain";
+    }
+
     struct Config
     {
         int mode;
-        bool linked, filter, autoRelease;
+        bool linked;
+        Option option;
         Signal signal;
     };
 
@@ -92,32 +133,16 @@ namespace
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
     }
 
-    void engine (benchmark::State& state, Config c)
+    // Runs a processor (ours or a hosted one) on a looped signal, past its start-up fade and
+    // first glides; `everyBlock` runs before each block.
+    void runBlocks (benchmark::State& state, juce::AudioProcessor& p, Signal s, const std::function<void (int)>& everyBlock = {})
     {
-        ZephTeskAudioProcessor p;
-        p.setRateAndBufferSizeDetails (rate, blockSize);
-        p.prepareToPlay (rate, blockSize);
-
-        set (p, THRESH_ID_04, thresholdDb);
-        set (p, RATIO_ID_05, ratioKnob);
-        set (p, ATTACK_ID_07, attackMs);
-        set (p, RELEASE_ID_08, releaseMs);
-        set (p, DIODE_ID_12, -1.0f);
-        set (p, AUTO_REL_ID_09, c.autoRelease ? 1.0f : 0.0f);
-        set (p, FILTER_ON_OFF_ID_15, c.filter ? 1.0f : 0.0f);
-        set (p, FILTER_TYPE_ID_14, 0.0f);
-        set (p, FILTER_FREQ_ID_13, 100.0f);
-        set (p, CHAN_TYPE_ID_16, c.mode >= 3 ? 1.0f : 0.0f);
-        set (p, FBACK_ID_03, (c.mode == 1 || c.mode == 4) ? 1.0f : 0.0f);
-        set (p, CH_LINK_ID_18, c.linked ? 1.0f : 0.0f);
-        p.apvts.state.setProperty (AUDITION_ID, c.mode == 2 || c.mode == 5, nullptr);
-
-        const auto& source = input (c.signal);
-        juce::AudioBuffer<float> block (2, blockSize);
+        const auto& source = input (s);
+        juce::AudioBuffer<float> block (juce::jmax (2, p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), blockSize);
+        block.clear();
         juce::MidiBuffer midi;
         int index = 0;
 
-        // Past the start-up fade and the first glides.
         for (int i = 0; i < 20; ++i, index = (index + 1) % inputBlocks)
         {
             copyBlock (block, source, index);
@@ -126,6 +151,8 @@ namespace
 
         for (auto _ : state)
         {
+            if (everyBlock)
+                everyBlock (index);
             copyBlock (block, source, index);
             p.processBlock (block, midi);
             benchmark::DoNotOptimize (block.getReadPointer (0));
@@ -134,6 +161,64 @@ namespace
         }
 
         state.SetItemsProcessed (state.iterations() * blockSize);
+    }
+
+    void engine (benchmark::State& state, Config c)
+    {
+        ZephTeskAudioProcessor p;
+        p.setRateAndBufferSizeDetails (rate, blockSize);
+        p.prepareToPlay (rate, blockSize);
+
+        const auto on = [&c] (Option o) { return c.option == o || c.option == Option::all; };
+
+        set (p, THRESH_ID_04, thresholdDb);
+        set (p, RATIO_ID_05, ratioKnob);
+        set (p, ATTACK_ID_07, attackMs);
+        set (p, RELEASE_ID_08, releaseMs);
+        set (p, DIODE_ID_12, -1.0f);
+        set (p, AUTO_REL_ID_09, on (Option::autoRelease) ? 1.0f : 0.0f);
+        set (p, FILTER_ON_OFF_ID_15, on (Option::filter) ? 1.0f : 0.0f);
+        set (p, FILTER_TYPE_ID_14, 0.0f);
+        set (p, FILTER_FREQ_ID_13, 100.0f);
+        set (p, HOLD_ID_10, on (Option::hold) ? 120.0f : 0.0f);   // about 20 ms
+        set (p, FOLLOWER_ID_11, on (Option::levelFollower) ? 0.0f : 1.0f);
+        set (p, DRYWET_ID_19, on (Option::dryWet) ? 60.0f : 100.0f);
+        set (p, CH_BALLANCE_ID_17, on (Option::balance) ? 6.0f : 0.0f);
+        set (p, CHAN_TYPE_ID_16, c.mode >= 3 ? 1.0f : 0.0f);
+        set (p, FBACK_ID_03, (c.mode == 1 || c.mode == 4) ? 1.0f : 0.0f);
+        set (p, CH_LINK_ID_18, c.linked ? 1.0f : 0.0f);
+        p.apvts.state.setProperty (AUDITION_ID, c.mode == 2 || c.mode == 5, nullptr);
+
+        if (c.option == Option::glides)
+            runBlocks (state, p, c.signal, [&p] (int index) { set (p, THRESH_ID_04, thresholdDb - (float) (index % 2)); });
+        else
+            runBlocks (state, p, c.signal);
+    }
+
+    // The default preset as a new instance loads it, at a -20 dB threshold.
+    void defaultPreset (benchmark::State& state, Signal s)
+    {
+        ZephTeskAudioProcessor p;
+        p.setRateAndBufferSizeDetails (rate, blockSize);
+        p.prepareToPlay (rate, blockSize);
+        set (p, THRESH_ID_04, thresholdDb);
+        runBlocks (state, p, s);
+    }
+
+    void defaultPresetThroughTheBundle (benchmark::State& state, Signal s)
+    {
+        auto plugin = HostBundle::load (rate, blockSize);
+        if (plugin == nullptr)
+        {
+            state.SkipWithError ("the bundle does not load");
+            return;
+        }
+
+        auto* threshold = plugin->getParameters()[3];
+        threshold->setValueNotifyingHost ((thresholdDb + 60.0f) / 60.0f);   // -60..0 dB
+        plugin->prepareToPlay (rate, blockSize);
+        runBlocks (state, *plugin, s);
+        plugin->releaseResources();
     }
 
     void baseline (benchmark::State& state, Signal s)
@@ -372,9 +457,13 @@ namespace
 
     std::string engineName (const Config& c)
     {
-        return std::string ("engine/mode:") + std::to_string (c.mode) + (c.linked ? "/linked" : "/unlinked")
-             + (c.filter ? "/filter:on" : "/filter:off") + (c.autoRelease ? "/autorel:on" : "/autorel:off")
-             + "/" + signalName (c.signal);
+        return std::string ("engine/mode:") + std::to_string (c.mode) + (c.linked ? "/linked/" : "/unlinked/")
+             + optionName (c.option) + "/" + signalName (c.signal);
+    }
+
+    std::string defaultPresetName (bool bundle, Signal s)
+    {
+        return std::string (bundle ? "bundle" : "engine") + "/default-preset/" + signalName (s);
     }
 
     std::string baselineName (Signal s) { return std::string ("baseline/dsp_Compressor/") + signalName (s); }
@@ -400,16 +489,24 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juceInit;
 
+        const Signal signals[] { Signal::below, Signal::compressing, Signal::noise };
+
         std::vector<Config> configs;
         for (auto s : { Signal::below, Signal::compressing })
             for (int mode = 0; mode < 6; ++mode)
                 for (bool linked : { false, true })
-                    for (bool filter : { false, true })
-                        for (bool autoRelease : { false, true })
-                            configs.push_back ({ mode, linked, filter, autoRelease, s });
+                    for (auto option : { Option::none, Option::filter, Option::autoRelease, Option::hold, Option::levelFollower,
+                                         Option::dryWet, Option::balance, Option::all, Option::glides })
+                        configs.push_back ({ mode, linked, option, s });
 
-        for (auto s : { Signal::below, Signal::compressing })
+        for (auto s : signals)
             benchmark::RegisterBenchmark (baselineName (s).c_str(), baseline, s)->Unit (benchmark::kMicrosecond);
+
+        for (auto s : { Signal::noise, Signal::below })
+        {
+            benchmark::RegisterBenchmark (defaultPresetName (false, s).c_str(), defaultPreset, s)->Unit (benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark (defaultPresetName (true, s).c_str(), defaultPresetThroughTheBundle, s)->Unit (benchmark::kMicrosecond);
+        }
 
         for (const auto& c : configs)
             benchmark::RegisterBenchmark (engineName (c).c_str(), engine, c)->Unit (benchmark::kMicrosecond);
@@ -450,24 +547,26 @@ int main (int argc, char** argv)
         const auto framePeriodNs = 1.0e9 / rate;
         std::printf ("\n%-62s %12s %12s %12s\n", "stereo 48 kHz, 512-sample blocks", "ns/frame", "x real time", "x baseline");
 
-        for (auto s : { Signal::below, Signal::compressing })
+        for (auto s : signals)
         {
             const auto base = reporter.nsPerFrame.find (baselineName (s));
             const auto baseNs = base != reporter.nsPerFrame.end() ? base->second : 0.0;
-            if (baseNs > 0.0)
-                std::printf ("%-62s %12.2f %12.0f %12.2f\n", baselineName (s).c_str(), baseNs, framePeriodNs / baseNs, 1.0);
+            const auto row = [&] (const std::string& name)
+            {
+                const auto found = reporter.nsPerFrame.find (name);
+                if (found == reporter.nsPerFrame.end())
+                    return;
+                const auto ns = found->second;
+                std::printf ("%-62s %12.2f %12.0f %12.2f\n", name.c_str(), ns, framePeriodNs / ns, baseNs > 0.0 ? ns / baseNs : 0.0);
+            };
+
+            row (baselineName (s));
+            row (defaultPresetName (false, s));
+            row (defaultPresetName (true, s));
 
             for (const auto& c : configs)
-            {
-                if (c.signal != s)
-                    continue;
-                const auto found = reporter.nsPerFrame.find (engineName (c));
-                if (found == reporter.nsPerFrame.end())
-                    continue;
-                const auto ns = found->second;
-                std::printf ("%-62s %12.2f %12.0f %12.2f\n", engineName (c).c_str(), ns, framePeriodNs / ns,
-                             baseNs > 0.0 ? ns / baseNs : 0.0);
-            }
+                if (c.signal == s)
+                    row (engineName (c));
         }
 
         std::printf ("\n%-50s %12s %14s %18s\n", "stereo, 512-sample blocks", "ns/frame", "x no look-ahead", "worst block / RT");

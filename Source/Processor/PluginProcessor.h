@@ -253,6 +253,25 @@ private:
     template <bool Linked, bool Feedback> void ahead_MS (juce::AudioBuffer<float>&);
     void ahead_MS_Audition (juce::AudioBuffer<float>&);
     template <bool Feedback> void collectLinked_LAH_LR() noexcept;
+    template <bool Linked, bool Feedback> void aheadSample_LR (int sample) noexcept;
+    template <bool Linked, bool Feedback> int aheadStretch_LR (int start, int offered) noexcept;
+    template <bool Linked, bool Feedback> void aheadSample_MS (int sample) noexcept;
+    template <bool Linked, bool Feedback> int aheadStretch_MS (int start, int offered) noexcept;
+    template <typename F> void forRingPieces (int start, int n, F&& f) const noexcept;
+    int aheadStretchLength (int offered) const noexcept;
+    void aheadStoreDetector (int start, int n) noexcept;
+    void aheadPlan (int n) noexcept;
+
+    // The ramps' current values; no sample of a stretch moves them.
+    struct RampValues
+    {
+        float audio, wet, dry, output, master;
+    };
+
+    RampValues rampValues() const noexcept
+    {
+        return { audioInputRamp.current, wetRamp.current, dryCurrent, outputRamp.current, masterRamp.current };
+    }
     template <bool Feedback> void collectLinked_LAH_MS() noexcept;
 
     // The delay alone (switched off, host bypass, no detector): the audio comes out N samples
@@ -275,8 +294,37 @@ private:
     // Per-channel routines of the unlinked modes; the left/right one returns the channel's
     // input sample, the mid/side one works for both channels when called for channel 0.
     template <bool Feedback> float unlinked_LR (const int& channel, const int& sample) noexcept;
+    template <bool Feedback> void unlinkedPair_LR (int sample) noexcept;
     template <bool Feedback> void unlinked_MS (const int& channel, const int& sample) noexcept;
     float notUnlinked_LR (const int& channel, const int& sample) noexcept;
+
+    // Samples one by one while a ramp runs, the rest of the block in stretches.
+    template <typename OneSample, typename Stretch>
+    void runBlock (int numSamples, OneSample&& oneSample, Stretch&& stretch) noexcept;
+
+    template <bool Linked, bool Feedback> void sample_LR (int sample) noexcept;
+    template <bool Linked, bool Feedback> void sample_MS (int sample) noexcept;
+    void sample_LR_Audition (int sample) noexcept;
+    void sample_MS_Audition (int sample) noexcept;
+
+    // The block-wise path, for stretches in which no ramp runs: each stage covers the whole
+    // stretch (detector, gain computer, output, meters).
+    static constexpr int stretchLength = 256;
+    template <bool Linked, bool Feedback> void stretch_LR (int start, int n) noexcept;
+    template <bool Linked, bool Feedback> void stretch_MS (int start, int n) noexcept;
+    void stretch_LR_Audition (int start, int n) noexcept;
+    void stretch_MS_Audition (int start, int n) noexcept;
+    template <bool Linked, bool Feedback, bool Balanced = true> void stretchGains (int n, float hearing) noexcept;
+    template <bool Linked, bool Feedback, bool Balanced, typename LevelAt> void stretchGains (int n, float hearing, LevelAt&& levelAt) noexcept;
+    template <bool Linked> void stretchOutput_LR (int start, int n) noexcept;
+    template <bool Feedback> bool fuseFilter() const noexcept;
+    bool levelsReady = true;   // levelScratch holds the stretch's levels before its gains
+    void detectorStretch (int start, int n, int channels, const float** y) noexcept;
+
+    alignas (16) float filteredScratch[2][stretchLength] {};
+    alignas (16) float levelScratch[2][stretchLength] {};
+    alignas (16) float gainScratch[2][stretchLength] {};
+    alignas (16) float meterScratch[2][stretchLength] {};
 
     // Shared pieces of the routines.
     float filteredDetector (int channel, int sample) noexcept;

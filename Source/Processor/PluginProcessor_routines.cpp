@@ -13,16 +13,38 @@ namespace
         return value.load (std::memory_order_relaxed);
     }
 
-    // A linked gain raised to a channel's balance exponent, 10^(scale * log10 g). The two
+    inline void storePair (float* to, ZephVec lanes) noexcept
+    {
+        to[0] = lanes.lane0();
+        to[1] = lanes.lane1();
+    }
+
+    // Linked gains raised to balance exponents, 10^(scale * log10 g), lane by lane. The two
     // exponents the balance ends on are exact: 0 leaves the channel alone (also for g = 0,
     // where the logarithm form would give 0 * -inf), 1 passes g.
+    forcedinline ZephVec linkedGain (ZephVec g, ZephVec scale) noexcept
+    {
+        using namespace ZephSimd;
+        const auto one = scale == 1.0f;
+        const auto zero = scale == 0.0f;
+        if ((one | zero).every())
+            return select (one, g, 1.0f);
+        if ((g == 1.0f).every())
+            return 1.0f;
+
+        const auto raised = select (g > 0.0f, exp2 (log2 (g) * scale), 0.0f);
+        return select (one, g, select (zero, 1.0f, raised));
+    }
+
     inline float linkedGain (float g, float scale) noexcept
     {
-        if (scale == 1.0f)
-            return g;
-        if (scale == 0.0f)
-            return 1.0f;
-        return std::pow (g, scale);
+        return linkedGain (ZephVec (g), ZephVec (scale)).lane0();
+    }
+
+    // jmax of the detector collect: the running value stays when the new one is not a number.
+    inline ZephVec peakOf (ZephVec a, ZephVec b) noexcept
+    {
+        return ZephSimd::select (a < b, b, a);
     }
 }
 
@@ -78,7 +100,7 @@ forcedinline void ZephTeskAudioProcessor::collectLinked_LR (const int& s) noexce
 
     float g;
     if constexpr (Feedback)
-        g = linkedGainMemory = compressor.calcAttenuator (linkedPeak * linkedGainMemory * outputRamp.current, 0);
+        g = linkedGainMemory = compressor.calcAttenuator (linkedPeak * outputRamp.current * linkedGainMemory, 0);
     else
         g = compressor.calcAttenuator (linkedPeak, 0);
 
@@ -145,7 +167,7 @@ forcedinline void ZephTeskAudioProcessor::collectLinked_MS (const int& s) noexce
 
     float g;
     if constexpr (Feedback)
-        g = linkedGainMemory = compressor.calcAttenuator (juce::jmax (dM, dS) * linkedGainMemory * outputRamp.current, 0);
+        g = linkedGainMemory = compressor.calcAttenuator (juce::jmax (dM, dS) * outputRamp.current * linkedGainMemory, 0);
     else
         g = compressor.calcAttenuator (juce::jmax (dM, dS), 0);
 
@@ -163,7 +185,7 @@ forcedinline float ZephTeskAudioProcessor::unlinked_LR (const int& ch, const int
     detectorLevel[ch] = d;
 
     if constexpr (Feedback)
-        nextChannelGain[ch] = compressor.calcAttenuator (d * channelGain[ch] * outputRamp.current, ch);
+        nextChannelGain[ch] = compressor.calcAttenuator (d * outputRamp.current * channelGain[ch], ch);
     else
         channelGain[ch] = compressor.calcAttenuator (d, ch);
 
@@ -182,20 +204,31 @@ forcedinline void ZephTeskAudioProcessor::unlinked_MS (const int& ch, const int&
     const auto dM = std::abs ((midSideHalf[0] + midSideHalf[1]) * balanceGain[0]);
     const auto dS = std::abs ((midSideHalf[0] - midSideHalf[1]) * balanceGain[1]);
 
+    const auto levels = ZephVec::pair (dM, dS);
     if constexpr (Feedback)
-    {
-        nextChannelGain[0] = compressor.calcAttenuator (outputRamp.current * channelGain[0] * dM, 0);
-        nextChannelGain[1] = compressor.calcAttenuator (outputRamp.current * channelGain[1] * dS, 1);
-    }
+        storePair (nextChannelGain, compressor.calcAttenuators (levels * outputRamp.current * ZephVec::pair (channelGain[0], channelGain[1])));
     else
-    {
-        channelGain[0] = compressor.calcAttenuator (dM, 0);
-        channelGain[1] = compressor.calcAttenuator (dS, 1);
-    }
+        storePair (channelGain, compressor.calcAttenuators (levels));
 
     detectorLevel[0] = dM;
     detectorLevel[1] = dS;
     finishMidSide();
+}
+
+// Both channels' unlinked left/right detectors and gains in one step of the gain computer.
+template <bool Feedback>
+forcedinline void ZephTeskAudioProcessor::unlinkedPair_LR (int s) noexcept
+{
+    const auto d0 = std::abs (detectorValue (0, s) * balanceGain[0]);
+    const auto d1 = std::abs (detectorValue (1, s) * balanceGain[1]);
+    detectorLevel[0] = d0;
+    detectorLevel[1] = d1;
+
+    const auto levels = ZephVec::pair (d0, d1);
+    if constexpr (Feedback)
+        storePair (nextChannelGain, compressor.calcAttenuators (levels * outputRamp.current * ZephVec::pair (channelGain[0], channelGain[1])));
+    else
+        storePair (channelGain, compressor.calcAttenuators (levels));
 }
 
 forcedinline float ZephTeskAudioProcessor::notUnlinked_LR (const int& ch, const int& s) noexcept
@@ -204,123 +237,584 @@ forcedinline float ZephTeskAudioProcessor::notUnlinked_LR (const int& ch, const 
 }
 
 //==============================================================================
+// Every routine takes the samples one by one while a ramp runs (they step the ramps), and the
+// rest of the block in stretches, each stage of which covers the whole stretch: detector,
+// gain computer, output, meters.
+template <typename OneSample, typename Stretch>
+forcedinline void ZephTeskAudioProcessor::runBlock (int numSamples, OneSample&& oneSample, Stretch&& stretch) noexcept
+{
+    for (int s = 0; s < numSamples;)
+    {
+        if (anyRampActive)
+        {
+            applyRamp();
+            oneSample (s++);
+            continue;
+        }
+
+        // A stretch may take fewer samples than offered.
+        s += stretch (s, juce::jmin (stretchLength, numSamples - s));
+    }
+}
+
 template <bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::peak_LR (juce::AudioBuffer<float>& buffer)
 {
-    const auto numSamples = buffer.getNumSamples();
-
-    for (int s = 0; s < numSamples; ++s)
-    {
-        if (anyRampActive)
-            applyRamp();
-
-        if constexpr (Linked)
-            collectLinked_LR<Feedback> (s);
-
-        const auto audioGain = audioInputRamp.current;
-        const auto wet = wetRamp.current;
-        const auto dry = dryCurrent;
-        const auto wetGain = wet * outputRamp.current;
-        const auto master = masterRamp.current;
-
-        for (int ch = 0; ch < blockChannels; ++ch)
-        {
-            const auto x = Linked ? notUnlinked_LR (ch, s) : unlinked_LR<Feedback> (ch, s);
-
-            // The dry path takes the input before the input gain.
-            const auto a = audioGain * x;
-            const auto out = (a * wetGain * channelGain[ch] + x * dry) * master;
-            channelData[ch][s] = out;
-
-            if (metersThisBlock)
-                feedMeters (ch, meterShowsDetector ? std::abs (detectorLevel[ch]) : std::abs (a),
-                            std::abs (out), wet * channelGain[ch] + dry);
-
-            if constexpr (Feedback)
-                channelGain[ch] = nextChannelGain[ch];
-        }
-    }
+    runBlock (buffer.getNumSamples(),
+              [this] (int s) { sample_LR<Linked, Feedback> (s); },
+              [this] (int s, int n) { stretch_LR<Linked, Feedback> (s, n); return n; });
 }
 
 template <bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::peak_MS (juce::AudioBuffer<float>& buffer)
 {
-    const auto numSamples = buffer.getNumSamples();
-
-    for (int s = 0; s < numSamples; ++s)
-    {
-        if (anyRampActive)
-            applyRamp();
-
-        if constexpr (Linked)
-            collectLinked_MS<Feedback> (s);
-        else
-            unlinked_MS<Feedback> (0, s);
-
-        writeMidSide (s, channelGain);
-
-        if constexpr (Feedback)
-        {
-            channelGain[0] = nextChannelGain[0];
-            channelGain[1] = nextChannelGain[1];
-        }
-    }
+    runBlock (buffer.getNumSamples(),
+              [this] (int s) { sample_MS<Linked, Feedback> (s); },
+              [this] (int s, int n) { stretch_MS<Linked, Feedback> (s, n); return n; });
 }
 
 void ZephTeskAudioProcessor::peak_LR_Audition (juce::AudioBuffer<float>& buffer)
 {
-    const auto numSamples = buffer.getNumSamples();
-
-    for (int s = 0; s < numSamples; ++s)
-    {
-        if (anyRampActive)
-            applyRamp();
-
-        for (int ch = 0; ch < blockChannels; ++ch)
-        {
-            const auto out = detectorValue (ch, s) * (linkedThisBlock ? 1.0f : balanceGain[ch]);
-            detectorLevel[ch] = out;
-            channelData[ch][s] = out;
-
-            if (metersThisBlock)
-                feedMeters (ch, 0.0f, std::abs (out), wetRamp.current + dryCurrent);
-        }
-    }
+    runBlock (buffer.getNumSamples(),
+              [this] (int s) { sample_LR_Audition (s); },
+              [this] (int s, int n) { stretch_LR_Audition (s, n); return n; });
 }
 
 void ZephTeskAudioProcessor::peak_MS_Audition (juce::AudioBuffer<float>& buffer)
 {
-    const auto numSamples = buffer.getNumSamples();
+    runBlock (buffer.getNumSamples(),
+              [this] (int s) { sample_MS_Audition (s); },
+              [this] (int s, int n) { stretch_MS_Audition (s, n); return n; });
+}
 
-    for (int s = 0; s < numSamples; ++s)
+//==============================================================================
+// One sample, while ramps run.
+
+template <bool Linked, bool Feedback>
+void ZephTeskAudioProcessor::sample_LR (int s) noexcept
+{
+    const bool pair = ! Linked && blockChannels == 2;
+
+    if constexpr (Linked)
+        collectLinked_LR<Feedback> (s);
+    else if (pair)
+        unlinkedPair_LR<Feedback> (s);
+
+    const auto r = rampValues();
+
+    for (int ch = 0; ch < blockChannels; ++ch)
     {
-        if (anyRampActive)
-            applyRamp();
+        const auto x = Linked || pair ? notUnlinked_LR (ch, s) : unlinked_LR<Feedback> (ch, s);
 
-        const auto h = detectorInputRamp.current * 0.5f;
-        const auto first = h * filteredDetector (0, s);
-        const auto second = h * filteredDetector (1, s);
-        detectorLevel[0] = first;
-        detectorLevel[1] = second;
-        midSum = first + second;
-        sideSum = first - second;
+        // The r.dry path takes the input before the input gain.
+        const auto a = r.audio * x;
+        const auto out = (a * (r.wet * r.output) * channelGain[ch] + x * r.dry) * r.master;
+        channelData[ch][s] = out;
+
+        if (metersThisBlock)
+            feedMeters (ch, meterShowsDetector ? std::abs (detectorLevel[ch]) : std::abs (a),
+                        std::abs (out), r.wet * channelGain[ch] + r.dry);
+
+        if constexpr (Feedback)
+            channelGain[ch] = nextChannelGain[ch];
+    }
+}
+
+template <bool Linked, bool Feedback>
+void ZephTeskAudioProcessor::sample_MS (int s) noexcept
+{
+    if constexpr (Linked)
+        collectLinked_MS<Feedback> (s);
+    else
+        unlinked_MS<Feedback> (0, s);
+
+    writeMidSide (s, channelGain);
+
+    if constexpr (Feedback)
+    {
+        channelGain[0] = nextChannelGain[0];
+        channelGain[1] = nextChannelGain[1];
+    }
+}
+
+void ZephTeskAudioProcessor::sample_LR_Audition (int s) noexcept
+{
+    for (int ch = 0; ch < blockChannels; ++ch)
+    {
+        const auto out = detectorValue (ch, s) * (linkedThisBlock ? 1.0f : balanceGain[ch]);
+        detectorLevel[ch] = out;
+        channelData[ch][s] = out;
+
+        if (metersThisBlock)
+            feedMeters (ch, 0.0f, std::abs (out), wetRamp.current + dryCurrent);
+    }
+}
+
+void ZephTeskAudioProcessor::sample_MS_Audition (int s) noexcept
+{
+    const auto h = detectorInputRamp.current * 0.5f;
+    const auto first = h * filteredDetector (0, s);
+    const auto second = h * filteredDetector (1, s);
+    detectorLevel[0] = first;
+    detectorLevel[1] = second;
+    midSum = first + second;
+    sideSum = first - second;
+
+    if (! linkedThisBlock)
+    {
+        sideSum *= balanceGain[1];
+        midSum *= balanceGain[0];
+    }
+
+    channelData[0][s] = midSum + sideSum;
+    channelData[1][s] = midSum - sideSum;
+
+    if (metersThisBlock)
+    {
+        const auto gain = wetRamp.current + dryCurrent;
+        feedMeters (0, 0.0f, std::abs (midSum), gain);
+        feedMeters (1, 0.0f, std::abs (sideSum), gain);
+    }
+}
+
+//==============================================================================
+// Stretches, while no ramp runs.
+
+// The detector signal y of the first `channels` channels for a stretch: the side-chain
+// filter's output, or the detector bus as it is when the filter is off.
+void ZephTeskAudioProcessor::detectorStretch (int start, int n, int channels, const float** y) noexcept
+{
+    for (int ch = 0; ch < channels; ++ch)
+        y[ch] = filterOnThisBlock ? filteredScratch[ch] : detectorData[ch] + start;
+
+    if (! filterOnThisBlock)
+        return;
+
+    if (channels > 1)
+        sideChainFilter.process (detectorData[0] + start, detectorData[1] + start, filteredScratch[0], filteredScratch[1], n);
+    else
+        sideChainFilter.process (0, detectorData[0] + start, filteredScratch[0], n);
+}
+
+// The gains of a stretch from the detector levels in levelScratch (one lane per channel, or
+// the linked level in lane 0): feed-forward gains go straight to gainScratch; feedback gains
+// apply one sample late, so gainScratch gets the gain of the sample before, and the detector
+// hears each level times `hearing` (the output gain) times that gain. The feedback routines
+// take each sample's level lanes from levelAt (i), which may make them as the loop goes.
+template <bool Linked, bool Feedback, bool Balanced>
+forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing) noexcept
+{
+    levelsReady = true;
+    const bool two = blockChannels > 1;
+    stretchGains<Linked, Feedback, Balanced> (n, hearing, [this, two] (int i)
+    {
+        if constexpr (Linked)
+            return ZephVec (levelScratch[0][i]);
+        else
+            return two ? ZephVec::pair (levelScratch[0][i], levelScratch[1][i]) : ZephVec (levelScratch[0][i]);
+    });
+}
+
+template <bool Linked, bool Feedback, bool Balanced, typename LevelAt>
+forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing, LevelAt&& levelAt) noexcept
+{
+    using namespace ZephSimd;
+    const int channels = juce::jmin (blockChannels, 2);
+    const bool two = channels > 1;
+    ZephCompressor::Lanes computer (compressor, Linked ? 1 : channels);
+    const auto scales = ZephVec::pair (balanceScale[0], balanceScale[1]);
+    const float* levels[] { levelScratch[0], levelScratch[1] };
+    float* gains[] { gainScratch[0], gainScratch[1] };
+
+    if constexpr (! Feedback)
+    {
+        computer.process (levels, gains, n);
+
+        if constexpr (Linked && Balanced)
+            inFours (n, [&] (int i, int)
+            {
+                const auto g = ZephVec::load (gainScratch[0] + i);
+                linkedGain (g, balanceScale[1]).store (gainScratch[1] + i);
+                linkedGain (g, balanceScale[0]).store (gainScratch[0] + i);
+            });
+        else if constexpr (Linked)
+            std::copy (gainScratch[0], gainScratch[0] + n, gainScratch[1]);
+
+        for (int ch = 0; ch < channels; ++ch)
+            channelGain[ch] = gainScratch[ch][n - 1];
+    }
+    else if (levelsReady && channelGain[0] == 1.0f && (channels < 2 || channelGain[1] == 1.0f)
+             && (! Linked || ! Balanced || linkedGainMemory == 1.0f) && computer.restsAtUnity (levels, hearing, n))
+    {
+        // At rest: every gain, and the linked one heard by the detector, stays 1.
+        for (int ch = 0; ch < 2; ++ch)
+            std::fill (gainScratch[ch], gainScratch[ch] + n, 1.0f);
+    }
+    else if constexpr (Linked)
+    {
+        // The detector hears the linked gain of the sample before (gainScratch[1] keeps them);
+        // each channel gets it raised to its balance exponent, one sample late, once the loop
+        // is done. Without balance (look-ahead, where it applies at the output) the memory is
+        // the gain itself.
+        const auto first = ZephVec::pair (channelGain[0], channelGain[1]);
+        const auto memory = computer.forEachSample (n, ZephVec (Balanced ? linkedGainMemory : channelGain[0]),
+                                                    [&] (int i, ZephVec heard, auto&& step)
+        {
+            gainScratch[1][i] = heard.lane0();
+            return step (levelAt (i) * hearing * heard);
+        });
+
+        const auto last = Balanced ? linkedGain (memory, scales) : memory;
+        inFours (n, [&] (int i, int)
+        {
+            if constexpr (Balanced)
+            {
+                const auto g = ZephVec::load (gainScratch[1] + i);
+                linkedGain (g, balanceScale[0]).store (gainScratch[0] + i);
+                linkedGain (g, balanceScale[1]).store (gainScratch[1] + i);
+            }
+            else
+            {
+                ZephVec::load (gainScratch[1] + i).store (gainScratch[0] + i);
+            }
+        });
+
+        // The first sample's gains are those applied before the stretch.
+        gainScratch[0][0] = first.lane0();
+        gainScratch[1][0] = first.lane1();
+
+        if constexpr (Balanced)
+            linkedGainMemory = memory.lane0();
+        nextChannelGain[0] = channelGain[0] = last.lane0();
+        nextChannelGain[1] = channelGain[1] = last.lane1();
+    }
+    else
+    {
+        const auto first = two ? ZephVec::pair (channelGain[0], channelGain[1]) : ZephVec (channelGain[0]);
+
+        const auto last = computer.forEachSample (n, first, [&] (int i, ZephVec applied, auto&& step)
+        {
+            gainScratch[0][i] = applied.lane0();
+            gainScratch[1][i] = applied.lane1();
+            return step (levelAt (i) * hearing * applied);
+        });
+
+        for (int ch = 0; ch < channels; ++ch)
+            nextChannelGain[ch] = channelGain[ch] = ch == 0 ? last.lane0() : last.lane1();
+    }
+}
+
+template <bool Linked, bool Feedback>
+void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
+{
+    using namespace ZephSimd;
+    const auto detectorGain = detectorInputRamp.current;
+    const auto output = outputRamp.current;
+
+    // The feedback loop waits for each gain: the side-chain filter of both channels runs in
+    // it, beside the loop's own chain, instead of in a pass of its own.
+    if constexpr (Feedback)
+        if (fuseFilter<Feedback>() && (! Linked || detectorChannels == 2))
+        {
+            auto filter = sideChainFilter.lanes();
+            const auto* sc0 = detectorData[0] + start;
+            const auto* sc1 = detectorData[1] + start;
+            const auto balance = ZephVec::pair (balanceGain[0], balanceGain[1]);
+            levelsReady = false;
+
+            stretchGains<Linked, Feedback, true> (n, output, [&] (int i)
+            {
+                const auto d = abs (detectorGain * ZephSideChainFilter::step (filter, ZephVec::pair (sc0[i], sc1[i])) * (Linked ? ZephVec (1.0f) : balance));
+                if constexpr (Linked)
+                {
+                    const auto peak = peakOf (peakOf (0.0f, d.broadcast<0>()), d.broadcast<1>());
+                    levelScratch[0][i] = peak.lane0();
+                    return peak;
+                }
+                else
+                {
+                    levelScratch[0][i] = d.lane0();
+                    levelScratch[1][i] = d.lane1();
+                    return d;
+                }
+            });
+
+            sideChainFilter.keep (filter);
+            stretchOutput_LR<Linked> (start, n);
+            return;
+        }
+
+    // Detector levels; a linked detector hears the loudest detector channel.
+    const float* y[2] {};
+
+    if constexpr (Linked)
+    {
+        detectorStretch (start, n, detectorChannels, y);
+
+        inFours (n, [&] (int i, int count)
+        {
+            auto peak = peakOf (0.0f, abs (detectorGain * loadUpTo (y[0] + i, count)));
+            if (detectorChannels > 1)
+                peak = peakOf (peak, abs (detectorGain * loadUpTo (y[1] + i, count)));
+            peak.store (levelScratch[0] + i);
+        });
+    }
+    else
+    {
+        detectorStretch (start, n, blockChannels, y);
+
+        for (int ch = 0; ch < blockChannels; ++ch)
+        {
+            const auto balance = balanceGain[ch];
+            inFours (n, [&] (int i, int count) { abs (detectorGain * loadUpTo (y[ch] + i, count) * balance).store (levelScratch[ch] + i); });
+        }
+    }
+
+    stretchGains<Linked, Feedback> (n, output);
+    stretchOutput_LR<Linked> (start, n);
+}
+
+// Whether a feedback stretch filters the detector in its loop: with the filter on and both
+// channels, unless the gains rest at unity (then the detector pass lets the stretch find out
+// whether it stays at rest).
+template <bool Feedback>
+bool ZephTeskAudioProcessor::fuseFilter() const noexcept
+{
+    return Feedback && filterOnThisBlock && blockChannels == 2 && ! (channelGain[0] == 1.0f && channelGain[1] == 1.0f);
+}
+
+// The output of a left/right stretch from the gains in gainScratch, and its meters.
+template <bool Linked>
+void ZephTeskAudioProcessor::stretchOutput_LR (int start, int n) noexcept
+{
+    using namespace ZephSimd;
+    const auto r = rampValues();
+
+    for (int ch = 0; ch < blockChannels; ++ch)
+    {
+        auto* x = channelData[ch] + start;
+        inFours (n, [&] (int i, int count)
+        {
+            // The r.dry path takes the input before the input gain.
+            const auto in = loadUpTo (x + i, count);
+            const auto a = r.audio * in;
+            const auto g = ZephVec::load (gainScratch[ch] + i);
+            storeUpTo ((a * (r.wet * r.output) * g + in * r.dry) * r.master, x + i, count);
+            if (metersThisBlock)
+                abs (a).store (meterScratch[ch] + i);
+        });
+    }
+
+    if (metersThisBlock)
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < blockChannels; ++ch)
+                feedMeters (ch, meterShowsDetector ? std::abs (levelScratch[Linked ? 0 : ch][i]) : meterScratch[ch][i],
+                            std::abs (channelData[ch][start + i]), r.wet * gainScratch[ch][i] + r.dry);
+
+    for (int ch = 0; ch < (Linked ? 2 : blockChannels); ++ch)
+        detectorLevel[ch] = levelScratch[Linked ? 0 : ch][n - 1];
+}
+
+template <bool Linked, bool Feedback>
+void ZephTeskAudioProcessor::stretch_MS (int start, int n) noexcept
+{
+    using namespace ZephSimd;
+    const auto detectorGain = detectorInputRamp.current;
+    const auto r = rampValues();
+
+    // The mid feeds the follower of channel 0, the side that of channel 1; linked, the louder
+    // of the two feeds channel 0's, and the mid and side levels are kept for the meters. In
+    // feedback the side-chain filter runs in the loop (see stretch_LR).
+    if (fuseFilter<Feedback>())
+    {
+        auto filter = sideChainFilter.lanes();
+        const auto* sc0 = detectorData[0] + start;
+        const auto* sc1 = detectorData[1] + start;
+        const auto balance = ZephVec::pair (balanceGain[0], balanceGain[1]);
+        levelsReady = false;
+
+        stretchGains<Linked, Feedback, true> (n, r.output, [&] (int i)
+        {
+            const auto h = 0.5f * (detectorGain * ZephSideChainFilter::step (filter, ZephVec::pair (sc0[i], sc1[i])));
+            const auto swapped = ZephVec (_mm_shuffle_ps (h.v, h.v, _MM_SHUFFLE (2, 3, 0, 1)));
+            const ZephVec sumAndDifference = _mm_unpacklo_ps ((h + swapped).v, (h - swapped).v);   // mid, side
+
+            if constexpr (Linked)
+            {
+                const auto d = abs (sumAndDifference);
+                const auto peak = peakOf (d.broadcast<0>(), d.broadcast<1>());
+                meterScratch[0][i] = d.lane0();
+                meterScratch[1][i] = d.lane1();
+                levelScratch[0][i] = peak.lane0();
+                return peak;
+            }
+            else
+            {
+                const auto d = abs (sumAndDifference * balance);
+                levelScratch[0][i] = d.lane0();
+                levelScratch[1][i] = d.lane1();
+                return d;
+            }
+        });
+
+        sideChainFilter.keep (filter);
+    }
+    else
+    {
+        const float* y[2] {};
+        detectorStretch (start, n, 2, y);
+        const auto* y0 = y[0];
+        const auto* y1 = y[1];
+
+        inFours (n, [&] (int i, int count)
+        {
+            const auto h0 = 0.5f * (detectorGain * loadUpTo (y0 + i, count));
+            const auto h1 = 0.5f * (detectorGain * loadUpTo (y1 + i, count));
+
+            if constexpr (Linked)
+            {
+                const auto dM = abs (h0 + h1);
+                const auto dS = abs (h0 - h1);
+                peakOf (dM, dS).store (levelScratch[0] + i);
+                dM.store (meterScratch[0] + i);
+                dS.store (meterScratch[1] + i);
+            }
+            else
+            {
+                abs ((h0 + h1) * balanceGain[0]).store (levelScratch[0] + i);
+                abs ((h0 - h1) * balanceGain[1]).store (levelScratch[1] + i);
+            }
+        });
+
+        stretchGains<Linked, Feedback> (n, r.output);
+    }
+
+    const float* detectorLevels[] { Linked ? meterScratch[0] : levelScratch[0], Linked ? meterScratch[1] : levelScratch[1] };
+    detectorLevel[0] = detectorLevels[0][n - 1];
+    detectorLevel[1] = detectorLevels[1][n - 1];
+
+    auto* x0 = channelData[0] + start;
+    auto* x1 = channelData[1] + start;
+    const auto m = r.audio * r.output;
+
+    inFours (n, [&] (int i, int count)
+    {
+        const auto in0 = loadUpTo (x0 + i, count);
+        const auto in1 = loadUpTo (x1 + i, count);
+        const auto mid = (in0 + in1) * 0.5f;
+        const auto side = (in0 - in1) * 0.5f;
+        const auto wetMidNow = mid * m * ZephVec::load (gainScratch[0] + i);
+        const auto wetSideNow = m * side * ZephVec::load (gainScratch[1] + i);
+        storeUpTo (((wetSideNow + wetMidNow) * r.wet + (side + mid) * r.dry) * r.master, x0 + i, count);
+        storeUpTo (((wetMidNow - wetSideNow) * r.wet + (mid - side) * r.dry) * r.master, x1 + i, count);
+
+        if (! metersThisBlock && count > 4)
+            return;
+
+        // The mid on channel 0 and the side on channel 1, each with the gain applied to it.
+        float values[4][4];
+        mid.store (values[0]);
+        side.store (values[1]);
+        wetMidNow.store (values[2]);
+        wetSideNow.store (values[3]);
+        const auto samples = juce::jmin (count, 4);
+
+        if (metersThisBlock)
+            for (int j = 0; j < samples; ++j)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const auto X = values[ch][j];
+                    const auto W = values[2 + ch][j];
+                    feedMeters (ch, meterShowsDetector ? std::abs (detectorLevels[ch][i + j]) : std::abs (X * r.audio),
+                                std::abs ((W * r.wet + X * r.dry) * r.master), r.wet * gainScratch[ch][i + j] + r.dry);
+                }
+
+        if (count <= 4)
+        {
+            midSum = values[0][samples - 1];
+            sideSum = values[1][samples - 1];
+            wetMid = values[2][samples - 1];
+            wetSide = values[3][samples - 1];
+        }
+    });
+}
+
+void ZephTeskAudioProcessor::stretch_LR_Audition (int start, int n) noexcept
+{
+    using namespace ZephSimd;
+    const auto detectorGain = detectorInputRamp.current;
+    const auto gain = wetRamp.current + dryCurrent;
+
+    // Every detector channel first: the detector bus may be the one the output overwrites.
+    const float* y[2] {};
+    detectorStretch (start, n, blockChannels, y);
+
+    for (int ch = 0; ch < blockChannels; ++ch)
+    {
+        const auto balance = linkedThisBlock ? 1.0f : balanceGain[ch];
+        inFours (n, [&] (int i, int count) { (detectorGain * loadUpTo (y[ch] + i, count) * balance).store (levelScratch[ch] + i); });
+    }
+
+    for (int ch = 0; ch < blockChannels; ++ch)
+    {
+        std::copy (levelScratch[ch], levelScratch[ch] + n, channelData[ch] + start);
+        detectorLevel[ch] = levelScratch[ch][n - 1];
+    }
+
+    if (metersThisBlock)
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < blockChannels; ++ch)
+                feedMeters (ch, 0.0f, std::abs (levelScratch[ch][i]), gain);
+}
+
+void ZephTeskAudioProcessor::stretch_MS_Audition (int start, int n) noexcept
+{
+    using namespace ZephSimd;
+    const auto h = detectorInputRamp.current * 0.5f;
+    const auto gain = wetRamp.current + dryCurrent;
+    const float* y[2] {};
+    detectorStretch (start, n, 2, y);
+    const auto* y0 = y[0];
+    const auto* y1 = y[1];
+
+    inFours (n, [&] (int i, int count)
+    {
+        const auto first = h * loadUpTo (y0 + i, count);
+        const auto second = h * loadUpTo (y1 + i, count);
+        auto mid = first + second;
+        auto side = first - second;
 
         if (! linkedThisBlock)
         {
-            sideSum *= balanceGain[1];
-            midSum *= balanceGain[0];
+            side = side * balanceGain[1];
+            mid = mid * balanceGain[0];
         }
 
-        channelData[0][s] = midSum + sideSum;
-        channelData[1][s] = midSum - sideSum;
+        mid.store (levelScratch[0] + i);
+        side.store (levelScratch[1] + i);
+        first.store (meterScratch[0] + i);
+        second.store (meterScratch[1] + i);
+    });
 
-        if (metersThisBlock)
+    inFours (n, [&] (int i, int count)
+    {
+        const auto mid = ZephVec::load (levelScratch[0] + i);
+        const auto side = ZephVec::load (levelScratch[1] + i);
+        storeUpTo (mid + side, channelData[0] + start + i, count);
+        storeUpTo (mid - side, channelData[1] + start + i, count);
+    });
+
+    if (metersThisBlock)
+        for (int i = 0; i < n; ++i)
         {
-            const auto gain = wetRamp.current + dryCurrent;
-            feedMeters (0, 0.0f, std::abs (midSum), gain);
-            feedMeters (1, 0.0f, std::abs (sideSum), gain);
+            feedMeters (0, 0.0f, std::abs (levelScratch[0][i]), gain);
+            feedMeters (1, 0.0f, std::abs (levelScratch[1][i]), gain);
         }
-    }
+
+    detectorLevel[0] = meterScratch[0][n - 1];
+    detectorLevel[1] = meterScratch[1][n - 1];
+    midSum = levelScratch[0][n - 1];
+    sideSum = levelScratch[1][n - 1];
 }
 
 //==============================================================================
@@ -413,7 +907,7 @@ forcedinline void ZephTeskAudioProcessor::collectLinked_LAH_LR() noexcept
     }
 
     if constexpr (Feedback)
-        nextChannelGain[0] = nextChannelGain[1] = compressor.calcAttenuator (peak * channelGain[0] * outputRamp.current, 0);
+        nextChannelGain[0] = nextChannelGain[1] = compressor.calcAttenuator (peak * outputRamp.current * channelGain[0], 0);
     else
         channelGain[0] = channelGain[1] = compressor.calcAttenuator (peak, 0);
 }
@@ -422,60 +916,201 @@ template <bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::ahead_LR (juce::AudioBuffer<float>& buffer)
 {
     wakePlanners();
-    const auto numSamples = buffer.getNumSamples();
+    runBlock (buffer.getNumSamples(),
+              [this] (int s) { aheadSample_LR<Linked, Feedback> (s); },
+              [this] (int s, int n) { return aheadStretch_LR<Linked, Feedback> (s, n); });
+}
 
-    for (int s = 0; s < numSamples; ++s)
+template <bool Linked, bool Feedback>
+void ZephTeskAudioProcessor::aheadSample_LR (int s) noexcept
+{
+    if constexpr (Linked)
+        collectLinked_LAH_LR<Feedback>();
+
+    const auto r = rampValues();
+    const auto detectorGain = detectorInputRamp.current;
+
+    for (int ch = 0; ch < blockChannels; ++ch)
     {
-        if (anyRampActive)
-            applyRamp();
+        auto* audio = audioRing[(size_t) ch].data();
+        auto* detector = detectorRing[(size_t) ch].data();
 
-        if constexpr (Linked)
-            collectLinked_LAH_LR<Feedback>();
-
-        const auto audioGain = audioInputRamp.current;
-        const auto detectorGain = detectorInputRamp.current;
-        const auto wet = wetRamp.current;
-        const auto dry = dryCurrent;
-        const auto wetGain = wet * outputRamp.current;
-        const auto master = masterRamp.current;
-
-        for (int ch = 0; ch < blockChannels; ++ch)
+        if constexpr (! Linked)
         {
-            auto* audio = audioRing[(size_t) ch].data();
-            auto* detector = detectorRing[(size_t) ch].data();
-
-            if constexpr (! Linked)
-            {
-                const auto d = std::abs (detector[leadIndex[ch]]) * balanceGain[ch];
-                detectorLevel[ch] = d;
-                if constexpr (Feedback)
-                    nextChannelGain[ch] = compressor.calcAttenuator (d * channelGain[ch], ch);
-                else
-                    channelGain[ch] = compressor.calcAttenuator (d, ch);
-            }
-
-            const auto x = channelData[ch][s];
-            const auto sc = filteredDetector (ch, s);
-            const auto planned = planGain (ch);
-            const auto c = Linked ? linkedGain (planned, balanceScale[ch]) : planned;
-
-            const auto w = writeIndex[ch];
-            const auto v = audio[w];
-            const auto out = (audioGain * v * c * wetGain + v * dry) * master;
-            channelData[ch][s] = out;
-
-            if (metersThisBlock)
-            {
-                const auto level = std::abs (detector[w]) * (Linked ? 1.0f : balanceGain[ch]);
-                feedMeters (ch, meterShowsDetector ? level : std::abs (audioGain * v), std::abs (out), c * wet + dry);
-            }
-
-            storeAndAdvance (ch, x, detectorGain * sc);
-
+            const auto d = std::abs (detector[leadIndex[ch]]) * balanceGain[ch];
+            detectorLevel[ch] = d;
             if constexpr (Feedback)
-                channelGain[ch] = nextChannelGain[ch];
+                nextChannelGain[ch] = compressor.calcAttenuator (d * channelGain[ch], ch);
+            else
+                channelGain[ch] = compressor.calcAttenuator (d, ch);
         }
+
+        const auto x = channelData[ch][s];
+        const auto sc = filteredDetector (ch, s);
+        const auto planned = planGain (ch);
+        const auto c = Linked ? linkedGain (planned, balanceScale[ch]) : planned;
+
+        const auto w = writeIndex[ch];
+        const auto v = audio[w];
+        const auto out = (r.audio * v * c * (r.wet * r.output) + v * r.dry) * r.master;
+        channelData[ch][s] = out;
+
+        if (metersThisBlock)
+        {
+            const auto level = std::abs (detector[w]) * (Linked ? 1.0f : balanceGain[ch]);
+            feedMeters (ch, meterShowsDetector ? level : std::abs (r.audio * v), std::abs (out), c * r.wet + r.dry);
+        }
+
+        storeAndAdvance (ch, x, detectorGain * sc);
+
+        if constexpr (Feedback)
+            channelGain[ch] = nextChannelGain[ch];
     }
+}
+
+// Calls f (position, offset, count) for the pieces of the ring positions from `start` on,
+// n of them (n at most the ring's length), split where the ring wraps.
+template <typename F>
+forcedinline void ZephTeskAudioProcessor::forRingPieces (int start, int n, F&& f) const noexcept
+{
+    const auto first = juce::jmin (n, lookAheadLength - start);
+    f (start, 0, first);
+    if (first < n)
+        f (0, first, n - first);
+}
+
+// Stretches of at most the lead: the new detector samples can then go into the ring first,
+// since none of them is read in the stretch before it would have been written.
+int ZephTeskAudioProcessor::aheadStretchLength (int n) const noexcept
+{
+    const auto lead = lookAheadLead;
+    for (int ch = 0; ch < blockChannels; ++ch)
+        if (channelLead[ch] != lead)
+            return 0;
+    return lead >= 1 ? juce::jmin (n, lead) : 0;
+}
+
+// The delayed detector samples at the write positions, for the meters, and the new ones into
+// the ring in their place.
+void ZephTeskAudioProcessor::aheadStoreDetector (int start, int n) noexcept
+{
+    using namespace ZephSimd;
+    const float* y[2] {};
+    detectorStretch (start, n, blockChannels, y);
+    const auto detectorGain = detectorInputRamp.current;
+
+    for (int ch = 0; ch < blockChannels; ++ch)
+    {
+        auto* ring = detectorRing[(size_t) ch].data();
+        forRingPieces (writeIndex[ch], n, [&] (int p, int o, int count)
+        {
+            if (metersThisBlock)
+                std::copy (ring + p, ring + p + count, meterScratch[ch] + o);
+            inFours (count, [&] (int i, int m) { storeUpTo (detectorGain * loadUpTo (y[ch] + o + i, m), ring + p + i, m); });
+        });
+    }
+}
+
+// The gains the planners hand out, in place of the gains in gainScratch.
+void ZephTeskAudioProcessor::aheadPlan (int n) noexcept
+{
+    for (int ch = 0; ch < blockChannels; ++ch)
+    {
+        auto& planner = gainPlanner[(size_t) ch];
+        const auto lead = channelLead[ch];
+        auto w = writeIndex[ch];
+        auto k = leadIndex[ch];
+
+        for (int i = 0; i < n; ++i)
+        {
+            gainScratch[ch][i] = planner.process (gainScratch[ch][i], w, k, lead);
+            if (++w == lookAheadLength)
+                w = 0;
+            if (++k == lookAheadLength)
+                k = 0;
+        }
+
+        plannedGain[ch] = gainScratch[ch][n - 1];
+        writeIndex[ch] = w;
+        leadIndex[ch] = k;
+    }
+}
+
+template <bool Linked, bool Feedback>
+int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
+{
+    using namespace ZephSimd;
+    const auto n = aheadStretchLength (offered);
+    if (n == 0)
+    {
+        aheadSample_LR<Linked, Feedback> (start);
+        return 1;
+    }
+
+    const auto r = rampValues();
+
+    aheadStoreDetector (start, n);
+
+    // Detector levels at the lead positions; linked, the loudest channel's.
+    for (int ch = 0; ch < blockChannels; ++ch)
+    {
+        const auto* ring = detectorRing[(size_t) ch].data();
+        const auto balance = Linked ? 1.0f : balanceGain[ch];
+        forRingPieces (leadIndex[ch], n, [&] (int p, int o, int count)
+        {
+            inFours (count, [&] (int i, int m) { (abs (loadUpTo (ring + p + i, m)) * balance).store (levelScratch[ch] + o + i); });
+        });
+        detectorLevel[ch] = levelScratch[ch][n - 1];
+    }
+
+    if constexpr (Linked)
+        inFours (n, [&] (int i, int)
+        {
+            auto peak = peakOf (0.0f, ZephVec::load (levelScratch[0] + i));
+            if (blockChannels > 1)
+                peak = peakOf (peak, ZephVec::load (levelScratch[1] + i));
+            peak.store (levelScratch[0] + i);
+        });
+
+    // The linked detector hears the output gain, the unlinked one does not.
+    stretchGains<Linked, Feedback, false> (n, Linked ? r.output : 1.0f);
+    aheadPlan (n);
+
+    // The audio N samples old goes out, the new input takes its place.
+    for (int ch = 0; ch < blockChannels; ++ch)
+    {
+        auto* ring = audioRing[(size_t) ch].data();
+        auto* x = channelData[ch] + start;
+        const auto scale = balanceScale[ch];
+        forRingPieces (writeIndex[ch] - n < 0 ? writeIndex[ch] - n + lookAheadLength : writeIndex[ch] - n, n, [&] (int p, int o, int count)
+        {
+            inFours (count, [&] (int i, int m)
+            {
+                const auto v = loadUpTo (ring + p + i, m);
+                storeUpTo (loadUpTo (x + o + i, m), ring + p + i, m);
+                auto c = ZephVec::load (gainScratch[ch] + o + i);
+                if constexpr (Linked)
+                    c = linkedGain (c, scale);
+                const auto a = r.audio * v;
+                storeUpTo ((a * c * (r.wet * r.output) + v * r.dry) * r.master, x + o + i, m);
+                if (metersThisBlock)
+                {
+                    abs (a).store (levelScratch[ch] + o + i);
+                    (c * r.wet + r.dry).store (filteredScratch[ch] + o + i);
+                }
+            });
+        });
+    }
+
+    if (metersThisBlock)
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < blockChannels; ++ch)
+            {
+                const auto level = std::abs (meterScratch[ch][i]) * (Linked ? 1.0f : balanceGain[ch]);
+                feedMeters (ch, meterShowsDetector ? level : levelScratch[ch][i], std::abs (channelData[ch][start + i]), filteredScratch[ch][i]);
+            }
+
+    return n;
 }
 
 template <bool Feedback>
@@ -492,7 +1127,7 @@ forcedinline void ZephTeskAudioProcessor::collectLinked_LAH_MS() noexcept
     const auto dM = std::abs (r0 + r1) * 0.5f;
 
     if constexpr (Feedback)
-        nextChannelGain[0] = nextChannelGain[1] = compressor.calcAttenuator (outputRamp.current * channelGain[0] * juce::jmax (dS, dM), 0);
+        nextChannelGain[0] = nextChannelGain[1] = compressor.calcAttenuator (juce::jmax (dS, dM) * outputRamp.current * channelGain[0], 0);
     else
         channelGain[0] = channelGain[1] = compressor.calcAttenuator (juce::jmax (dS, dM), 0);
 
@@ -514,78 +1149,223 @@ void ZephTeskAudioProcessor::ahead_MS (juce::AudioBuffer<float>& buffer)
     wakePlanners();
     const auto numSamples = buffer.getNumSamples();
 
-    for (int s = 0; s < numSamples; ++s)
+    // As runBlock, but the collect of a sample comes before its ramp step.
+    for (int s = 0; s < numSamples;)
     {
-        // The collect reads the lead positions before the ramps move the lead.
-        if constexpr (Linked)
-            collectLinked_LAH_MS<Feedback>();
-
         if (anyRampActive)
-            applyRamp();
+            aheadSample_MS<Linked, Feedback> (s++);
+        else
+            s += aheadStretch_MS<Linked, Feedback> (s, juce::jmin (stretchLength, numSamples - s));
+    }
+}
 
-        const float x[2] { channelData[0][s], channelData[1][s] };
-        const float sc[2] { filteredDetector (0, s), filteredDetector (1, s) };
-        const auto inOut = audioInputRamp.current * outputRamp.current;
-        float c[2];
+template <bool Linked, bool Feedback>
+void ZephTeskAudioProcessor::aheadSample_MS (int s) noexcept
+{
+    // The collect reads the lead positions before the ramps move the lead.
+    if constexpr (Linked)
+        collectLinked_LAH_MS<Feedback>();
 
-        if constexpr (Linked)
+    if (anyRampActive)
+        applyRamp();
+
+    const float x[2] { channelData[0][s], channelData[1][s] };
+    const float sc[2] { filteredDetector (0, s), filteredDetector (1, s) };
+    const auto inOut = audioInputRamp.current * outputRamp.current;
+    float c[2];
+
+    if constexpr (Linked)
+    {
+        c[0] = linkedGain (planGain (0), balanceScale[0]);
+        c[1] = linkedGain (planGain (1), balanceScale[1]);
+        wetMid = midSum * inOut * c[0];
+        wetSide = sideSum * inOut * c[1];
+    }
+    else
+    {
+        const auto r0 = detectorRing[0][(size_t) leadIndex[0]];
+        const auto r1 = detectorRing[1][(size_t) leadIndex[1]];
+        const auto dM = balanceGain[0] * 0.5f * std::abs (r0 + r1);
+        const auto dS = balanceGain[1] * 0.5f * std::abs (r0 - r1);
+        detectorLevel[0] = dM;
+        detectorLevel[1] = dS;
+
+        if constexpr (Feedback)
         {
-            c[0] = linkedGain (planGain (0), balanceScale[0]);
-            c[1] = linkedGain (planGain (1), balanceScale[1]);
-            wetMid = midSum * inOut * c[0];
-            wetSide = sideSum * inOut * c[1];
+            nextChannelGain[0] = compressor.calcAttenuator (dM * channelGain[0], 0);
+            nextChannelGain[1] = compressor.calcAttenuator (dS * channelGain[1], 1);
         }
         else
         {
-            const auto r0 = detectorRing[0][(size_t) leadIndex[0]];
-            const auto r1 = detectorRing[1][(size_t) leadIndex[1]];
-            const auto dM = balanceGain[0] * 0.5f * std::abs (r0 + r1);
-            const auto dS = balanceGain[1] * 0.5f * std::abs (r0 - r1);
-            detectorLevel[0] = dM;
-            detectorLevel[1] = dS;
+            channelGain[0] = compressor.calcAttenuator (dM, 0);
+            channelGain[1] = compressor.calcAttenuator (dS, 1);
+        }
 
-            if constexpr (Feedback)
+        const auto a0 = audioRing[0][(size_t) writeIndex[0]];
+        const auto a1 = audioRing[1][(size_t) writeIndex[1]];
+        midSum = (a0 + a1) * 0.5f;
+        sideSum = (a0 - a1) * 0.5f;
+
+        c[0] = planGain (0);
+        c[1] = planGain (1);
+        wetMid = midSum * inOut * c[0];
+        wetSide = inOut * sideSum * c[1];
+
+        if (metersThisBlock)
+        {
+            const auto d0 = detectorRing[0][(size_t) writeIndex[0]];
+            const auto d1 = detectorRing[1][(size_t) writeIndex[1]];
+            detectorLevel[0] = balanceGain[0] * 0.5f * std::abs (d0 + d1);
+            detectorLevel[1] = balanceGain[1] * 0.5f * std::abs (d0 - d1);
+        }
+    }
+
+    writeMidSide (s, c);
+
+    const auto detectorGain = detectorInputRamp.current;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        storeAndAdvance (ch, x[ch], detectorGain * sc[ch]);
+
+        if constexpr (Feedback)
+            channelGain[ch] = nextChannelGain[ch];
+    }
+}
+
+template <bool Linked, bool Feedback>
+int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
+{
+    using namespace ZephSimd;
+    const auto n = writeIndex[0] == writeIndex[1] && leadIndex[0] == leadIndex[1] ? aheadStretchLength (offered) : 0;
+    if (n == 0)
+    {
+        aheadSample_MS<Linked, Feedback> (start);
+        return 1;
+    }
+
+    const auto r = rampValues();
+    const auto inOut = r.audio * r.output;
+
+    aheadStoreDetector (start, n);
+
+    // The mid and side detector levels at the lead positions.
+    const auto* ring0 = detectorRing[0].data();
+    const auto* ring1 = detectorRing[1].data();
+    forRingPieces (leadIndex[0], n, [&] (int p, int o, int count)
+    {
+        inFours (count, [&] (int i, int m)
+        {
+            const auto r0 = loadUpTo (ring0 + p + i, m);
+            const auto r1 = loadUpTo (ring1 + p + i, m);
+
+            if constexpr (Linked)
             {
-                nextChannelGain[0] = compressor.calcAttenuator (dM * channelGain[0], 0);
-                nextChannelGain[1] = compressor.calcAttenuator (dS * channelGain[1], 1);
+                peakOf (abs (r0 - r1) * 0.5f, abs (r0 + r1) * 0.5f).store (levelScratch[0] + o + i);
             }
             else
             {
-                channelGain[0] = compressor.calcAttenuator (dM, 0);
-                channelGain[1] = compressor.calcAttenuator (dS, 1);
+                (balanceGain[0] * 0.5f * abs (r0 + r1)).store (levelScratch[0] + o + i);
+                (balanceGain[1] * 0.5f * abs (r0 - r1)).store (levelScratch[1] + o + i);
+            }
+        });
+    });
+
+    if constexpr (! Linked)
+    {
+        detectorLevel[0] = levelScratch[0][n - 1];
+        detectorLevel[1] = levelScratch[1][n - 1];
+    }
+
+    stretchGains<Linked, Feedback, false> (n, Linked ? r.output : 1.0f);
+    aheadPlan (n);
+
+    // The audio N samples old goes out as mid and side, the new input takes its place.
+    auto* audio0 = audioRing[0].data();
+    auto* audio1 = audioRing[1].data();
+    auto* x0 = channelData[0] + start;
+    auto* x1 = channelData[1] + start;
+    const auto w0 = writeIndex[0] - n < 0 ? writeIndex[0] - n + lookAheadLength : writeIndex[0] - n;
+    float last[4] {};
+
+    forRingPieces (w0, n, [&] (int p, int o, int count)
+    {
+        inFours (count, [&] (int i, int m)
+        {
+            const auto a0 = loadUpTo (audio0 + p + i, m);
+            const auto a1 = loadUpTo (audio1 + p + i, m);
+            storeUpTo (loadUpTo (x0 + o + i, m), audio0 + p + i, m);
+            storeUpTo (loadUpTo (x1 + o + i, m), audio1 + p + i, m);
+
+            auto c0 = ZephVec::load (gainScratch[0] + o + i);
+            auto c1 = ZephVec::load (gainScratch[1] + o + i);
+            if constexpr (Linked)
+            {
+                c0 = linkedGain (c0, balanceScale[0]);
+                c1 = linkedGain (c1, balanceScale[1]);
             }
 
-            const auto a0 = audioRing[0][(size_t) writeIndex[0]];
-            const auto a1 = audioRing[1][(size_t) writeIndex[1]];
-            midSum = (a0 + a1) * 0.5f;
-            sideSum = (a0 - a1) * 0.5f;
-
-            c[0] = planGain (0);
-            c[1] = planGain (1);
-            wetMid = midSum * inOut * c[0];
-            wetSide = inOut * sideSum * c[1];
+            const auto mid = (a0 + a1) * 0.5f;
+            const auto side = (a0 - a1) * 0.5f;
+            const auto wm = mid * inOut * c0;
+            const auto ws = Linked ? side * inOut * c1 : inOut * side * c1;
+            storeUpTo (((ws + wm) * r.wet + (side + mid) * r.dry) * r.master, x0 + o + i, m);
+            storeUpTo (((wm - ws) * r.wet + (mid - side) * r.dry) * r.master, x1 + o + i, m);
 
             if (metersThisBlock)
             {
-                const auto d0 = detectorRing[0][(size_t) writeIndex[0]];
-                const auto d1 = detectorRing[1][(size_t) writeIndex[1]];
-                detectorLevel[0] = balanceGain[0] * 0.5f * std::abs (d0 + d1);
-                detectorLevel[1] = balanceGain[1] * 0.5f * std::abs (d0 - d1);
+                mid.store (levelScratch[0] + o + i);
+                side.store (levelScratch[1] + o + i);
+                wm.store (filteredScratch[0] + o + i);
+                ws.store (filteredScratch[1] + o + i);
+                c0.store (gainScratch[0] + o + i);
+                c1.store (gainScratch[1] + o + i);
+            }
+
+            if (o + i + juce::jmin (m, 4) == n)
+            {
+                const auto j = juce::jmin (m, 4) - 1;
+                float v[4][4];
+                mid.store (v[0]);
+                side.store (v[1]);
+                wm.store (v[2]);
+                ws.store (v[3]);
+                for (int q = 0; q < 4; ++q)
+                    last[q] = v[q][j];
+            }
+        });
+    });
+
+    midSum = last[0];
+    sideSum = last[1];
+    wetMid = last[2];
+    wetSide = last[3];
+
+    if (metersThisBlock)
+        for (int i = 0; i < n; ++i)
+        {
+            // The detector levels of the delayed samples, as mid and side.
+            const auto d0 = meterScratch[0][i];
+            const auto d1 = meterScratch[1][i];
+            const float levels[2] { Linked ? std::abs (d0 + d1) * 0.5f : balanceGain[0] * 0.5f * std::abs (d0 + d1),
+                                    Linked ? std::abs (d0 - d1) * 0.5f : balanceGain[1] * 0.5f * std::abs (d0 - d1) };
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto X = levelScratch[ch][i];
+                const auto W = filteredScratch[ch][i];
+                feedMeters (ch, meterShowsDetector ? std::abs (levels[ch]) : std::abs (X * r.audio),
+                            std::abs ((W * r.wet + X * r.dry) * r.master), r.wet * gainScratch[ch][i] + r.dry);
+            }
+
+            if (i == n - 1)
+            {
+                detectorLevel[0] = levels[0];
+                detectorLevel[1] = levels[1];
             }
         }
 
-        writeMidSide (s, c);
-
-        const auto detectorGain = detectorInputRamp.current;
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            storeAndAdvance (ch, x[ch], detectorGain * sc[ch]);
-
-            if constexpr (Feedback)
-                channelGain[ch] = nextChannelGain[ch];
-        }
-    }
+    return n;
 }
 
 // The auditions play the delayed detector signal; the audio ring keeps filling, so leaving

@@ -1,27 +1,17 @@
 #include "Processor/ZephCompressor.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
 {
     constexpr auto relaxed = std::memory_order_relaxed;
 
-    // Division of the automatic release that never yields infinity or NaN: the release
-    // steps clamp the huge results to the fast coefficient.
-    float guardedDivide (float a, float b) noexcept
+    // The curve's fields have one writer, the thread that owns the instance, and a threshold
+    // glide rewrites them for every sample: a plain atomic store serves.
+    void set (std::atomic<float>& field, float value) noexcept
     {
-        constexpr float huge = 3.4028235e37f;
-
-        if (a == b)
-            return 1.0f;
-
-        const auto sign = ((a < 0.0f) != (b < 0.0f)) ? -1.0f : 1.0f;
-
-        if (std::abs (b) < 1.1754944e-37f)
-            return sign * huge;
-
-        const auto q = a / b;
-        return std::abs (q) > huge ? sign * huge : q;
+        field.store (value, relaxed);
     }
 
     float timeCoefficient (float diode, float ms, float fs) noexcept
@@ -33,26 +23,32 @@ namespace
 //==============================================================================
 void Compressor_ALG::deriveFromRatio() noexcept
 {
+    // A threshold glide asks for this at every sample, with the ratio unchanged.
     const auto r = ratio.load (relaxed);
+    if (derived && r == derivedRatio)
+        return;
+
+    derived = true;
+    derivedRatio = r;
     const bool infinite = std::abs (r) > 999.0f;
 
-    slope.exchange (infinite ? 0.0f : 1.0f / r);
-    oneMinusSlope.exchange (infinite ? 1.0f : (r - 1.0f) / r);
-    kneeFactor.exchange (r > 0.0f ? 1.0f : std::log10 (std::abs (r) + 0.9f) * 0.4940388f + 0.01f);
+    set (slope, infinite ? 0.0f : 1.0f / r);
+    set (oneMinusSlope, infinite ? 1.0f : (r - 1.0f) / r);
+    set (kneeFactor, r > 0.0f ? 1.0f : std::log10 (std::abs (r) + 0.9f) * 0.4940388f + 0.01f);
 }
 
 void Compressor_ALG::setTreshold (const float& t) noexcept
 {
-    treshold.exchange (t);
+    set (treshold, t);
     deriveFromRatio();
     prepCoefficients();
 }
 
 void Compressor_ALG::setRatio (const float& r) noexcept
 {
-    ratio.exchange (r);
+    set (ratio, r);
     deriveFromRatio();
-    effectiveKnee.exchange (kneeFactor.load (relaxed) * knee.load (relaxed));
+    set (effectiveKnee, kneeFactor.load (relaxed) * knee.load (relaxed));
     prepCoefficients();
 }
 
@@ -63,131 +59,232 @@ void Compressor_ALG::prepCoefficients() noexcept
     const auto s = slope.load (relaxed);
     const auto m = oneMinusSlope.load (relaxed);
 
-    lineSlope.exchange (s);
-    lineOffset.exchange (m * T);
+    set (lineSlope, s);
+    set (lineOffset, m * T);
 
     if (K < 0.001f)
     {
-        kneeStartIn.exchange (T);
-        kneeStartOut.exchange (T);
-        kneeEndIn.exchange (T);
-        kneeEndOut.exchange (T);
+        set (kneeStartIn, T);
+        set (kneeStartOut, T);
+        set (kneeEndIn, T);
+        set (kneeEndOut, T);
     }
     else
     {
         const auto h = K * 0.25f * m;
-        kneeStartIn.exchange (T - h);
-        kneeStartOut.exchange (T - h);
-        kneeEndIn.exchange (T + h);
-        kneeEndOut.exchange (T + s * h);
+        set (kneeStartIn, T - h);
+        set (kneeStartOut, T - h);
+        set (kneeEndIn, T + h);
+        set (kneeEndOut, T + s * h);
 
         if (T < 0.001f)
         {
-            kneeA.exchange (0.0f);
-            kneeB.exchange (s);
-            kneeC.exchange (m * T);
+            set (kneeA, 0.0f);
+            set (kneeB, s);
+            set (kneeC, m * T);
         }
         else
         {
             const auto P = T + (2.0f - m) * K * 0.25f;
             const auto Q = T + (1.0f - m) * K * 0.25f;
-            kneeVertexIn.exchange (P);
-            kneeVertexOut.exchange (Q);
-            kneeA.exchange (-1.0f / K);
-            kneeB.exchange (2.0f * P / K);
-            kneeC.exchange (Q - P * P / K);
+            set (kneeVertexIn, P);
+            set (kneeVertexOut, Q);
+            set (kneeA, -1.0f / K);
+            set (kneeB, 2.0f * P / K);
+            set (kneeC, Q - P * P / K);
         }
     }
 
-    lineGainScale.exchange (ZephLevel::pow10 (4.8f * (s + m * T - 1.0f)));
-    kneeStartAmp.exchange (ZephLevel::fromNormalised (kneeStartIn.load (relaxed)));
-    kneeEndAmp.exchange (ZephLevel::fromNormalised (kneeEndIn.load (relaxed)));
+    // Both amplitudes in one go: a threshold glide comes here for every sample.
+    const auto amps = ZephSimd::pow10 (ZephVec::pair (kneeStartIn.load (relaxed), kneeEndIn.load (relaxed)) * 4.8f - 4.8f);
+    set (kneeStartAmp, amps.lane0());
+    set (kneeEndAmp, amps.lane1());
+    makeCurve();
+}
+
+// The curve in the log domain. With n = c l + 1 (l = log2 x, c = 0.20833334 log10 2) and
+// E = (4.8 y - 4.8) log2 10 = g (y - 1): the line y = s n + o gives E = g c s l + g (s + o - 1);
+// the knee y = Q - (n - P)^2 / K gives E = -g c^2 / K (l - lP)^2 + g (Q - 1) with
+// lP = (P - 1) / c, which stays accurate in float however narrow the knee.
+void Compressor_ALG::makeCurve() noexcept
+{
+    constexpr float c = 0.20833334f * 0.30103000f;
+    constexpr float g = 4.8f * 3.3219281f;
+
+    const auto s = lineSlope.load (relaxed);
+    const auto o = lineOffset.load (relaxed);
+    const auto K = effectiveKnee.load (relaxed);
+    const auto T = treshold.load (relaxed);
+
+    auto& next = curve;
+    next.startAmp = kneeStartAmp.load (relaxed);
+    next.endAmp = kneeEndAmp.load (relaxed);
+    next.floorLog = -1.0f / c;
+    next.lineSlope = g * c * s;
+    next.lineConstant = g * (s + o - 1.0f);
+    next.hasKnee = K >= 0.001f;
+
+    if (K >= 0.001f && T < 0.001f)
+    {
+        // The knee is the line itself.
+        next.kneeCentre = 0.0f;
+        next.kneeSquare = 0.0f;
+        next.kneeLinear = g * c * s;
+        next.kneeConstant = g * (s + o - 1.0f);
+    }
+    else if (K >= 0.001f)
+    {
+        const auto P = kneeVertexIn.load (relaxed);
+        const auto Q = kneeVertexOut.load (relaxed);
+        next.kneeCentre = (P - 1.0f) / c;
+        next.kneeSquare = -g * c * c / K;
+        next.kneeLinear = 0.0f;
+        next.kneeConstant = g * (Q - 1.0f);
+    }
+
+    ++curveMade;
+}
+
+// m^p on [1, 2) by interpolation at the Chebyshev nodes of degree 7 (within 2e-5 for p in
+// [-2, 0], 2e-6 for p in [-1, 0]), and the exponent's part 2^(p (e - 127) + C) for every e.
+void ZephPowerForm::make (const ZephCurve& curve) noexcept
+{
+    const auto p = (double) curve.lineSlope.lane0() - 1.0;
+    const auto C = (double) curve.lineConstant.lane0();
+    valid = ! curve.hasKnee && p >= -2.0 && p <= 0.0 && curve.startAmp.lane0() > _LOWEST_DBA * 1.001f;
+    if (! valid)
+        return;
+
+    constexpr int n = 8;
+    double a[n][n + 1];
+    for (int k = 0; k < n; ++k)
+    {
+        const auto t = 0.5 * (1.0 + std::cos (juce::MathConstants<double>::pi * (2 * k + 1) / (2 * n)));
+        for (int j = 0; j < n; ++j)
+            a[k][j] = std::pow (t, j);
+        a[k][n] = std::pow (1.0 + t, p);
+    }
+
+    // Gaussian elimination with partial pivoting.
+    for (int i = 0; i < n; ++i)
+    {
+        int pivot = i;
+        for (int r = i + 1; r < n; ++r)
+            if (std::abs (a[r][i]) > std::abs (a[pivot][i]))
+                pivot = r;
+        for (int c = 0; c <= n; ++c)
+            std::swap (a[i][c], a[pivot][c]);
+
+        for (int r = 0; r < n; ++r)
+            if (r != i)
+            {
+                const auto f = a[r][i] / a[i][i];
+                for (int c = i; c <= n; ++c)
+                    a[r][c] -= f * a[i][c];
+            }
+    }
+
+    for (int j = 0; j < n; ++j)
+        mantissaPower[j] = (float) (a[j][n] / a[j][j]);
+
+    for (int e = 0; e < 256; ++e)
+        byExponent[e] = (float) std::exp2 (p * (e - 127) + C);
 }
 
 //==============================================================================
 void Follower_ALG::autoReleaseAttack (float state, int ch) noexcept
 {
-    const auto f = fastCoef;
-    const auto s = slowCoef;
-
     blendExponent = blendExponentSetting;
-    const auto k = blendExponent;
-
-    lastAttackState[ch] = state;
-    const auto A = ZephLevel::pow10 (state * k);
-    const auto B = ZephLevel::pow10 (releaseStartState[ch] * k);
-
-    const auto t = guardedDivide (A * f - B * s, coefDifference);
-    const auto v = guardedDivide (A - t, s);
-    blendOffset[ch] = t;
-    blendScale[ch] = v;
-    releaseCoefNow[ch] = guardedDivide (A - t, v);
+    auto lanes = loadLanes (true, ch, ch, true);
+    lanes.lastAttack = state;
+    autoReleaseAttacked (lanes, settings(), state, ZephMask::all());
+    storeLane (lanes, true, 0, ch, true);
 }
 
-// Release longer than the 35 ms fast release: the coefficient glides from the set release
-// towards the fast one as the state approaches where the previous release ended.
-void Follower_ALG::releaseLonger (float& X, float x, int ch) noexcept
+template <ZephFollowerStep kind>
+void Follower_ALG::autoReleaseStep (bool gainFollower, float target, int ch) noexcept
 {
-    const auto f = fastCoef;
-    const auto c = releaseCoefNow[ch];
-    X = (X - x) * c + x;
-
-    float next = f;
-
-    if (c > f)
-    {
-        next = guardedDivide (ZephLevel::pow10 (blendExponent * X) - blendOffset[ch], blendScale[ch]);
-        if (next > 1.0f || next < f)
-            next = f;
-    }
-    else
-    {
-        releaseStartState[ch] = X;
-    }
-
-    releaseCoefNow[ch] = next;
-}
-
-void Follower_ALG::releaseShorter (float& X, float x, int ch) noexcept
-{
-    const auto f = fastCoef;
-    const auto c = releaseCoefNow[ch];
-    X = (X - x) * c + x;
-
-    float next = f;
-
-    if (c >= f)
-    {
-        releaseStartState[ch] = X;
-    }
-    else
-    {
-        next = guardedDivide (ZephLevel::pow10 (blendExponent * X) - blendOffset[ch], blendScale[ch]);
-        if (next > 1.0f || next > f)
-            next = f;
-    }
-
-    releaseCoefNow[ch] = next;
+    auto lanes = loadLanes (gainFollower, ch, ch, true);
+    lanes.state = autoReleased<kind> (lanes, settings(), target, ZephMask::all());
+    storeLane (lanes, gainFollower, 0, ch, true);
 }
 
 void Follower_ALG::calcAutoReleaseENV_KNOB_MORE_THAN_10ms (const float& target, const int& ch) noexcept
 {
-    releaseLonger (levelState[ch], target, ch);
+    autoReleaseStep<ZephFollowerStep::autoLonger> (false, target, ch);
 }
 
 void Follower_ALG::calcAutoReleaseGR_KNOB_MORE_THAN_10ms (const float& target, const int& ch) noexcept
 {
-    releaseLonger (gainState[ch], target, ch);
+    autoReleaseStep<ZephFollowerStep::autoLonger> (true, target, ch);
 }
 
 void Follower_ALG::calcAutoReleaseENV_KNOB_LESS_THAN_10ms (const float& target, const int& ch) noexcept
 {
-    releaseShorter (levelState[ch], target, ch);
+    autoReleaseStep<ZephFollowerStep::autoShorter> (false, target, ch);
 }
 
 void Follower_ALG::calcAutoReleaseGR_KNOB_LESS_THAN_10ms (const float& target, const int& ch) noexcept
 {
-    releaseShorter (gainState[ch], target, ch);
+    autoReleaseStep<ZephFollowerStep::autoShorter> (true, target, ch);
+}
+
+//==============================================================================
+ZephFollowerLanes Follower_ALG::loadLanes (bool gainFollower, int a, int b, bool automatic) const noexcept
+{
+    const auto* state = gainFollower ? gainState : levelState;
+    ZephFollowerLanes lanes;
+    lanes.state = ZephVec::pair (state[a], state[b]);
+    lanes.hold = ZephVec::pair ((float) holdCounter[a], (float) holdCounter[b]);
+
+    if (automatic)
+    {
+        lanes.coefNow = ZephVec::pair (releaseCoefNow[a], releaseCoefNow[b]);
+        lanes.startState = ZephVec::pair (releaseStartState[a], releaseStartState[b]);
+        lanes.lastAttack = ZephVec::pair (lastAttackState[a], lastAttackState[b]);
+        lanes.scale = ZephVec::pair (blendScale[a], blendScale[b]);
+        lanes.offset = ZephVec::pair (blendOffset[a], blendOffset[b]);
+    }
+
+    return lanes;
+}
+
+void Follower_ALG::storeLane (const ZephFollowerLanes& lanes, bool gainFollower, int lane, int ch, bool automatic) noexcept
+{
+    const auto get = [lane] (ZephVec v) { return lane == 0 ? v.lane0() : v.lane1(); };
+
+    (gainFollower ? gainState : levelState)[ch] = get (lanes.state);
+    holdCounter[ch] = (int) get (lanes.hold);
+
+    if (! automatic)
+        return;
+
+    releaseCoefNow[ch] = get (lanes.coefNow);
+    releaseStartState[ch] = get (lanes.startState);
+    lastAttackState[ch] = get (lanes.lastAttack);
+    blendScale[ch] = get (lanes.scale);
+    blendOffset[ch] = get (lanes.offset);
+
+    if ((lanes.attacked >> lane) & 1)
+        blendExponent = blendExponentSetting;
+}
+
+ZephFollowerSettings Follower_ALG::settings() const noexcept
+{
+    constexpr float log2Of10 = 3.321928f;
+    return { attackCoef, releaseCoef, (float) holdSamples, fastCoef, slowCoef, coefDifference,
+             blendExponent * log2Of10, blendExponentSetting * log2Of10 };
+}
+
+ZephFollowerStep Follower_ALG::stepKind() const noexcept
+{
+    if (autoReleaseEngaged)
+    {
+        const bool longer = grAutoReleaseStep == &Follower_ALG::calcAutoReleaseGR_KNOB_MORE_THAN_10ms;
+        return longer ? ZephFollowerStep::autoLonger : ZephFollowerStep::autoShorter;
+    }
+
+    return holdSamples > 0 || holdCounter[0] > 0 || holdCounter[1] > 0 ? ZephFollowerStep::plainHold : ZephFollowerStep::plain;
 }
 
 //==============================================================================
@@ -286,4 +383,148 @@ void ZephCompressor::setFollowerMode (int mode) noexcept
             releaseStartState[ch] = 0.0f;
         }
     }
+}
+
+//==============================================================================
+bool ZephCompressor::Lanes::restsAtUnity (const float* const* levels, float scale, int n) noexcept
+{
+    using namespace ZephSimd;
+
+    if (! gainFollower || ! (lanes.state == 1.0f).every())
+        return false;
+
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < n; i += 4)
+        {
+            const auto x = loadUpTo (levels[ch] + i, n - i) * scale;
+            if (((x > curve.startAmp) | (x >= curve.endAmp)).any())
+                return false;
+        }
+
+    lanes.hold = max (lanes.hold - (float) n, 0.0f);
+    return true;
+}
+
+void ZephCompressor::Lanes::process (const float* const* levels, float* const* gains, int n) noexcept
+{
+    using Step = ZephFollowerStep;
+
+    if (restsAtUnity (levels, 1.0f, n))
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            std::fill (gains[ch], gains[ch] + n, 1.0f);
+        return;
+    }
+
+    const auto dispatch = [&] (auto follower)
+    {
+        constexpr bool gain = decltype (follower)::value;
+        switch (kind)
+        {
+            case Step::plain:       processBlock<gain, Step::plain> (levels, gains, n); break;
+            case Step::plainHold:   processBlock<gain, Step::plainHold> (levels, gains, n); break;
+            case Step::general:     processBlock<gain, Step::general> (levels, gains, n); break;
+            case Step::autoLonger:  processBlock<gain, Step::autoLonger> (levels, gains, n); break;
+            case Step::autoShorter: processBlock<gain, Step::autoShorter> (levels, gains, n); break;
+        }
+    };
+
+    if (gainFollower)
+        dispatch (std::true_type());
+    else
+        dispatch (std::false_type());
+}
+
+// Four samples at a time: the curve for four samples of each channel in one go, then the
+// follower steps, both channels side by side. The gain follower's curve comes before its
+// follower, the level follower's after it. The plain step is cheap: the curve and the steps
+// of neighbouring samples then overlap. The other steps take longer than the curve, and
+// their state fills the registers: the curve then has a pass of its own.
+template <bool GainFollower, ZephFollowerStep kind>
+void ZephCompressor::Lanes::processBlock (const float* const* levels, float* const* gains, int n) noexcept
+{
+    using ZephSimd::Interleaved;
+    using Step = ZephFollowerStep;
+    const bool two = channels > 1;
+
+    if constexpr (! isPlain (kind))
+    {
+        const auto curveOf = [&] (const float* const* from)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                ZephSimd::inFours (n, [&] (int i, int count)
+                {
+                    ZephSimd::storeUpTo (curve.gain (ZephSimd::loadUpTo (from[ch] + i, count)), gains[ch] + i, count);
+                });
+        };
+
+        if constexpr (GainFollower)
+            curveOf (levels);
+
+        auto state = lanes;
+        const auto* targets = GainFollower ? gains : levels;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto target = two ? ZephVec::pair (targets[0][i], targets[1][i]) : ZephVec (targets[0][i]);
+            const auto next = Follower_ALG::step<GainFollower, kind> (state, settings, target);
+            gains[0][i] = next.lane0();
+            if (two)
+                gains[1][i] = next.lane1();
+        }
+        lanes = state;
+
+        if constexpr (! GainFollower)
+            curveOf (gains);
+
+        return;
+    }
+
+    auto state = lanes;   // a local copy stays in registers
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+    {
+        auto first = ZephVec::load (levels[0] + i);
+        auto second = two ? ZephVec::load (levels[1] + i) : first;
+
+        if constexpr (GainFollower)
+        {
+            first = curve.gain (first);
+            second = two ? curve.gain (second) : first;
+        }
+
+        auto samples = two ? Interleaved::of (first, second) : Interleaved::of (first);
+
+        // Steps from values in the plain step's range stay in it: one test covers four.
+        if (plainStepHolds<GainFollower> (state, first) && plainStepHolds<GainFollower> (state, second))
+            for (auto& v : samples.sample)
+                v = Follower_ALG::step<GainFollower, kind> (state, settings, v);
+        else
+            for (auto& v : samples.sample)
+                v = Follower_ALG::step<GainFollower, Step::general> (state, settings, v);
+
+        first = samples.first();
+        second = samples.second();
+
+        if constexpr (! GainFollower)
+        {
+            first = curve.gain (first);
+            second = two ? curve.gain (second) : first;
+        }
+
+        first.store (gains[0] + i);
+        if (two)
+            second.store (gains[1] + i);
+    }
+
+    for (; i < n; ++i)
+    {
+        const auto level = two ? ZephVec::pair (levels[0][i], levels[1][i]) : ZephVec (levels[0][i]);
+        const auto gain = sample<GainFollower, kind> (state, level);
+        gains[0][i] = gain.lane0();
+        if (two)
+            gains[1][i] = gain.lane1();
+    }
+
+    lanes = state;
 }

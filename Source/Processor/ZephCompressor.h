@@ -5,19 +5,100 @@
 // program-dependent release (Follower_ALG). The processor keeps one for the audio path and a
 // display copy for the graph whose follower coefficients stay 0, so sampling it gives the
 // static curve.
+//
+// The maths runs on lanes (ZephVec): one channel per call for calcAttenuator, both channels of
+// a sample side by side for the engine's stretches, four samples of a channel at once for the
+// curve. One set of functions serves all of them, so every path gives the same numbers.
 
 #include "Processor/ZephConstants.h"
+#include "Processor/ZephVector.h"
 
 #include <atomic>
 #include <cmath>
 
 namespace ZephLevel
 {
-    // 10^z through exp2, which is cheaper than pow.
-    inline float pow10 (float z) noexcept { return std::exp2 (z * 3.321928f); }
+    inline float pow10 (float z) noexcept { return ZephSimd::pow10 (z); }
 
     inline float fromNormalised (float n) noexcept { return pow10 (4.8f * n - 4.8f); }
 }
+
+//==============================================================================
+// The static curve as it is evaluated, in the log domain: with l = log2 x, the gain is 2^(E - l),
+// E a parabola of l in the knee and a line above it (E = (4.8 y - 4.8) log2 10 for the output
+// level y of the normalised curve). Inside E the level floor holds l at floorLog (n = 0),
+// while the division by x stays exact. Plain values: the owner of the curve is its only reader.
+// Every value is held in all four lanes, ready for the lanes it meets.
+struct ZephCurve
+{
+    ZephVec startAmp = 1.0f, endAmp = 1.0f;   // the knee's amplitudes
+    ZephVec floorLog = -15.945297f;
+    ZephVec kneeCentre = 0.0f, kneeSquare = 0.0f, kneeLinear = 0.0f, kneeConstant = 0.0f;   // E = (sq d + lin) d + c, d = l - centre
+    ZephVec lineSlope = 1.0f, lineConstant = 0.0f;                                          // E = slope l + c
+    bool hasKnee = false;
+
+    // Gain factor of each lane's amplitude; 1 below the knee, where no power is computed.
+    forcedinline ZephVec gain (ZephVec x) const noexcept
+    {
+        using namespace ZephSimd;
+        const auto above = x >= endAmp;
+        const auto applies = (x > startAmp) | above;
+        if (! applies.any())
+            return 1.0f;
+
+        static constexpr auto unity = splat (1.0f);
+        const auto l = log2 (x);
+        const auto lc = max (l, floorLog);
+        auto e = lineSlope * lc + lineConstant;
+
+        if (hasKnee)
+        {
+            const auto d = lc - kneeCentre;
+            e = select (above, e, (kneeSquare * d + kneeLinear) * d + kneeConstant);
+        }
+
+        return select (applies, exp2 (e - l), unity);
+    }
+};
+
+//==============================================================================
+// The line of the curve as a power of the amplitude, for the feedback routines, where the
+// next sample's level waits for this gain: with x = m 2^(e - 127) (m in [1, 2)), the gain
+// 2^((s - 1) log2 x + C) is a table of the biased exponent e times m^(s - 1), a polynomial in
+// m - 1 fitted when the form is made. It holds for curves without knee whose line has
+// s - 1 in [-2, 0] (ratios from 1 up and from -1 down) and whose knee starts above the floor.
+struct ZephPowerForm
+{
+    bool valid = false;
+    ZephVec mantissaPower[8];
+    float byExponent[256] {};
+
+    void make (const ZephCurve&) noexcept;
+
+    forcedinline ZephVec gain (const ZephCurve& curve, ZephVec x) const noexcept
+    {
+        using namespace ZephSimd;
+        static constexpr auto mantissa = splat (0x007fffff), one = splat (0x3f800000);
+        static constexpr auto unity = splat (1.0f);
+
+        const auto applies = (x > curve.startAmp) | (x >= curve.endAmp);
+        if (! applies.any())
+            return unity;
+
+        const auto bits = _mm_castps_si128 (x.v);
+        const auto exponent = _mm_srli_epi32 (bits, 23);
+        const auto first = byExponent[_mm_cvtsi128_si32 (exponent) & 255];
+        const auto second = byExponent[_mm_cvtsi128_si32 (_mm_shuffle_epi32 (exponent, _MM_SHUFFLE (1, 1, 1, 1))) & 255];
+        const auto t = ZephVec (_mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, mantissa), one))) - unity;
+
+        const auto* c = mantissaPower;
+        const auto t2 = t * t;
+        const auto t4 = t2 * t2;
+        const auto low = (c[0] + t * c[1]) + t2 * (c[2] + t * c[3]);
+        const auto high = (c[4] + t * c[5]) + t2 * (c[6] + t * c[7]);
+        return select (applies, ZephVec::pair (first, second) * (low + t4 * high), unity);
+    }
+};
 
 //==============================================================================
 struct Compressor_ALG
@@ -40,21 +121,68 @@ struct Compressor_ALG
     std::atomic<float> kneeA { 0.0f }, kneeB { 1.0f }, kneeC { 0.0f };
     std::atomic<float> lineSlope { 1.0f }, lineOffset { 0.0f };
     std::atomic<float> kneeStartAmp { 1.0f }, kneeEndAmp { 1.0f };
-    // Above the knee the gain is lineGainScale * x^(lineSlope - 1): one power per sample.
-    std::atomic<float> lineGainScale { 1.0f };
+
+    // The curve in the form it is evaluated, made with the fields above by prepCoefficients on
+    // the thread that owns this instance (the audio thread for the audio copy), so that the
+    // samples read plain values; its power form is made when a stretch first asks for it.
+    ZephCurve curve;
+
+    const ZephPowerForm& powerForm() noexcept
+    {
+        if (powerFormMade != curveMade)
+        {
+            power.make (curve);
+            powerFormMade = curveMade;
+        }
+        return power;
+    }
 
     void setTreshold (const float& t) noexcept;
     void setRatio (const float& r) noexcept;
     void prepCoefficients() noexcept;
 
     // Gain factor of the static curve for one amplitude; 1 below the knee.
-    float staticGain (float x) const noexcept;
+    float staticGain (float x) const noexcept { return curve.gain (x).lane0(); }
 
 private:
+    ZephPowerForm power;
+    unsigned curveMade = 0, powerFormMade = ~0u;
+    float derivedRatio = 0.0f;   // the ratio slope, oneMinusSlope and kneeFactor were made for
+    bool derived = false;
+
     void deriveFromRatio() noexcept;
+    void makeCurve() noexcept;
 };
 
 //==============================================================================
+// The follower's per-channel state for up to four lanes, taken out of Follower_ALG for a
+// stretch of samples and put back after it; the hold count is a float, exact at any length.
+struct ZephFollowerLanes
+{
+    ZephVec state, hold;
+    ZephVec coefNow, startState, lastAttack, scale, offset;   // automatic release
+    int attacked = 0;                                          // lanes that made an attack step with it, as bits
+    int pending = 0;                                           // lanes whose attack bookkeeping waits, as bits
+};
+
+// The follower's settings for a stretch, as lanes; the automatic release's exponents times
+// log2 10, ready for exp2.
+struct ZephFollowerSettings
+{
+    ZephVec attackCoef, releaseCoef, holdSamples;
+    ZephVec fastCoef, slowCoef, coefDifference;
+    ZephVec blendLog, blendSettingLog;
+};
+
+// How a follower step is made: `plain` has no hold, no automatic release and no clamp, which
+// changes nothing while every target and state lies in [0, 1] (gain) or [0, 99] (level), since
+// each step then lands between the two; `plainHold` is the same with hold; `general` has all
+// of the plain release's rules; the other two add the automatic release with a set release
+// longer or shorter than the fast one.
+enum class ZephFollowerStep { plain, plainHold, general, autoLonger, autoShorter };
+
+constexpr bool isPlain (ZephFollowerStep kind) { return kind == ZephFollowerStep::plain || kind == ZephFollowerStep::plainHold; }
+
 struct Follower_ALG
 {
     using ReleaseStep = void (Follower_ALG::*) (const float&, const int&);
@@ -90,7 +218,8 @@ struct Follower_ALG
     void calcAutoReleaseENV_KNOB_LESS_THAN_10ms (const float& target, const int& channel) noexcept;
     void calcAutoReleaseGR_KNOB_LESS_THAN_10ms (const float& target, const int& channel) noexcept;
 
-    // Called after every attack step while the automatic release is engaged.
+    // The attack bookkeeping of the automatic release for one channel's state after an
+    // attack step.
     void autoReleaseAttack (float state, int channel) noexcept;
 
     // Coefficients from times (ms) at sample rate fs; the block calls these when a parameter
@@ -101,10 +230,63 @@ struct Follower_ALG
     void setDiode (float value, float fs) noexcept;
     void setAutoRelease (bool on, float fs) noexcept;
 
+    //==========================================================================
+    // Lanes: lanes 0 and 2 hold channel `first`, lanes 1 and 3 channel `second`; storeLane
+    // puts one lane back into one channel (and, after an attack step of the automatic
+    // release, takes the blend exponent from its setting). The automatic release's fields
+    // come and go only when it is in use.
+    ZephFollowerLanes loadLanes (bool gainFollower, int first, int second, bool automatic) const noexcept;
+    void storeLane (const ZephFollowerLanes&, bool gainFollower, int lane, int channel, bool automatic) noexcept;
+    ZephFollowerSettings settings() const noexcept;
+    ZephFollowerStep stepKind() const noexcept;
+
+    // The settings for a stretch of several samples: once a stretch has made an attack step,
+    // the blend exponent is its setting; before that the release coefficient is the fast one
+    // whatever the exponent (no attack has set the blend yet), so the setting serves throughout.
+    ZephFollowerSettings stretchSettings() const noexcept
+    {
+        auto k = settings();
+        k.blendLog = k.blendSettingLog;
+        return k;
+    }
+
+    // One follower step of every lane towards its target (the static gain for the gain
+    // follower, the level for the level follower).
+    template <bool GainFollower, ZephFollowerStep kind>
+    static ZephVec step (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target) noexcept;
+
+    // The two halves of the automatic release, in the lanes of a mask: a release step, which
+    // returns the new states, and the bookkeeping after an attack step to `state`.
+    template <ZephFollowerStep kind>
+    static ZephVec autoReleased (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target, ZephMask releasing) noexcept;
+    static void autoReleaseAttacked (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec state, ZephMask attack) noexcept;
+
+    // Makes the waiting attack bookkeeping of the lanes in a mask (from their last attack).
+    static void settle (ZephFollowerLanes& lanes, const ZephFollowerSettings& k, ZephMask which) noexcept
+    {
+        const auto due = lanes.pending & which.lanes();
+        if (due == 0)
+            return;
+
+        autoReleaseAttacked (lanes, k, lanes.lastAttack, ZephMask::ofLanes (due));
+        lanes.pending &= ~due;
+    }
+
+    // True when, without hold, a plain step gives what a general one would: every target and
+    // state lies within the range that a step cannot leave.
+    template <bool GainFollower>
+    static bool plainStepHolds (const ZephFollowerLanes& lanes, ZephVec target) noexcept
+    {
+        const float top = GainFollower ? 1.0f : 99.0f;
+        const auto inside = [top] (ZephVec v) { return (v >= 0.0f) & (v <= top); };
+        return (inside (target) & inside (lanes.state)).every();
+    }
+
 private:
     void deriveAutoRelease (float fs) noexcept;
-    void releaseLonger (float& state, float target, int channel) noexcept;
-    void releaseShorter (float& state, float target, int channel) noexcept;
+
+    template <ZephFollowerStep kind>
+    void autoReleaseStep (bool gainFollower, float target, int channel) noexcept;
 };
 
 //==============================================================================
@@ -114,108 +296,348 @@ struct ZephCompressor : Compressor_ALG, Follower_ALG
     // follower by one sample.
     float calcAttenuator (const float& level, const int& channel) noexcept;
 
+    // calcAttenuator for channels 0 and 1 at once (lanes 0 and 1), for the samples of the
+    // routines that glide.
+    ZephVec calcAttenuators (ZephVec levels) noexcept;
+
     // Stores a new follower mode and, when it differs, resets the first channelCount states.
     void setFollowerMode (int mode) noexcept;
 
+    class Lanes;
+
 private:
-    // A state above 100 or not a number restarts at 1, a negative one at 0.
-    static void clampState (float& state) noexcept
-    {
-        if (! (state <= 100.0f))
-            state = 1.0f;
-        else if (state < 0.0f)
-            state = 0.0f;
-    }
+    // One step of channels first and second in lanes 0 and 1.
+    ZephVec attenuate (ZephVec level, int first, int second, const ZephFollowerSettings&) noexcept;
 };
 
 //==============================================================================
-// Gain = 10^(4.8 y - 4.8) / x. On the line y = n s + m T, with 4.8 n = log10 x + 4.8, this is
-// x^(s - 1) 10^(4.8 (s + m T - 1)): a single power. In the knee, base 2 saves the division.
-forcedinline float Compressor_ALG::staticGain (float x) const noexcept
+// The gain computer over a stretch of samples in which only the signal changes: the curve,
+// the follower's mode, settings and kind of step are taken once, and the channels run side
+// by side as lanes (lane 0 channel 0, lane 1 channel 1). The states go back at the end.
+class ZephCompressor::Lanes
 {
-    constexpr auto relaxed = std::memory_order_relaxed;
-    constexpr float log10Of2 = 0.30103f;
-    constexpr float log2Of10 = 3.321928f;
-
-    const auto startAmp = kneeStartAmp.load (relaxed);
-    const auto endAmp = kneeEndAmp.load (relaxed);
-
-    if (x > startAmp && x < endAmp)
+public:
+    Lanes (ZephCompressor& c, int numChannels) noexcept
+        : compressor (c),
+          channels (numChannels),
+          gainFollower (c.followerMode.load (std::memory_order_relaxed) != 0),
+          kind (c.stepKind()),
+          curve (c.curve),
+          settings (c.stretchSettings()),
+          lanes (c.loadLanes (gainFollower, 0, numChannels > 1 ? 1 : 0, ! isPlain (kind)))
     {
-        const auto l = std::log2 (x);
-        const auto n = x >= _LOWEST_DBA ? l * (log10Of2 * 0.20833334f) + 1.0f : 0.0f;
-        const auto y = (kneeA.load (relaxed) * n + kneeB.load (relaxed)) * n + kneeC.load (relaxed);
-        return std::exp2 ((4.8f * y - 4.8f) * log2Of10 - l);
     }
 
-    if (x >= endAmp && x > 0.0f)
+    ~Lanes()
     {
-        // Below the floor the level counts as the floor (n = 0).
-        if (x < _LOWEST_DBA)
-            return ZephLevel::fromNormalised (lineOffset.load (relaxed)) / x;
-
-        return lineGainScale.load (relaxed) * std::pow (x, lineSlope.load (relaxed) - 1.0f);
+        settle (lanes, settings, ZephMask::all());
+        for (int ch = 0; ch < channels && ch < 2; ++ch)
+            compressor.storeLane (lanes, gainFollower, ch, ch, ! isPlain (kind));
     }
 
-    return 1.0f;
+    // Feed-forward: gains[ch][i] for levels[ch][i], i < n, for every channel, as calcAttenuator
+    // would give them sample by sample.
+    void process (const float* const* levels, float* const* gains, int n) noexcept;
+
+    // With every lane's state at unity and no level of the stretch (times `scale`) reaching
+    // the knee, the gain follower stays at unity throughout and only the hold counts down.
+    // Says whether that is so, and if it is, counts the hold down.
+    bool restsAtUnity (const float* const* levels, float scale, int n) noexcept;
+
+    // carried = body (i, carried, step) for i < n, where step (levels) advances every lane by
+    // one sample and returns their gains: for the feedback routines, whose levels depend on
+    // the last gain. Returns the last carried value (passed by value, it stays in registers).
+    template <typename Carried, typename Body>
+    Carried forEachSample (int n, Carried carried, Body&& body) noexcept
+    {
+        power = &compressor.powerForm();
+
+        if (gainFollower)
+            return run<true> (n, carried, body);
+        return run<false> (n, carried, body);
+    }
+
+private:
+    ZephCompressor& compressor;
+    const int channels;
+    const bool gainFollower;
+    const ZephFollowerStep kind;
+    const ZephCurve& curve;
+    const ZephFollowerSettings settings;
+    const ZephPowerForm* power = nullptr;   // fetched by the feedback routines only
+    ZephFollowerLanes lanes;
+
+    // The power form, where it holds, gives the curve sooner.
+    template <bool Power>
+    forcedinline ZephVec gainOf (ZephVec x) const noexcept
+    {
+        if constexpr (Power)
+            return power->gain (curve, x);
+        else
+            return curve.gain (x);
+    }
+
+    // One sample for every lane.
+    template <bool GainFollower, ZephFollowerStep kind, bool Power = false>
+    forcedinline ZephVec sample (ZephFollowerLanes& state, ZephVec level) const noexcept
+    {
+        if constexpr (GainFollower)
+            return step<true, kind> (state, gainOf<Power> (level));
+        else
+            return gainOf<Power> (step<false, kind> (state, level));
+    }
+
+    // A plain step where it gives what a general one would, else a general one.
+    template <bool GainFollower, ZephFollowerStep kind>
+    forcedinline ZephVec step (ZephFollowerLanes& state, ZephVec target) const noexcept
+    {
+        if constexpr (isPlain (kind))
+            if (! plainStepHolds<GainFollower> (state, target))
+                return Follower_ALG::step<GainFollower, ZephFollowerStep::general> (state, settings, target);
+
+        return Follower_ALG::step<GainFollower, kind> (state, settings, target);
+    }
+
+    template <bool GainFollower, typename Carried, typename Body>
+    Carried run (int n, Carried carried, Body& body) noexcept
+    {
+        if (power->valid)
+            return run<GainFollower, true> (n, carried, body);
+        return run<GainFollower, false> (n, carried, body);
+    }
+
+    template <bool GainFollower, bool Power, typename Carried, typename Body>
+    Carried run (int n, Carried carried, Body& body) noexcept
+    {
+        using Step = ZephFollowerStep;
+        switch (kind)
+        {
+            case Step::general:     return loop<GainFollower, Step::general, Power> (n, carried, body);
+            case Step::autoLonger:  return loop<GainFollower, Step::autoLonger, Power> (n, carried, body);
+            case Step::autoShorter: return loop<GainFollower, Step::autoShorter, Power> (n, carried, body);
+            case Step::plainHold:   return loop<GainFollower, Step::plainHold, Power> (n, carried, body);
+            case Step::plain:       break;
+        }
+        return loop<GainFollower, Step::plain, Power> (n, carried, body);
+    }
+
+    template <bool GainFollower, ZephFollowerStep kind, bool Power, typename Carried, typename Body>
+    Carried loop (int n, Carried carried, Body& body) noexcept
+    {
+        // A local copy stays in registers.
+        auto state = lanes;
+        for (int i = 0; i < n; ++i)
+            carried = body (i, carried, [this, &state] (ZephVec level) { return sample<GainFollower, kind, Power> (state, level); });
+        lanes = state;
+        return carried;
+    }
+
+    template <bool GainFollower, ZephFollowerStep kind>
+    void processBlock (const float* const* levels, float* const* gains, int n) noexcept;
+};
+
+//==============================================================================
+namespace ZephFollowerMaths
+{
+    // Division a / b of the automatic release that never yields infinity or NaN (the release
+    // clamps the huge results to the fast coefficient). A true division: a product with the
+    // reciprocal would round the release coefficient the same way at every step of a release,
+    // and slow or speed the whole release.
+    forcedinline ZephVec guardedDivide (ZephVec a, ZephVec b) noexcept
+    {
+        using namespace ZephSimd;
+        static constexpr auto huge = splat (3.4028235e37f), tiny = splat (1.1754944e-37f), zero = splat (0.0f), unity = splat (1.0f);
+        const auto signedHuge = select ((a < zero) ^ (b < zero), -ZephVec (huge), huge);
+        const auto q = a / b;
+        const auto guarded = select ((abs (b) < tiny) | (abs (q) > huge), signedHuge, q);
+        return select (a == b, unity, guarded);
+    }
+
+    // 10^(k x) for y = x k log2 10: at once where every y lies in [0, 1], which covers the
+    // gain follower's states, else by exp2.
+    forcedinline ZephVec blendPower (ZephVec y) noexcept
+    {
+        using namespace ZephSimd;
+        static constexpr auto zero = splat (0.0f), unity = splat (1.0f);
+        static constexpr auto c0 = splat (0.99999994f), c1 = splat (0.69315308f), c2 = splat (0.24015361f),
+                              c3 = splat (0.055826318f), c4 = splat (0.0089893397f), c5 = splat (0.0018775767f);
+
+        if (! ((y >= zero) & (y <= unity)).every())
+            return exp2 (y);
+
+        const auto y2 = y * y;
+        return (c0 + y * c1) + y2 * ((c2 + y * c3) + y2 * (c4 + y * c5));
+    }
+}
+
+// Release with the automatic release: the coefficient follows the state from the set one
+// towards the fast one, and where it reaches the fast one the state is remembered. The new
+// coefficient is the guarded quotient (10^(k X) - offset) / scale, clamped: every extreme of
+// the guarded division (a divisor below 1.2e-37, a quotient beyond 3.4e37) ends at the fast
+// coefficient, but for a negative one of the shorter release, which stays at -3.4e37.
+template <ZephFollowerStep kind>
+forcedinline ZephVec Follower_ALG::autoReleased (ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec target, ZephMask releasing) noexcept
+{
+    using namespace ZephSimd;
+    using namespace ZephFollowerMaths;
+    static constexpr auto zero = splat (0.0f), unity = splat (1.0f), huge = splat (3.4028235e37f), tiny = splat (1.1754944e-37f);
+
+    const auto f = k.fastCoef;
+    const auto c = s.coefNow;
+    const auto fromTarget = s.state - target;
+    const auto released = fromTarget * c + target;
+
+    // k log2 10 times the released state, with the products that do not wait for c first.
+    const auto a = blendPower ((k.blendLog * fromTarget) * c + k.blendLog * target) - s.offset;
+    const auto q = a / s.scale;
+    const auto tinyScale = abs (s.scale) < tiny;
+
+    // The masks first, then one select on the quotient, which comes last.
+    if constexpr (kind == ZephFollowerStep::autoLonger)
+    {
+        const auto reachedFast = andNot (releasing, c > f);
+        const auto blending = andNot (releasing, reachedFast);
+        const auto one = blending & (a == s.scale);
+        const auto within = andNot (andNot (blending, one | tinyScale), (q < f) | (q > unity));
+        s.startState = select (reachedFast, released, s.startState);
+        s.coefNow = select (within, q, select (one, unity, select (releasing, f, c)));
+    }
+    else
+    {
+        const auto reachedFast = releasing & (c >= f);
+        const auto blending = andNot (releasing, reachedFast);
+        const auto negativeHuge = (a < zero) ^ (s.scale < zero);
+        const auto guarded = select (tinyScale, select (negativeHuge, -ZephVec (huge), huge), max (q, -ZephVec (huge)));
+        s.startState = select (reachedFast, released, s.startState);
+        s.coefNow = select (andNot (blending, guarded > f), guarded, select (releasing, f, c));
+    }
+
+    return released;
+}
+
+// After an attack step: the release coefficient becomes a linear function of u = 10^(k X),
+// the set coefficient at this state and the fast one at the state the last release reached.
+forcedinline void Follower_ALG::autoReleaseAttacked (ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec state, ZephMask attack) noexcept
+{
+    using namespace ZephSimd;
+    using namespace ZephFollowerMaths;
+
+    const auto A = blendPower (state * k.blendSettingLog);
+    const auto B = blendPower (s.startState * k.blendSettingLog);
+    const auto offset = guardedDivide (A * k.fastCoef - B * k.slowCoef, k.coefDifference);
+    const auto scale = guardedDivide (A - offset, k.slowCoef);
+
+    s.offset = select (attack, offset, s.offset);
+    s.scale = select (attack, scale, s.scale);
+    s.coefNow = select (attack, guardedDivide (A - offset, scale), s.coefNow);
+}
+
+template <bool GainFollower, ZephFollowerStep kind>
+forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec target) noexcept
+{
+    using namespace ZephSimd;
+    using Step = ZephFollowerStep;
+
+    static constexpr auto zero = splat (0.0f), unity = splat (1.0f), floor = splat (_LOWEST_DBA), top = splat (100.0f);
+
+    const auto X = s.state;
+    const auto attack = GainFollower ? target < X : target > X;
+    // The gain follower releases only below unity, the level follower only above the floor.
+    const auto mayRelease = GainFollower ? X < unity : X > floor;
+    const auto fromTarget = X - target;
+
+    if constexpr (isPlain (kind))
+    {
+        auto next = fromTarget * select (attack, k.attackCoef, k.releaseCoef) + target;
+
+        if constexpr (kind == Step::plainHold)
+        {
+            const auto holding = andNot (s.hold > zero, attack);
+            s.hold = select (attack, k.holdSamples, select (holding, s.hold - unity, s.hold));
+            next = select (holding, X, next);
+        }
+
+        s.state = GainFollower ? next : select (attack | mayRelease, next, X);
+        return s.state;
+    }
+    else
+    {
+        const auto holding = andNot (s.hold > zero, attack);
+        const auto releasing = andNot (andNot (mayRelease, attack), holding);
+        s.hold = select (attack, k.holdSamples, select (holding, s.hold - unity, s.hold));
+
+        const auto attacked = fromTarget * k.attackCoef + target;
+        ZephVec released;
+
+        if constexpr (kind == Step::general)
+        {
+            released = fromTarget * k.releaseCoef + target;
+        }
+        else
+        {
+            // The attack bookkeeping of a run of attack steps is made once, from the last of
+            // them, when it is first needed: what the earlier ones would make, the later ones
+            // replace before anything reads it.
+            settle (s, k, releasing);
+            released = autoReleased<kind> (s, k, target, releasing);
+
+            if (attack.any())
+            {
+                s.lastAttack = select (attack, attacked, s.lastAttack);
+                s.pending |= attack.lanes();
+                s.attacked |= attack.lanes();
+            }
+        }
+
+        const auto next = select (attack, attacked, select (releasing, released, X));
+
+        // A state above 100 or not a number restarts at 1, a negative one at 0.
+        s.state = select (next <= top, max (next, zero), unity);
+        return s.state;
+    }
 }
 
 forcedinline float ZephCompressor::calcAttenuator (const float& level, const int& channel) noexcept
 {
-    // Kept small enough to inline into the sample loops: the automatic release and the
-    // release steps it installs live out of line.
-    const auto x = level;
-    const auto ch = channel;
+    return attenuate (level, channel, channel, settings()).lane0();
+}
 
-    if (followerMode.load (std::memory_order_relaxed) != 0)
+inline ZephVec ZephCompressor::calcAttenuators (ZephVec levels) noexcept
+{
+    // Both channels step in the same sample: as in a stretch, the blend exponent is the
+    // setting (see stretchSettings).
+    return attenuate (levels, 0, 1, stretchSettings());
+}
+
+forcedinline ZephVec ZephCompressor::attenuate (ZephVec level, int first, int second, const ZephFollowerSettings& k) noexcept
+{
+    const bool gainFollower = followerMode.load (std::memory_order_relaxed) != 0;
+    const auto target = gainFollower ? curve.gain (level) : level;
+    const bool automatic = autoReleaseEngaged;
+    auto lanes = loadLanes (gainFollower, first, second, automatic);
+
+    const auto run = [&] (auto kind)
     {
-        const auto g = staticGain (x);
-        auto& G = gainState[ch];
+        constexpr auto stepKind = decltype (kind)::value;
+        if (gainFollower)
+            return step<true, stepKind> (lanes, k, target);
+        return curve.gain (step<false, stepKind> (lanes, k, target));
+    };
 
-        if (g < G)
-        {
-            G = (G - g) * attackCoef + g;
-            if (autoReleaseEngaged)
-                autoReleaseAttack (G, ch);
-            holdCounter[ch] = holdSamples;
-        }
-        else if (holdCounter[ch] > 0)
-        {
-            --holdCounter[ch];
-        }
-        else if (G < 1.0f)
-        {
-            if (autoReleaseEngaged)
-                (this->*grAutoReleaseStep) (g, ch);
-            else
-                G = (G - g) * releaseCoef + g;
-        }
-
-        clampState (G);
-        return G;
+    using Step = ZephFollowerStep;
+    ZephVec gain;
+    switch (stepKind())
+    {
+        case Step::autoLonger:  gain = run (std::integral_constant<Step, Step::autoLonger>()); break;
+        case Step::autoShorter: gain = run (std::integral_constant<Step, Step::autoShorter>()); break;
+        default:                gain = run (std::integral_constant<Step, Step::general>()); break;
     }
 
-    auto& E = levelState[ch];
+    if (automatic)
+        settle (lanes, k, ZephMask::all());
 
-    if (x > E)
-    {
-        E = (E - x) * attackCoef + x;
-        if (autoReleaseEngaged)
-            autoReleaseAttack (E, ch);
-        holdCounter[ch] = holdSamples;
-    }
-    else if (holdCounter[ch] > 0)
-    {
-        --holdCounter[ch];
-    }
-    else if (E > _LOWEST_DBA)
-    {
-        if (autoReleaseEngaged)
-            (this->*envAutoReleaseStep) (x, ch);
-        else
-            E = (E - x) * releaseCoef + x;
-    }
-
-    clampState (E);
-    return staticGain (E);
+    storeLane (lanes, gainFollower, 0, first, automatic);
+    if (second != first)
+        storeLane (lanes, gainFollower, 1, second, automatic);
+    return gain;
 }

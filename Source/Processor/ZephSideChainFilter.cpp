@@ -1,23 +1,15 @@
 #include "Processor/ZephSideChainFilter.h"
 
 #include "Processor/ZephConstants.h"
+#include "Processor/ZephVector.h"
 
 #include <cmath>
 
 ZephSideChainFilter::ZephSideChainFilter()
 {
-    const auto makeOwn = [] (FilterPair& pair, const std::array<float, 5>& c)
-    {
-        for (auto& filter : pair)
-        {
-            filter.coefficients = new juce::dsp::IIR::Coefficients<float> (c[0], c[1], c[2], 1.0f, c[3], c[4]);
-            filter.reset();
-        }
-    };
-
-    makeOwn (highPassFilters, makeCoefficients (highPass, 15.0f, 48000.0));
-    makeOwn (bandPassFilters, makeCoefficients (bandPass, 1000.0f, 48000.0));
-    makeOwn (lowPassFilters, makeCoefficients (lowPass, 20000.0f, 48000.0));
+    install (highPassFilters, 2, makeCoefficients (highPass, 15.0f, 48000.0));
+    install (bandPassFilters, 2, makeCoefficients (bandPass, 1000.0f, 48000.0));
+    install (lowPassFilters, 2, makeCoefficients (lowPass, 20000.0f, 48000.0));
 }
 
 std::array<float, 5> ZephSideChainFilter::makeCoefficients (int type, float fc, double fs) noexcept
@@ -54,10 +46,13 @@ std::array<float, 5> ZephSideChainFilter::makeCoefficients (int type, float fc, 
 
 void ZephSideChainFilter::install (FilterPair& pair, int channels, const std::array<float, 5>& c) noexcept
 {
-    for (int ch = 0; ch < channels && ch < (int) pair.size(); ++ch)
+    for (int ch = 0; ch < channels && ch < 2; ++ch)
     {
-        auto* raw = pair[(size_t) ch].coefficients->getRawCoefficients();
-        std::copy (c.begin(), c.end(), raw);
+        pair.b0[ch] = c[0];
+        pair.b1[ch] = c[1];
+        pair.b2[ch] = c[2];
+        pair.a1[ch] = c[3];
+        pair.a2[ch] = c[4];
     }
 }
 
@@ -82,15 +77,89 @@ void ZephSideChainFilter::select (int type) noexcept
     }
 }
 
+void ZephSideChainFilter::processOneByOne (int channel, const float* in, float* out, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = processSample (channel, in[i]);
+}
+
+void ZephSideChainFilter::process (int channel, const float* in, float* out, int n) noexcept
+{
+    auto& f = *activeFilters;
+    const auto c = channel & 1;
+    const auto b0 = f.b0[c], b1 = f.b1[c], b2 = f.b2[c], a1 = f.a1[c], a2 = f.a2[c];
+    const auto s1 = f.s1[c], s2 = f.s2[c];
+    auto v1 = s1, v2 = s2;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto x = in[i];
+        const auto y = b0 * x + v1;
+        v1 = b1 * x - a1 * y + v2;
+        v2 = b2 * x - a2 * y;
+        out[i] = y;
+    }
+
+    // A stretch that met a value that is not finite runs again sample by sample, which
+    // starts the filter afresh where that happened.
+    if (ZephSimd::firstNonFinite (out, n) >= 0)
+    {
+        f.s1[c] = s1;
+        f.s2[c] = s2;
+        processOneByOne (channel, in, out, n);
+        return;
+    }
+
+    f.s1[c] = v1;
+    f.s2[c] = v2;
+}
+
+void ZephSideChainFilter::process (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept
+{
+    auto& f = *activeFilters;
+    const auto b0 = ZephVec::load (f.b0), b1 = ZephVec::load (f.b1), b2 = ZephVec::load (f.b2);
+    const auto a1 = ZephVec::load (f.a1), a2 = ZephVec::load (f.a2);
+    const auto s1 = ZephVec::load (f.s1), s2 = ZephVec::load (f.s2);
+    auto v1 = s1, v2 = s2;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto x = ZephVec::pair (in0[i], in1[i]);
+        const auto y = b0 * x + v1;
+        v1 = b1 * x - a1 * y + v2;
+        v2 = b2 * x - a2 * y;
+        out0[i] = y.lane0();
+        out1[i] = y.lane1();
+    }
+
+    if (ZephSimd::firstNonFinite (out0, n) >= 0 || ZephSimd::firstNonFinite (out1, n) >= 0)
+    {
+        s1.store (f.s1);
+        s2.store (f.s2);
+        processOneByOne (0, in0, out0, n);
+        processOneByOne (1, in1, out1, n);
+        return;
+    }
+
+    v1.store (f.s1);
+    v2.store (f.s2);
+}
+
 void ZephSideChainFilter::snapToZero (int channels) noexcept
 {
+    auto& f = *activeFilters;
+    const auto snap = [] (float& v) { if (! (v < -1.0e-8f || v > 1.0e-8f)) v = 0.0f; };
+
     for (int ch = 0; ch < channels && ch < 2; ++ch)
-        (*activeFilters)[(size_t) ch].snapToZero();
+    {
+        snap (f.s1[ch]);
+        snap (f.s2[ch]);
+    }
 }
 
 void ZephSideChainFilter::reset() noexcept
 {
     for (auto* pair : { &highPassFilters, &bandPassFilters, &lowPassFilters })
-        for (auto& filter : *pair)
-            filter.reset();
+        for (int ch = 0; ch < 2; ++ch)
+            pair->reset (ch);
 }

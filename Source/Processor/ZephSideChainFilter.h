@@ -1,19 +1,27 @@
 #pragma once
 
 // The side-chain filters: a high-pass, a band-pass and a low-pass biquad per channel, of which
-// one pair is in use. Every filter owns its coefficient set from construction on; a redesign
-// writes the new values into that set in place, so changing the filter on the audio thread
-// never allocates.
+// one pair is in use. Each filter computes like the framework's IIR filter (transposed direct
+// form II, a0 = 1) but keeps its coefficients and state in plain arrays, the two channels
+// side by side, so that a stretch of both channels runs in one SIMD register. A redesign
+// writes new coefficients and keeps the state, and never allocates.
 
-#include <juce_dsp/juce_dsp.h>
+#include "Processor/ZephVector.h"
 
 #include <array>
+#include <cmath>
 
 class ZephSideChainFilter
 {
 public:
-    using Filter = juce::dsp::IIR::Filter<float>;
-    using FilterPair = std::array<Filter, 2>;
+    // One biquad per channel: coefficients b0, b1, b2, a1, a2 and the state s1, s2.
+    struct FilterPair
+    {
+        alignas (16) float b0[4] {}, b1[4] {}, b2[4] {}, a1[4] {}, a2[4] {};
+        alignas (16) float s1[4] {}, s2[4] {};
+
+        void reset (int channel) noexcept { s1[channel] = s2[channel] = 0.0f; }
+    };
 
     enum Type { highPass = 0, bandPass = 1, lowPass = 2 };
 
@@ -32,14 +40,55 @@ public:
     // finite is reset, so one bad input sample cannot silence the detector for good.
     float processSample (int channel, float x) noexcept
     {
-        auto& filter = (*activeFilters)[(size_t) channel];
-        const auto y = filter.processSample (x);
+        auto& f = *activeFilters;
+        const auto c = channel & 1;
+        const auto y = f.b0[c] * x + f.s1[c];
+        f.s1[c] = f.b1[c] * x - f.a1[c] * y + f.s2[c];
+        f.s2[c] = f.b2[c] * x - f.a2[c] * y;
 
         if (std::isfinite (y))
             return y;
 
-        filter.reset();
+        f.reset (c);
         return 0.0f;
+    }
+
+    // Stretches of samples through the active filters, as processSample would take them one
+    // by one: of one channel, or of both side by side. Inputs and outputs must not overlap.
+    void process (int channel, const float* in, float* out, int n) noexcept;
+    void process (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept;
+
+    // Both channels' active filters as lanes, for a loop that keeps them in registers; `keep`
+    // puts their state back.
+    struct Lanes
+    {
+        ZephVec b0, b1, b2, a1, a2, s1, s2;
+    };
+
+    Lanes lanes() const noexcept
+    {
+        const auto& f = *activeFilters;
+        return { ZephVec::load (f.b0), ZephVec::load (f.b1), ZephVec::load (f.b2), ZephVec::load (f.a1),
+                 ZephVec::load (f.a2), ZephVec::load (f.s1), ZephVec::load (f.s2) };
+    }
+
+    void keep (const Lanes& lanes) noexcept
+    {
+        lanes.s1.store (activeFilters->s1);
+        lanes.s2.store (activeFilters->s2);
+    }
+
+    // One sample of every lane, as processSample takes it.
+    static ZephVec step (Lanes& f, ZephVec x) noexcept
+    {
+        static constexpr auto largest = splat (3.4028235e38f), zero = splat (0.0f);
+        const auto y = f.b0 * x + f.s1;
+        const auto s1 = f.b1 * x - f.a1 * y + f.s2;
+        const auto s2 = f.b2 * x - f.a2 * y;
+        const auto finite = ZephSimd::abs (y) <= largest;
+        f.s1 = ZephSimd::select (finite, s1, zero);
+        f.s2 = ZephSimd::select (finite, s2, zero);
+        return ZephSimd::select (finite, y, zero);
     }
 
     // Flushes tiny state values (and non-numbers) of the active pair to zero.
@@ -59,4 +108,5 @@ public:
 
 private:
     static void install (FilterPair& pair, int channels, const std::array<float, 5>& c) noexcept;
+    void processOneByOne (int channel, const float* in, float* out, int n) noexcept;
 };

@@ -1,0 +1,391 @@
+// The gain computer against its formulas evaluated exactly (in double precision): the static
+// curve over the whole range of threshold, ratio and knee through every way the engine
+// evaluates it, and the follower's responses to steps and bursts in every kind of step, one
+// channel at a time, both channels side by side, and in the feedback loop.
+
+#include "Processor/ZephCompressor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+    constexpr double floorAmp = 1.5848926e-05;
+    constexpr double huge = 3.4028235e37;
+
+    double dbToAmp (double db) { return std::pow (10.0, db / 20.0); }
+
+    // The static curve as its formulas say, in double precision, from the values the engine
+    // holds (threshold, ratio and knee as floats).
+    struct ExactCurve
+    {
+        double T, s, m, K, A = 0, B = 1, C = 0, startAmp, endAmp;
+
+        ExactCurve (float treshold, float ratio, float kneeValue)
+        {
+            T = treshold;
+            const double r = ratio;
+            const bool infinite = std::abs (r) > 999.0;
+            s = infinite ? 0.0 : 1.0 / r;
+            m = infinite ? 1.0 : (r - 1.0) / r;
+            const auto kneeFactor = r > 0.0 ? 1.0 : std::log10 (std::abs (r) + 0.9) * 0.4940388 + 0.01;
+            K = (double) (float) ((float) kneeFactor * kneeValue);
+
+            double startIn = T, endIn = T;
+            if (K >= 0.001)
+            {
+                const auto h = K * 0.25 * m;
+                startIn = T - h;
+                endIn = T + h;
+                if (T < 0.001)
+                {
+                    A = 0.0;
+                    B = s;
+                    C = m * T;
+                }
+                else
+                {
+                    const auto P = T + (2.0 - m) * K * 0.25;
+                    const auto Q = T + (1.0 - m) * K * 0.25;
+                    A = -1.0 / K;
+                    B = 2.0 * P / K;
+                    C = Q - P * P / K;
+                }
+            }
+
+            startAmp = std::pow (10.0, 4.8 * startIn - 4.8);
+            endAmp = std::pow (10.0, 4.8 * endIn - 4.8);
+        }
+
+        double gain (double x) const
+        {
+            const auto n = x >= floorAmp ? std::log10 (x) * 0.20833334 + 1.0 : 0.0;
+            double y;
+            if (x > startAmp && x < endAmp)
+                y = (A * n + B) * n + C;
+            else if (x >= endAmp && x > 0.0)
+                y = n * s + m * T;
+            else
+                return 1.0;
+            return std::pow (10.0, 4.8 * y - 4.8) / x;
+        }
+    };
+
+    void setCurve (ZephCompressor& c, float thresholdDb, float ratio, float knee)
+    {
+        c.knee.exchange (knee);
+        c.setTreshold (thresholdDb * 0.010416667f + 1.0f);
+        c.setRatio (ratio);
+    }
+
+    // Within 0.01 dB; gains below 1e-30 (more than 600 dB of reduction) only have to be tiny.
+    ::testing::AssertionResult sameGain (double got, double exact)
+    {
+        if (exact < 1.0e-30)
+            return got < 1.0e-29 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << got << " for " << exact;
+        const auto dB = 20.0 * std::log10 (got / exact);
+        if (std::abs (dB) <= 0.01)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << got << " for " << exact << ", " << dB << " dB";
+    }
+}
+
+TEST (GainComputerAccuracy, StaticCurveWithinAHundredthOfADecibelEverywhere)
+{
+    const float thresholds[] = { -96.0f, -72.0f, -60.0f, -30.0f, -12.0f, -0.5f, 0.0f };
+    const float ratios[] = { 1.0f, 1.2f, 2.0f, 4.0f, 10.0f, 50.0f, 10000.0f, -10000.0f, -100.0f, -10.0f, -1.0f, -0.5f, -0.1f };
+    const float knees[] = { 0.0f, 0.001f, 0.1f, 0.5f, 1.0f, 1.92f };
+
+    for (auto thresholdDb : thresholds)
+        for (auto ratio : ratios)
+            for (auto knee : knees)
+            {
+                ZephCompressor c;
+                setCurve (c, thresholdDb, ratio, knee);
+                const ExactCurve exact (c.treshold.load(), c.ratio.load(), knee);
+                const auto& power = c.powerForm();
+
+                for (double db = -120.0; db <= 24.0; db += 0.05)
+                {
+                    // Right at the knee's ends single and double precision may place an input
+                    // on different sides; where the knee starts below the floor the curve jumps there.
+                    const auto x = (float) dbToAmp (db);
+                    if (std::abs (x / exact.startAmp - 1.0) < 1.0e-5 || std::abs (x / exact.endAmp - 1.0) < 1.0e-5)
+                        continue;
+
+                    const auto expected = exact.gain (x);
+                    SCOPED_TRACE (::testing::Message() << "threshold " << thresholdDb << " ratio " << ratio << " knee " << knee << " input " << db << " dB");
+
+                    // One value, four lanes at once, and the feedback routines' power form.
+                    ASSERT_TRUE (sameGain (c.staticGain (x), expected));
+
+                    float lanes[4];
+                    const float four[4] { x, x * 1.01f, x * 0.99f, x * 1.02f };
+                    c.curve.gain (ZephVec::load (four)).store (lanes);
+                    for (int i = 0; i < 4; ++i)
+                        ASSERT_TRUE (sameGain (lanes[i], exact.gain (four[i]))) << "lane " << i;
+
+                    if (power.valid)
+                    {
+                        const auto pair = power.gain (c.curve, ZephVec::pair (x, four[1]));
+                        ASSERT_TRUE (sameGain (pair.lane0(), expected));
+                        ASSERT_TRUE (sameGain (pair.lane1(), exact.gain (four[1])));
+                    }
+                }
+            }
+}
+
+//==============================================================================
+namespace
+{
+    // The follower sample by sample as its formulas say, with the
+    // coefficients the engine made, in single precision like the fields it keeps (so both settle
+    // equally close to where a feedback loop comes to rest), but every power and logarithm
+    // exact.
+    struct ExactFollower
+    {
+        const ExactCurve& curve;
+        bool gainFollower, engaged, longer;
+        float attackCoef, releaseCoef, fast, slow, difference, setting;
+        int holdSamples;
+
+        float state, startState, coefNow, offset, scale, blend;
+        int hold;
+
+        // Starts from the state of one of the compressor's channels.
+        ExactFollower (const ExactCurve& exactCurve, const ZephCompressor& c, int channel)
+            : curve (exactCurve), gainFollower (c.followerMode.load() != 0), engaged (c.autoReleaseEngaged),
+              longer (c.grAutoReleaseStep == &Follower_ALG::calcAutoReleaseGR_KNOB_MORE_THAN_10ms),
+              attackCoef (c.attackCoef), releaseCoef (c.releaseCoef), fast (c.fastCoef), slow (c.slowCoef),
+              difference (c.coefDifference), setting (c.blendExponentSetting), holdSamples (c.holdSamples),
+              state (gainFollower ? c.gainState[channel] : c.levelState[channel]), startState (c.releaseStartState[channel]),
+              coefNow (c.releaseCoefNow[channel]), offset (c.blendOffset[channel]), scale (c.blendScale[channel]),
+              blend (c.blendExponent), hold (c.holdCounter[channel])
+        {
+        }
+
+        // The automatic release's guarded division, of single-precision values like its fields.
+        static float divide (float a, float b)
+        {
+            if (a == b)
+                return 1.0f;
+            const auto sign = (a < 0.0f) != (b < 0.0f) ? -1.0f : 1.0f;
+            if (std::abs (b) < 1.1754944e-37f)
+                return sign * (float) huge;
+            const auto q = a / b;
+            return std::abs (q) > (float) huge ? sign * (float) huge : q;
+        }
+
+        static float pow10 (float x) { return (float) std::pow (10.0, (double) x); }
+
+        void attackBookkeeping (float X)
+        {
+            blend = setting;
+            const auto A = pow10 (X * blend);
+            const auto B = pow10 (startState * blend);
+            offset = divide (A * fast - B * slow, difference);
+            scale = divide (A - offset, slow);
+            coefNow = divide (A - offset, scale);
+        }
+
+        void autoRelease (float x)
+        {
+            const auto c = coefNow;
+            state = (state - x) * c + x;
+            auto next = fast;
+            const auto blended = [&] { return divide (pow10 (blend * state) - offset, scale); };
+
+            if (longer)
+            {
+                if (c > fast)
+                {
+                    next = blended();
+                    if (next > 1.0f || next < fast)
+                        next = fast;
+                }
+                else
+                {
+                    startState = state;
+                }
+            }
+            else if (c >= fast)
+            {
+                startState = state;
+            }
+            else
+            {
+                next = blended();
+                if (next > 1.0f || next > fast)
+                    next = fast;
+            }
+
+            coefNow = next;
+        }
+
+        double process (float level)
+        {
+            const auto target = gainFollower ? (float) curve.gain (level) : level;
+            const bool attack = gainFollower ? target < state : target > state;
+
+            if (attack)
+            {
+                state = (state - target) * attackCoef + target;
+                if (engaged)
+                    attackBookkeeping (state);
+                hold = holdSamples;
+            }
+            else if (hold > 0)
+            {
+                --hold;
+            }
+            else if (gainFollower ? state < 1.0f : state > (float) floorAmp)
+            {
+                if (engaged)
+                    autoRelease (target);
+                else
+                    state = (state - target) * releaseCoef + target;
+            }
+
+            if (! (state <= 100.0f))
+                state = 1.0f;
+            else if (state < 0.0f)
+                state = 0.0f;
+
+            return gainFollower ? state : curve.gain (state);
+        }
+    };
+
+    // Steps down and up from silence and between levels, then noise bursts at random levels.
+    std::vector<float> program (unsigned seed)
+    {
+        std::vector<float> x;
+        std::mt19937 random (seed);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f), level (0.0f, 1.0f);
+
+        for (auto [db, samples] : { std::pair { -80.0, 2400 }, { 0.0, 9600 }, { -60.0, 24000 }, { -6.0, 4800 }, { -30.0, 9600 } })
+            x.insert (x.end(), (size_t) samples, (float) dbToAmp (db));
+
+        for (int burst = 0; burst < 24; ++burst)
+        {
+            const auto amplitude = (float) dbToAmp (-50.0 + 50.0 * level (random));
+            for (int i = 0; i < 2400; ++i)
+                x.push_back (std::abs (noise (random)) * (i < 1200 ? amplitude : 0.001f));
+        }
+        return x;
+    }
+
+    struct FollowerCase
+    {
+        int followerMode;
+        float attackMs, releaseMs, holdMs, diode;
+        bool autoRelease;
+    };
+
+    // Both channels in use, as the processor sets them up, so that a change of follower mode
+    // starts both afresh.
+    void setFollower (ZephCompressor& c, const FollowerCase& k, float fs)
+    {
+        c.channelCount = 2;
+        setCurve (c, -24.0f, 4.0f, 0.5f);
+        c.setFollowerMode (k.followerMode);
+        c.setDiode (k.diode, fs);
+        c.setAttackTime (k.attackMs, fs);
+        c.setReleaseTime (k.releaseMs, fs);
+        c.setHoldTime (k.holdMs, fs);
+        c.setAutoRelease (k.autoRelease, fs);
+    }
+
+    const FollowerCase followerCases[] = {
+        { 1, 10.0f, 100.0f, 0.0f, -1.0f, false },
+        { 1, 0.0f, 50.0f, 0.0f, -1.0f, false },     // instant attack
+        { 1, 1.0f, 500.0f, 20.0f, -0.45f, false },  // hold
+        { 1, 10.0f, 100.0f, 0.0f, -0.7f, true },    // automatic release, set release longer than 35 ms
+        { 1, 2.0f, 20.0f, 0.0f, -1.0f, true },      // and shorter
+        { 1, 5.0f, 300.0f, 5.0f, -0.45f, true },    // with hold
+        { 0, 10.0f, 100.0f, 0.0f, -1.0f, false },   // level follower
+        { 0, 1.0f, 500.0f, 20.0f, -0.7f, false },
+        { 0, 10.0f, 100.0f, 0.0f, -0.7f, true },
+        { 0, 2.0f, 20.0f, 5.0f, -1.0f, true },
+    };
+
+    ::testing::Message describe (const FollowerCase& k)
+    {
+        return ::testing::Message() << "follower " << k.followerMode << " attack " << k.attackMs << " release " << k.releaseMs
+                                    << " hold " << k.holdMs << " diode " << k.diode << " auto " << k.autoRelease;
+    }
+}
+
+TEST (GainComputerAccuracy, StepResponsesWithinOneTenThousandthOfTheExactFollower)
+{
+    constexpr float fs = 48000.0f;
+    const auto left = program (1), right = program (2);
+
+    for (const auto& k : followerCases)
+    {
+        SCOPED_TRACE (describe (k));
+
+        // One channel sample by sample.
+        {
+            ZephCompressor c;
+            setFollower (c, k, fs);
+            const ExactCurve curve (c.treshold.load(), c.ratio.load(), 0.5f);
+            ExactFollower exact (curve, c, 0);
+
+            for (size_t i = 0; i < left.size(); ++i)
+                ASSERT_NEAR (c.calcAttenuator (left[i], 0), exact.process (left[i]), 1.0e-4) << "sample " << i;
+        }
+
+        // Both channels side by side, in stretches of the engine's length and odd ones.
+        {
+            ZephCompressor c;
+            setFollower (c, k, fs);
+            const ExactCurve curve (c.treshold.load(), c.ratio.load(), 0.5f);
+            ExactFollower exact[] { { curve, c, 0 }, { curve, c, 1 } };
+            std::vector<float> gains[2];
+
+            for (size_t start = 0, n = 256; start < left.size(); start += n, n = n == 256 ? 37 : 256)
+            {
+                n = std::min (n, left.size() - start);
+                const float* levels[] { left.data() + start, right.data() + start };
+                float out[2][256];
+                float* outs[] { out[0], out[1] };
+                ZephCompressor::Lanes (c, 2).process (levels, outs, (int) n);
+
+                for (size_t i = 0; i < n; ++i)
+                    for (int ch = 0; ch < 2; ++ch)
+                        ASSERT_NEAR (out[ch][i], exact[ch].process (levels[ch][i]), 1.0e-4) << "channel " << ch << " sample " << start + i;
+            }
+        }
+
+        // The feedback loop: each level is heard times the gain of the sample before.
+        {
+            ZephCompressor c;
+            setFollower (c, k, fs);
+            const ExactCurve curve (c.treshold.load(), c.ratio.load(), 0.5f);
+            ExactFollower exact[] { { curve, c, 0 }, { curve, c, 1 } };
+            float heard[2] { 1.0f, 1.0f };
+            auto applied = ZephVec::pair (1.0f, 1.0f);
+
+            for (size_t start = 0; start < left.size(); start += 256)
+            {
+                const auto n = (int) std::min<size_t> (256, left.size() - start);
+                applied = ZephCompressor::Lanes (c, 2).forEachSample (n, applied, [&] (int i, ZephVec gain, auto&& step)
+                {
+                    const auto level = ZephVec::pair (left[start + (size_t) i], right[start + (size_t) i]);
+                    const auto next = step (level * 1.0f * gain);
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        const auto x = (ch == 0 ? left : right)[start + (size_t) i];
+                        heard[ch] = (float) exact[ch].process (x * heard[ch]);
+                        EXPECT_NEAR (ch == 0 ? next.lane0() : next.lane1(), heard[ch], 1.0e-4) << "channel " << ch << " sample " << start + (size_t) i;
+                    }
+                    return next;
+                });
+            }
+        }
+    }
+}
