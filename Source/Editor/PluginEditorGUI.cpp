@@ -334,7 +334,7 @@ void ZephTeskAudioProcessorEditor::setMeterBounds()
     meters.scale = s;
     meters.trackThickness = meters.barThickness = c * s - s;
     meters.restLine = barHeight - s / 2.0f;
-    meters.gradientLength = 6.0f * s;
+    meters.setGradientLength (6.0f * s);
 
     for (int j = 0; j < (int) n; ++j)
     {

@@ -264,6 +264,12 @@ void GainMonitors::updateBarGradient (float zoom)
     barGradient.addColour (0.5, ZEPH_YELLOW);
 }
 
+void GainMonitors::setGradientLength (float length)
+{
+    gradientLength = length;
+    updateBarGradient (graphZoom->load());
+}
+
 void GainMonitors::paint (juce::Graphics& g)
 {
     g.fillAll (_ZEPH_BACKGROUND);

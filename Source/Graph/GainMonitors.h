@@ -100,6 +100,9 @@ public:
     // gradientLength x 684 / |zoom| down.
     void updateBarGradient (float zoom);
 
+    // The layout's gradient length (6 x the GUI scale); the gradient follows it at once.
+    void setGradientLength (float length);
+
     // Channels drawn and refreshed (0 to 2).
     int channelsShown() const noexcept;
 
