@@ -29,6 +29,24 @@ void GraphWindow::paint (juce::Graphics& g)
 //==============================================================================
 void GraphTextRuller::paint (juce::Graphics& g)
 {
+    const auto size = getLocalBounds();
+    const auto side = (int) plotOffset;
+
+    // A number's box is plotOffset square: the top row holds the numbers above the plot, the
+    // right column those beside it.
+    numberBands.clear();
+    numberBands.add ({ 0, 0, size.getWidth(), side + 1 });
+    numberBands.add ({ (int) ((float) size.getWidth() - plotOffset) - 1, 0, side + 2, size.getHeight() });
+
+    numbers.draw (g, size,
+                  { (double) size.getWidth(), (double) size.getHeight(), (double) isOpen, (double) opacity, (double) scale,
+                    (double) plotEnd, (double) plotSize, (double) plotOffset, (double) textColour.getARGB(),
+                    (double) graphZoom->load(), (double) graphGridStep->load() },
+                  [this] (juce::Graphics& pg) { paintNumbers (pg); }, &numberBands);
+}
+
+void GraphTextRuller::paintNumbers (juce::Graphics& g)
+{
     const auto L = graphZoom->load();
     const auto half = plotOffset / 2.0f;
     const auto side = (int) plotOffset;
@@ -86,13 +104,34 @@ void GraphMask::resized()
     topFade = juce::ColourGradient (opaque, 46.0f * s, 46.0f * s, clear, 46.0f * s, 56.0f * s, false);
     rightFade = juce::ColourGradient (opaque, w - 46.0f * s, 46.0f * s, clear, w - 71.0f * s, 46.0f * s, false);
     bottomFade = juce::ColourGradient (opaque, 46.0f * s, h - 46.0f * s, clear, 46.0f * s, h - 71.0f * s, false);
+    fadeScale = s;
+
+    // Beyond its end a fade is fully transparent: the bands from each edge to a pixel past the
+    // fade's end hold everything the mask covers. Top and bottom span the width, the sides
+    // what lies between them.
+    const auto top = (int) std::ceil (56.0f * s) + 1;
+    const auto bottom = juce::jmax (top, (int) std::floor (h - 71.0f * s) - 1);
+    const auto side = (int) std::ceil (71.0f * s) + 1;
+    const auto width = getWidth(), height = getHeight();
+
+    fadedEdges.clear();
+    fadedEdges.addWithoutMerging ({ 0, 0, width, top });
+    fadedEdges.addWithoutMerging ({ 0, bottom, width, height - bottom });
+    fadedEdges.addWithoutMerging ({ 0, top, juce::jmin (side, width), bottom - top });
+    fadedEdges.addWithoutMerging ({ juce::jmax (0, width - side), top, width - juce::jmax (0, width - side), bottom - top });
+    fadedEdges.clipTo (getLocalBounds());
 }
 
 void GraphMask::paint (juce::Graphics& g)
 {
-    for (auto* fade : { &leftFade, &topFade, &rightFade, &bottomFade })
+    const auto size = getLocalBounds();
+
+    fades.draw (g, size, { (double) size.getWidth(), (double) size.getHeight(), (double) fadeScale }, [this] (juce::Graphics& pg)
     {
-        g.setGradientFill (*fade);
-        g.fillAll();
-    }
+        for (auto* fade : { &leftFade, &topFade, &rightFade, &bottomFade })
+        {
+            pg.setGradientFill (*fade);
+            pg.fillAll();
+        }
+    }, &fadedEdges);
 }

@@ -3,6 +3,7 @@
 // The graph's dB grid, its numbers and the soft fades over the plot's edges. Grid and numbers
 // draw in a component whose plot runs from plotOffset to plotEnd on both axes.
 
+#include "Graph/ZephCachedLayer.h"
 #include "Processor/ZephGuiConstants.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -57,6 +58,13 @@ public:
     juce::Colour textColour = ZEPH_BEIGE;
 
 private:
+    void paintNumbers (juce::Graphics&);
+
+    // The numbers, painted again only when the zoom, the metrics, the colour or the fade
+    // change; drawn only in the row above the plot and the column right of it.
+    ZephCachedLayer numbers;
+    juce::RectangleList<int> numberBands;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphTextRuller)
 };
 
@@ -73,5 +81,11 @@ public:
     juce::ColourGradient leftFade, topFade, rightFade, bottomFade;
 
 private:
+    // The four fades, painted once per size; drawn only along the edges, where they cover
+    // anything.
+    ZephCachedLayer fades;
+    juce::RectangleList<int> fadedEdges;
+    float fadeScale = 1.0f;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphMask)
 };
