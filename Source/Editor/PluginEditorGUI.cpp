@@ -361,6 +361,10 @@ void ZephTeskAudioProcessorEditor::setMeterBounds()
 
     meters.setBounds (truncated (m, (78.0f + 19.5f) * s, 100.0f * s, barHeight));
 
+    // The meters repaint only where their bars move; a new layout of the same size (another
+    // channel count) must show whole.
+    meters.repaint();
+
     auto& source = meters.inputMonitorSourceButton;
     setCorners (source, true, true, true, true);
     buildToggleButton (source, m + 35.0f * s, 405.0f * s, n * c * s, 16.0f * s, false, {});

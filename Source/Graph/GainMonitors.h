@@ -7,6 +7,7 @@
 #include "Controls/ZephToggleButton.h"
 #include "Controls/ZephToggleButton_LAF.h"
 #include "Graph/MonitorGraph.h"
+#include "Graph/ZephCachedLayer.h"
 #include "Graph/ZephDisplayClock.h"
 #include "Processor/ZephGuiConstants.h"
 
@@ -70,6 +71,9 @@ public:
 
 private:
     void buildGradient();
+
+    // The lines, painted again only when the zoom, the grid step or the metrics change.
+    ZephCachedLayer lines;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainMonitor_Ruler)
 };
@@ -139,6 +143,13 @@ public:
 
 private:
     bool levelBarsAtRest() const noexcept;
+
+    // Repaints what a bar's move changed on screen: the span between its old and new moving
+    // ends, as far as it lies inside the component.
+    void repaintMove (const GR_MonitorGraph& bar, juce::Point<float> oldEnd);
+
+    // The background and the tracks, painted again only when the layout moves them.
+    ZephCachedLayer background { true };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainMonitors)
 };
