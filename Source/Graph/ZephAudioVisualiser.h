@@ -10,6 +10,7 @@
 #include <boost/circular_buffer.hpp>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
 
 class ZephTeskAudioProcessor;
@@ -60,6 +61,59 @@ private:
     bool isRegistered() const noexcept;
     void clearHistory();
     void rebuildPaths();
+
+    //==============================================================================
+    // The picture scrolls instead of being drawn again: it is kept in wide strips of image, in
+    // device pixels, and a refresh draws into them only what the new columns change, at the
+    // right edge and at the left edge (where the oldest column starts flat). A paint copies
+    // the visible part of the strip whose sub-pixel phase matches the scroll position; with
+    // columns of a fractional width, strips at up to four phases keep the picture where a
+    // fresh drawing of the paths would put it.
+    struct Strip
+    {
+        juce::Image image;
+        double origin = 0.0; // scroll position of the image's left edge
+    };
+
+    // Areas, filled, and the strokes already stroked, in component pixels.
+    struct Shapes
+    {
+        juce::Path inputArea, inputOutline, outputArea, outputOutline, gainOutline;
+    };
+
+    // The area of a history over columns first … last: from the flat start beyond the view
+    // (column 0) or from the base, along the values, to the flat end beyond the view (newest
+    // column) or down to the base, and back along the base.
+    void buildArea (juce::Path& path, const boost::circular_buffer<float>& history, int first, int last) const;
+    void buildGainLine (juce::Path& path, int first, int last) const;
+    void strokeShapes (Shapes& shapes, const juce::Path& input, const juce::Path& output, const juce::Path& gain) const;
+    void paintShapes (juce::Graphics& g, const Shapes& shapes) const;
+
+    // Device pixels per column, and how far a stroke's joint reaches.
+    double columnWidth() const noexcept;
+    int jointReach() const noexcept;
+
+    // What a drawing into the strips covers: the whole picture, the part at the view's right
+    // edge, or a part inside the picture.
+    enum class Part { whole, rightEdge, inside };
+
+    void drawWholePicture();
+    void scrollPicture (int columns);
+    void drawColumnsInto (juce::Range<double> area, int first, int last, Part part);
+    void drawInStrips (juce::Range<double> area, const Shapes& shapes, Part part);
+
+    std::array<Strip, 4> strips;
+    juce::Image scratch;
+    int phases = 0;
+    double scrollPosition = 0.0;
+    float pixelScale = 1.0f;
+    std::vector<double> pictureKey;
+    bool pictureValid = false;
+    bool pathsFromHistory = false;
+    bool mappingChanged = false;
+    juce::int64 repeatedColumns = 0;
+    Shapes wholeShapes, partShapes;
+    juce::Path partInput, partOutput, partGain;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZephAudioVisualiser)
 };

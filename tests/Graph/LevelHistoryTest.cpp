@@ -252,3 +252,98 @@ TEST (LevelHistory, ANewPreparationStartsTheHistoryAfresh)
         ASSERT_EQ (v, 0.0f);
     EXPECT_EQ (h.processor->audioVisualiserFeed.pending(), 0);
 }
+
+//==============================================================================
+namespace
+{
+    // The history as its paths describe it, drawn from nothing: the background, each area
+    // filled and outlined, the gain line.
+    juce::Image drawingOfThePaths (ZephAudioVisualiser& v)
+    {
+        juce::Image image (juce::Image::ARGB, v.getWidth(), v.getHeight(), true);
+        juce::Graphics g (image);
+        auto stroke = [] (float t) { return juce::PathStrokeType (t, juce::PathStrokeType::mitered, juce::PathStrokeType::butt); };
+        const auto s = v.scale;
+
+        g.fillAll (_ZEPH_BACKGROUND);
+        g.setColour (v.inputFill);
+        g.fillPath (v.inputPath);
+        g.setColour (v.inputStroke);
+        g.strokePath (v.inputPath, stroke (0.375f * s));
+        g.setColour (v.outputFill);
+        g.fillPath (v.outputPath);
+        g.setColour (v.outputStroke);
+        g.strokePath (v.outputPath, stroke (0.75f * s));
+        g.setColour (v.grStroke);
+        g.strokePath (v.gainPath, stroke (1.5f * s));
+        return image;
+    }
+
+    // The largest channel difference, and the share of pixels that differ by more than 2.
+    std::pair<int, double> difference (const juce::Image& a, const juce::Image& b)
+    {
+        int largest = 0, differing = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                const auto d = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                           std::abs (p.getBlue() - q.getBlue()));
+                largest = juce::jmax (largest, d);
+                differing += d > 2 ? 1 : 0;
+            }
+
+        return { largest, (double) differing / (double) (a.getWidth() * a.getHeight()) };
+    }
+}
+
+// The picture scrolls instead of being drawn again: painted after every refresh, it stays what
+// a drawing of the whole history shows, however many columns a refresh brings. Columns of 0.75,
+// 1.5 and 3 pixels land on quarter pixels; a width that is no whole number of quarter pixels per
+// column may leave the picture up to an eighth of a pixel off, which only the anti-aliased
+// edges show.
+TEST (LevelHistory, TheScrolledPictureIsTheDrawingOfTheWholeHistory)
+{
+    struct Case { float scale; double intervalMs; int largest; double share; };
+    const Case cases[] { { 0.5f, frameMs, 2, 0.0 }, { 1.0f, frameMs, 2, 0.0 }, { 2.0f, frameMs, 2, 0.0 },
+                         { 1.0f, 2.0 * frameMs, 2, 0.0 }, { 1.0f, 100.0, 2, 0.0 }, { 0.5f, 3.0 * frameMs, 2, 0.0 },
+                         { 1.37f, frameMs, 40, 1.0 } };
+
+    for (const auto& k : cases)
+    {
+        History h (k.scale, -48.0f);
+        h.view.resized();
+        juce::uint32 state = 3;
+        int worst = 0;
+        double worstShare = 0.0;
+
+        for (int f = 0; f < 260; ++f)
+        {
+            // Bursts of random levels between silences, the gain pulled down while they last.
+            const auto frames = juce::jmax (1, juce::roundToInt (k.intervalMs / frameMs));
+
+            for (int i = 0; i < frames; ++i)
+            {
+                state = state * 1664525u + 1013904223u;
+                const auto r = (double) (state >> 8) / (double) (1u << 24);
+                const bool on = ((f * frames + i) / 30) % 2 == 0;
+                feedHistory (*h.processor, on ? dbToAmp (-40.0 + 38.0 * r) : 0.0f, on ? dbToAmp (-45.0 + 30.0 * r) : 0.0f,
+                             on ? dbToAmp (-12.0 * r) : 1.0f);
+            }
+
+            h.refreshAfter (k.intervalMs);
+            const auto shown = paintOf (h.view);
+
+            if (f % 10 == 9)
+            {
+                const auto [largest, share] = difference (shown, drawingOfThePaths (h.view));
+                worst = juce::jmax (worst, largest);
+                worstShare = juce::jmax (worstShare, share);
+            }
+        }
+
+        EXPECT_LE (worst, k.largest) << "scale " << k.scale << ", every " << k.intervalMs << " ms";
+        EXPECT_LE (worstShare, k.share) << "scale " << k.scale << ", every " << k.intervalMs << " ms";
+    }
+}
