@@ -27,20 +27,6 @@ namespace
             plugin.processBlock (buffer, midi);
         }
     }
-
-    // The host's window around the plug-in's editor.
-    struct HostWindow : public juce::Component
-    {
-        explicit HostWindow (juce::AudioProcessorEditor& editor)
-        {
-            setSize (editor.getWidth(), editor.getHeight());
-            addAndMakeVisible (editor);
-            addToDesktop (0);
-            setVisible (true);
-        }
-
-        ~HostWindow() override { removeAllChildren(); }
-    };
 }
 
 TEST (HostEditor, OpensInAWindowAtItsSizeAndClosesCleanly)
@@ -63,7 +49,7 @@ TEST (HostEditor, OpensInAWindowAtItsSizeAndClosesCleanly)
         EXPECT_EQ (editor->getHeight(), 446);
 
         {
-            HostWindow window (*editor);
+            HostBundle::Window window (*editor);
             ControlsTest::pumpMessages();
             processBlocks (*plugin, 20);
             ControlsTest::pumpMessages();

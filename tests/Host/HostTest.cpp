@@ -3,6 +3,7 @@
 
 #include "Processor/PluginProcessor.h"
 #include "Processor/ZephConstants.h"
+#include "HostBundle.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -41,29 +42,6 @@ namespace
         l.inputBuses.add (juce::AudioChannelSet::disabled());
         l.outputBuses.add (out);
         return l;
-    }
-
-    // The host wraps the component's state (our chunk followed by the wrapper's trailer) in
-    // its own XML; these reach into it.
-    juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
-    {
-        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        juce::MemoryBlock block;
-        auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
-        if (component != nullptr)
-            block.fromBase64Encoding (component->getAllSubText());
-        return block;
-    }
-
-    juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
-    {
-        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        auto* element = xml->getChildByName ("IComponent");
-        element->deleteAllChildElements();
-        element->addTextElement (component.toBase64Encoding());
-        juce::MemoryBlock result;
-        juce::AudioProcessor::copyXmlToBinary (*xml, result);
-        return result;
     }
 
     // JUCE's Linux VST3 wrapper serves the plug-in's messages on a thread of its own until the
@@ -170,27 +148,7 @@ namespace
     // Switches look-ahead on the way a host can: through a state chunk with the switch set.
     void enableLookAheadThroughAChunk (juce::AudioPluginInstance& plugin)
     {
-        juce::MemoryBlock hostState;
-        plugin.getStateInformation (hostState);
-        const auto component = componentState (hostState);
-        ASSERT_GT (component.getSize(), 9u);
-
-        // Our chunk, then the wrapper's trailer.
-        const auto* bytes = static_cast<const char*> (component.getData());
-        ASSERT_EQ (std::string (bytes, 4), "VC2!");
-        const auto chunkSize = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4) + 9;
-        ASSERT_LE (chunkSize, component.getSize());
-
-        auto xml = juce::AudioProcessor::getXmlFromBinary (bytes, (int) chunkSize);
-        ASSERT_NE (xml, nullptr);
-        xml->setAttribute (LAHEAD_BUTTON_ID, 1);
-
-        juce::MemoryBlock edited;
-        juce::AudioProcessor::copyXmlToBinary (*xml, edited);
-        edited.append (bytes + chunkSize, component.getSize() - chunkSize);
-
-        const auto editedHostState = withComponentState (hostState, edited);
-        plugin.setStateInformation (editedHostState.getData(), (int) editedHostState.getSize());
+        ASSERT_TRUE (HostBundle::editState (plugin, [] (juce::XmlElement& xml) { xml.setAttribute (LAHEAD_BUTTON_ID, 1); }));
     }
 
     // Index of the first sample of channel 0 whose magnitude passes half the impulse's.
