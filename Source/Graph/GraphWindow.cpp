@@ -12,16 +12,19 @@ void GraphWindow::paint (juce::Graphics& g)
     g.setColour (RULLER_LINES_COLOUR.withAlpha (0.35f * opacity));
 
     const auto L = graphZoom->load();
+    const auto half = lineThickness / 2.0f;
 
-    // The border lines at 0 dB and at the zoom are never drawn.
+    // The lines are axis-aligned: filled as rectangles they cover what stroked lines would,
+    // without building a path for each (they are drawn again whenever the history behind
+    // them scrolls). The border lines at 0 dB and at the zoom are never drawn.
     ZephZoom::forEachGridLevel (*graphZoom, *graphGridStep, [&] (float d)
     {
         const auto f = (L - d) * plotSize / L;
 
         if (f > 0.0f && f < plotSize)
         {
-            g.drawLine (plotOffset + f, plotOffset, plotOffset + f, plotEnd, lineThickness);
-            g.drawLine (plotOffset, plotEnd - f, plotEnd, plotEnd - f, lineThickness);
+            g.fillRect (juce::Rectangle<float> (plotOffset + f - half, plotOffset, lineThickness, plotEnd - plotOffset));
+            g.fillRect (juce::Rectangle<float> (plotOffset, plotEnd - f - half, plotEnd - plotOffset, lineThickness));
         }
     });
 }
@@ -32,11 +35,11 @@ void GraphTextRuller::paint (juce::Graphics& g)
     const auto size = getLocalBounds();
     const auto side = (int) plotOffset;
 
-    // A number's box is plotOffset square: the top row holds the numbers above the plot, the
-    // right column those beside it.
+    // A number's box is plotOffset square and its text stays inside it: the top row holds the
+    // numbers above the plot, the right column those beside it, neither reaching into the plot.
     numberBands.clear();
-    numberBands.add ({ 0, 0, size.getWidth(), side + 1 });
-    numberBands.add ({ (int) ((float) size.getWidth() - plotOffset) - 1, 0, side + 2, size.getHeight() });
+    numberBands.add ({ 0, 0, size.getWidth(), side });
+    numberBands.add ({ (int) ((float) size.getWidth() - plotOffset), 0, side + 1, size.getHeight() });
 
     numbers.draw (g, size,
                   { (double) size.getWidth(), (double) size.getHeight(), (double) isOpen, (double) opacity, (double) scale,
@@ -104,34 +107,53 @@ void GraphMask::resized()
     topFade = juce::ColourGradient (opaque, 46.0f * s, 46.0f * s, clear, 46.0f * s, 56.0f * s, false);
     rightFade = juce::ColourGradient (opaque, w - 46.0f * s, 46.0f * s, clear, w - 71.0f * s, 46.0f * s, false);
     bottomFade = juce::ColourGradient (opaque, 46.0f * s, h - 46.0f * s, clear, 46.0f * s, h - 71.0f * s, false);
-    fadeScale = s;
 
-    // Beyond its end a fade is fully transparent: the bands from each edge to a pixel past the
-    // fade's end hold everything the mask covers. Top and bottom span the width, the sides
-    // what lies between them.
-    const auto top = (int) std::ceil (56.0f * s) + 1;
-    const auto bottom = juce::jmax (top, (int) std::floor (h - 71.0f * s) - 1);
-    const auto side = (int) std::ceil (71.0f * s) + 1;
-    const auto width = getWidth(), height = getHeight();
+    bands.clear();
+    addBands (leftFade, true);
+    addBands (topFade, false);
+    addBands (rightFade, true);
+    addBands (bottomFade, false);
+}
 
-    fadedEdges.clear();
-    fadedEdges.addWithoutMerging ({ 0, 0, width, top });
-    fadedEdges.addWithoutMerging ({ 0, bottom, width, height - bottom });
-    fadedEdges.addWithoutMerging ({ 0, top, juce::jmin (side, width), bottom - top });
-    fadedEdges.addWithoutMerging ({ juce::jmax (0, width - side), top, width - juce::jmax (0, width - side), bottom - top });
-    fadedEdges.clipTo (getLocalBounds());
+void GraphMask::addBands (const juce::ColourGradient& fade, bool alongX)
+{
+    const auto length = alongX ? getWidth() : getHeight();
+    const auto across = alongX ? getHeight() : getWidth();
+
+    if (length <= 0 || across <= 0)
+        return;
+
+    // The fade painted the way a fill of the whole mask paints it, one pixel thick.
+    juce::Image line (juce::Image::ARGB, alongX ? length : 1, alongX ? 1 : length, true);
+    {
+        juce::Graphics g (line);
+        g.setGradientFill (fade);
+        g.fillAll();
+    }
+
+    auto colourAt = [&line, alongX] (int i) { return line.getPixelAt (alongX ? i : 0, alongX ? 0 : i); };
+
+    for (int start = 0; start < length;)
+    {
+        const auto colour = colourAt (start);
+        auto end = start + 1;
+
+        while (end < length && colourAt (end) == colour)
+            ++end;
+
+        if (! colour.isTransparent())
+            bands.push_back ({ alongX ? juce::Rectangle<int> (start, 0, end - start, across)
+                                      : juce::Rectangle<int> (0, start, across, end - start), colour });
+
+        start = end;
+    }
 }
 
 void GraphMask::paint (juce::Graphics& g)
 {
-    const auto size = getLocalBounds();
-
-    fades.draw (g, size, { (double) size.getWidth(), (double) size.getHeight(), (double) fadeScale }, [this] (juce::Graphics& pg)
+    for (const auto& band : bands)
     {
-        for (auto* fade : { &leftFade, &topFade, &rightFade, &bottomFade })
-        {
-            pg.setGradientFill (*fade);
-            pg.fillAll();
-        }
-    }, &fadedEdges);
+        g.setColour (band.colour);
+        g.fillRect (band.area);
+    }
 }

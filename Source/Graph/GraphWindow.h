@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <vector>
 
 // Colour of the grid lines; the grid draws it translucent.
 inline const juce::Colour RULLER_LINES_COLOUR { 0xFFFFFFD2 };
@@ -81,11 +82,18 @@ public:
     juce::ColourGradient leftFade, topFade, rightFade, bottomFade;
 
 private:
-    // The four fades, painted once per size; drawn only along the edges, where they cover
-    // anything.
-    ZephCachedLayer fades;
-    juce::RectangleList<int> fadedEdges;
-    float fadeScale = 1.0f;
+    // Each fade runs along one axis, so it is a row of columns (or a column of rows) of one
+    // colour each: worked out once per size, then filled as plain rectangles in the fades'
+    // order, only where the fade covers anything.
+    struct Band
+    {
+        juce::Rectangle<int> area;
+        juce::Colour colour;
+    };
+
+    void addBands (const juce::ColourGradient& fade, bool alongX);
+
+    std::vector<Band> bands;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphMask)
 };

@@ -331,11 +331,29 @@ TEST (GraphGrid, HiddenGraphKeepsOnlyTheRightHandNumbers)
     }
 }
 
-// The numbers are kept as a picture between paints; a new zoom, step or colour shows at the
-// next paint of the same component.
-TEST (GraphGrid, KeptNumbersFollowZoomStepAndColour)
+// The numbers are kept as a picture between paints; a new zoom, step, fade or colour shows at
+// the next paint of the same component, as it does on the lines.
+TEST (GraphGrid, KeptNumbersFollowZoomStepFadeAndColourAsTheLinesDo)
 {
     std::atomic<float> zoom { -48.0f }, step { 6.0f };
+    GraphWindow grid (zoom, step);
+    layOut (grid, 1.0f);
+    grid.lineThickness = 0.15f;
+
+    const auto probe = 22;
+    EXPECT_EQ (countRuns (paintOf (grid), probe, 21, 320), 7);
+    step = 12.0f;
+    EXPECT_EQ (countRuns (paintOf (grid), probe, 21, 320), 3);
+    zoom = -90.0f;
+    EXPECT_EQ (countRuns (paintOf (grid), probe, 21, 320), 7);
+
+    const auto line = 20 + (int) std::round (300.0f * (1.0f - 84.0f / 90.0f));
+    const auto opaque = alphaNear (paintOf (grid), (float) line, (float) probe, 1);
+    grid.opacity = 0.5f;
+    EXPECT_LT (alphaNear (paintOf (grid), (float) line, (float) probe, 1), opaque);
+
+    step = 6.0f;
+    zoom = -48.0f;
     GraphTextRuller numbers (zoom, step);
     layOut (numbers, 1.0f);
     numbers.isOpen = false;
