@@ -168,20 +168,17 @@ void ZephAudioVisualiser::refresh()
     }
     else if (! unchanged)
     {
-        if (pictureValid)
-            scrollPicture (owed);
-
+        // The strips catch up when they are painted.
+        scrollPosition += (double) owed * columnWidth();
+        scrolledColumns += owed;
         repaint();
     }
 }
 
-void ZephAudioVisualiser::buildArea (juce::Path& path, const boost::circular_buffer<float>& h, int first, int last) const
+void ZephAudioVisualiser::buildOutline (juce::Path& path, const boost::circular_buffer<float>& h, int first, int last) const
 {
-    const auto left = first == 0 ? beyondLeft : (float) first;
-    const auto right = last == newest ? beyondRight : (float) last;
-
     path.clear();
-    path.startNewSubPath (left, h[(size_t) first]);
+    path.startNewSubPath (first == 0 ? beyondLeft : (float) first, h[(size_t) first]);
 
     if (first == 0)
         path.lineTo (0.0f, h[0]);
@@ -190,8 +187,15 @@ void ZephAudioVisualiser::buildArea (juce::Path& path, const boost::circular_buf
         path.lineTo ((float) i, h[(size_t) i]);
 
     if (last == newest)
-        path.lineTo (right, h[(size_t) last]);
+        path.lineTo (beyondRight, h[(size_t) last]);
+}
 
+void ZephAudioVisualiser::buildArea (juce::Path& path, const boost::circular_buffer<float>& h, int first, int last) const
+{
+    buildOutline (path, h, first, last);
+
+    const auto left = first == 0 ? beyondLeft : (float) first;
+    const auto right = last == newest ? beyondRight : (float) last;
     path.lineTo (right, base);
     path.lineTo (left, base);
     path.closeSubPath();
@@ -251,20 +255,43 @@ void ZephAudioVisualiser::strokeShapes (Shapes& shapes, const juce::Path& input,
     historyStroke (1.5f * s).createStrokedPath (shapes.gainOutline, gain, {}, pixelScale);
 }
 
-void ZephAudioVisualiser::paintShapes (juce::Graphics& g, const Shapes& shapes) const
+void ZephAudioVisualiser::paintShapes (juce::Graphics& g, const Shapes& shapes, const juce::AffineTransform& place) const
 {
-    g.setColour (inputFill);
-    g.fillPath (shapes.inputArea);
-    g.setColour (inputStroke);
-    g.fillPath (shapes.inputOutline);
+    // `g` draws in device pixels; `place` puts the shapes there.
+    const auto clip = g.getClipBounds();
 
-    g.setColour (outputFill);
-    g.fillPath (shapes.outputArea);
+    auto fillArea = [&] (const juce::Path& area, juce::Colour colour, float fullBelow)
+    {
+        g.setColour (colour);
+        const auto fullRow = std::isfinite (fullBelow) ? (int) std::ceil (fullBelow * pixelScale) + 1 : clip.getBottom();
+
+        if (fullRow < clip.getBottom())
+        {
+            {
+                juce::Graphics::ScopedSaveState state (g);
+
+                if (g.reduceClipRegion (clip.withBottom (fullRow)))
+                    g.fillPath (area, place);
+            }
+
+            g.fillRect (clip.withTop (juce::jmax (fullRow, clip.getY())));
+        }
+        else
+        {
+            g.fillPath (area, place);
+        }
+    };
+
+    fillArea (shapes.inputArea, inputFill, shapes.inputFullBelow);
+    g.setColour (inputStroke);
+    g.fillPath (shapes.inputOutline, place);
+
+    fillArea (shapes.outputArea, outputFill, shapes.outputFullBelow);
     g.setColour (outputStroke);
-    g.fillPath (shapes.outputOutline);
+    g.fillPath (shapes.outputOutline, place);
 
     g.setColour (grStroke);
-    g.fillPath (shapes.gainOutline);
+    g.fillPath (shapes.gainOutline, place);
 }
 
 double ZephAudioVisualiser::columnWidth() const noexcept
@@ -279,58 +306,51 @@ int ZephAudioVisualiser::jointReach() const noexcept
     return (int) std::ceil (2.25 * (double) scale * (double) pixelScale) + 3;
 }
 
-void ZephAudioVisualiser::drawInStrips (juce::Range<double> area, const Shapes& shapes, Part part)
+void ZephAudioVisualiser::drawInStrip (Strip& strip, juce::Range<double> area, const Shapes& shapes, Part part)
 {
-    const auto height = strips[0].image.getHeight();
+    const auto height = strip.image.getHeight();
+    const auto shift = scrollPosition - strip.origin;
+    const auto left = juce::jmax (0, (int) std::floor (area.getStart() + shift));
+    const auto right = juce::jmin (strip.image.getWidth(), (int) std::ceil (area.getEnd() + shift));
 
-    for (int r = 0; r < phases; ++r)
+    if (right <= left)
+        return;
+
+    // A path cut by the right edge of what is drawn leaves that edge's pixel column a little
+    // off. At the view's right edge a fresh paint does the same, so the picture and the part
+    // at the right are cut there; a part inside the picture is drawn in a scratch image a
+    // little wider and copied, so that no such column stays in it.
+    if (part != Part::inside)
     {
-        auto& strip = strips[(size_t) r];
-        const auto shift = scrollPosition - strip.origin;
-        const auto left = juce::jmax (0, (int) std::floor (area.getStart() + shift));
-        const auto right = juce::jmin (strip.image.getWidth(), (int) std::ceil (area.getEnd() + shift));
-
-        if (right <= left)
-            continue;
-
-        // A path cut by the right edge of what is drawn leaves that edge's pixel column a little
-        // off. At the view's right edge a fresh paint does the same, so the picture and the
-        // part at the right are cut there; a part inside the picture is drawn in a scratch image
-        // a little wider and copied, so that no such column stays in it.
-        if (part == Part::whole)
-        {
-            juce::Graphics g (strip.image);
-            g.fillAll (_ZEPH_BACKGROUND);
-            g.reduceClipRegion (0, 0, right, height);
-            g.addTransform (juce::AffineTransform::scale (pixelScale).translated ((float) shift, 0.0f));
-            paintShapes (g, shapes);
-            continue;
-        }
-
-        constexpr int pad = 2;
-        const auto width = right - left;
-        const auto drawnWidth = width + (part == Part::inside ? 2 * pad : pad);
-
-        if (scratch.getWidth() < drawnWidth || scratch.getHeight() != height)
-            scratch = juce::Image (juce::Image::ARGB, drawnWidth + 16, height, false);
-
-        {
-            juce::Graphics g (scratch);
-            g.reduceClipRegion (0, 0, drawnWidth, height);
-            g.fillAll (_ZEPH_BACKGROUND);
-            g.addTransform (juce::AffineTransform::scale (pixelScale).translated ((float) (shift - left + pad), 0.0f));
-            paintShapes (g, shapes);
-        }
-
-        const juce::Image::BitmapData from (scratch, pad, 0, width, height, juce::Image::BitmapData::readOnly);
-        juce::Image::BitmapData to (strip.image, left, 0, width, height, juce::Image::BitmapData::writeOnly);
-
-        for (int y = 0; y < height; ++y)
-            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (width * to.pixelStride));
+        juce::Graphics g (strip.image);
+        g.reduceClipRegion (left, 0, right - left, height);
+        g.fillAll (_ZEPH_BACKGROUND);
+        paintShapes (g, shapes, juce::AffineTransform::scale (pixelScale).translated ((float) shift, 0.0f));
+        return;
     }
+
+    constexpr int pad = 2;
+    const auto width = right - left;
+    const auto drawnWidth = width + 2 * pad;
+
+    if (scratch.getWidth() < drawnWidth || scratch.getHeight() != height)
+        scratch = juce::Image (juce::Image::RGB, drawnWidth + 16, height, false);
+
+    {
+        juce::Graphics g (scratch);
+        g.reduceClipRegion (0, 0, drawnWidth, height);
+        g.fillAll (_ZEPH_BACKGROUND);
+        paintShapes (g, shapes, juce::AffineTransform::scale (pixelScale).translated ((float) (shift - left + pad), 0.0f));
+    }
+
+    const juce::Image::BitmapData from (scratch, pad, 0, width, height, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (strip.image, left, 0, width, height, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < height; ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (width * to.pixelStride));
 }
 
-void ZephAudioVisualiser::drawWholePicture()
+void ZephAudioVisualiser::setUpStrips()
 {
     const auto W = (int) std::ceil ((float) getWidth() * pixelScale);
     const auto H = (int) std::ceil ((float) getHeight() * pixelScale);
@@ -348,40 +368,67 @@ void ZephAudioVisualiser::drawWholePicture()
 
     const auto stripWidth = 2 * W + 4 * jointReach() + 8;
 
-    for (int r = 0; r < phases; ++r)
+    for (int r = 0; r < (int) strips.size(); ++r)
     {
         auto& strip = strips[(size_t) r];
+        strip.valid = false;
+
+        if (r >= phases)
+        {
+            strip.image = {};
+            continue;
+        }
 
         if (strip.image.getWidth() != stripWidth || strip.image.getHeight() != H)
-            strip.image = juce::Image (juce::Image::ARGB, stripWidth, juce::jmax (1, H), false);
+            strip.image = juce::Image (juce::Image::RGB, stripWidth, juce::jmax (1, H), false);
 
         strip.origin = scrollPosition - (double) r / phases;
     }
 
-    for (int r = phases; r < (int) strips.size(); ++r)
-        strips[(size_t) r].image = {};
+    pictureValid = true;
+}
+
+void ZephAudioVisualiser::drawWholePicture (Strip& strip)
+{
+    // Drawn afresh from the strip's start, its phase kept.
+    strip.origin += std::floor (scrollPosition - strip.origin);
 
     wholeShapes.inputArea = inputPath;
     wholeShapes.outputArea = outputPath;
     strokeShapes (wholeShapes, inputPath, outputPath, gainPath);
-    drawInStrips ({ 0.0, std::ceil ((double) getWidth() * pixelScale) }, wholeShapes, Part::whole);
-    pictureValid = true;
+    drawInStrip (strip, { 0.0, std::ceil ((double) getWidth() * pixelScale) }, wholeShapes, Part::whole);
+
+    strip.valid = true;
+    strip.drawnColumns = scrolledColumns;
 }
 
-void ZephAudioVisualiser::drawColumnsInto (juce::Range<double> area, int first, int last, Part part)
+void ZephAudioVisualiser::drawColumnsInto (Strip& strip, juce::Range<double> area, int first, int last, Part part)
 {
-    buildArea (partInput, inputHistory, first, last);
-    buildArea (partOutput, outputHistory, first, last);
+    buildArea (partShapes.inputArea, inputHistory, first, last);
+    buildArea (partShapes.outputArea, outputHistory, first, last);
+
+    // Within the part only the areas' upper edges are stroked: their sides and base lie
+    // outside it, so the open edges stroke the same pixels with far fewer rows.
+    buildOutline (partInput, inputHistory, first, last);
+    partInput.applyTransform (historyTransform);
+    buildOutline (partOutput, outputHistory, first, last);
+    partOutput.applyTransform (historyTransform);
     buildGainLine (partGain, first, last);
 
-    partShapes.inputArea = partInput;
-    partShapes.outputArea = partOutput;
+    partShapes.inputFullBelow = partInput.getBounds().getBottom();
+    partShapes.outputFullBelow = partOutput.getBounds().getBottom();
+
     strokeShapes (partShapes, partInput, partOutput, partGain);
-    drawInStrips (area, partShapes, part);
+    drawInStrip (strip, area, partShapes, part);
 }
 
-void ZephAudioVisualiser::scrollPicture (int columns)
+void ZephAudioVisualiser::catchUp (Strip& strip)
 {
+    const auto columns = scrolledColumns - strip.drawnColumns;
+
+    if (strip.valid && columns == 0)
+        return;
+
     const auto c = columnWidth();
     const auto W = (double) getWidth() * pixelScale;
     const auto reach = (double) jointReach();
@@ -391,35 +438,29 @@ void ZephAudioVisualiser::scrollPicture (int columns)
     const auto rightStart = (double) (newest - columns) * c - reach;
     const auto leftEnd = reach + 1.0;
 
-    if (columns >= historyLength / 2 || rightStart <= leftEnd + reach)
+    if (! strip.valid || columns >= historyLength / 2 || rightStart <= leftEnd + reach)
     {
-        scrollPosition += (double) columns * c;
-        drawWholePicture();
+        drawWholePicture (strip);
         return;
     }
 
-    scrollPosition += (double) columns * c;
-
-    // A strip keeps room for the view and the new columns right of it; when the view nears
+    // The strip keeps room for the view and the new columns right of it; when the view nears
     // its end, the view's part moves back to its start.
-    for (int r = 0; r < phases; ++r)
-    {
-        auto& strip = strips[(size_t) r];
-        const auto offset = (int) std::floor (scrollPosition - strip.origin) - 1;
+    const auto offset = (int) std::floor (scrollPosition - strip.origin) - 1;
 
-        if ((double) offset + W + 2.0 * reach + 4.0 >= (double) strip.image.getWidth() && offset > 0)
-        {
-            strip.image.moveImageSection (0, 0, offset, 0, strip.image.getWidth() - offset, strip.image.getHeight());
-            strip.origin += offset;
-        }
+    if ((double) offset + W + 2.0 * reach + 4.0 >= (double) strip.image.getWidth() && offset > 0)
+    {
+        strip.image.moveImageSection (0, 0, offset, 0, strip.image.getWidth() - offset, strip.image.getHeight());
+        strip.origin += offset;
     }
 
     // Columns far enough on each side that their own ends stay outside what is drawn.
     auto firstColumnFor = [c, reach] (double x) { return juce::jlimit (0, newest, (int) std::floor ((x - 2.0 * reach) / c) - 1); };
     auto lastColumnFor = [c, reach] (double x) { return juce::jlimit (0, newest, (int) std::ceil ((x + 2.0 * reach) / c) + 1); };
 
-    drawColumnsInto ({ rightStart, std::ceil (W) }, firstColumnFor (rightStart), newest, Part::rightEdge);
-    drawColumnsInto ({ 0.0, leftEnd }, 0, lastColumnFor (leftEnd), Part::inside);
+    drawColumnsInto (strip, { rightStart, std::ceil (W) }, firstColumnFor (rightStart), newest, Part::rightEdge);
+    drawColumnsInto (strip, { 0.0, leftEnd }, 0, lastColumnFor (leftEnd), Part::inside);
+    strip.drawnColumns = scrolledColumns;
 }
 
 void ZephAudioVisualiser::paint (juce::Graphics& g)
@@ -437,7 +478,7 @@ void ZephAudioVisualiser::paint (juce::Graphics& g)
     {
         pictureKey.assign (key.begin(), key.end());
         pixelScale = k;
-        drawWholePicture();
+        setUpStrips();
     }
 
     // The strip whose phase lies nearest the scroll position, drawn on whole device pixels.
@@ -456,7 +497,8 @@ void ZephAudioVisualiser::paint (juce::Graphics& g)
         }
     }
 
-    const auto& strip = strips[(size_t) best];
+    auto& strip = strips[(size_t) best];
+    catchUp (strip);
     const auto offset = std::round (scrollPosition - strip.origin);
 
     g.setOpacity (1.0f);

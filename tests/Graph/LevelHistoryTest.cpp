@@ -256,12 +256,23 @@ TEST (LevelHistory, ANewPreparationStartsTheHistoryAfresh)
 //==============================================================================
 namespace
 {
+    // The history painted on a display of the given pixel density.
+    juce::Image paintAtDensity (ZephAudioVisualiser& v, int density)
+    {
+        juce::Image image (juce::Image::ARGB, v.getWidth() * density, v.getHeight() * density, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) density));
+        v.paintEntireComponent (g, false);
+        return image;
+    }
+
     // The history as its paths describe it, drawn from nothing: the background, each area
     // filled and outlined, the gain line.
-    juce::Image drawingOfThePaths (ZephAudioVisualiser& v)
+    juce::Image drawingOfThePaths (ZephAudioVisualiser& v, int density)
     {
-        juce::Image image (juce::Image::ARGB, v.getWidth(), v.getHeight(), true);
+        juce::Image image (juce::Image::ARGB, v.getWidth() * density, v.getHeight() * density, true);
         juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) density));
         auto stroke = [] (float t) { return juce::PathStrokeType (t, juce::PathStrokeType::mitered, juce::PathStrokeType::butt); };
         const auto s = v.scale;
 
@@ -298,17 +309,20 @@ namespace
     }
 }
 
-// The picture scrolls instead of being drawn again: painted after every refresh, it stays what
-// a drawing of the whole history shows, however many columns a refresh brings. Columns of 0.75,
-// 1.5 and 3 pixels land on quarter pixels; a width that is no whole number of quarter pixels per
-// column may leave the picture up to an eighth of a pixel off, which only the anti-aliased
-// edges show.
+// The picture scrolls instead of being drawn again: painted after every refresh, or only now and
+// then, on a display of one or two device pixels per pixel, it stays what a drawing of the
+// whole history shows, however many columns came in since the last paint. Columns of 0.75,
+// 1.5 and 3 device pixels land on quarter pixels; a width that is no whole number of quarter
+// pixels per column may leave the picture up to an eighth of a pixel off, which only the
+// anti-aliased edges show.
 TEST (LevelHistory, TheScrolledPictureIsTheDrawingOfTheWholeHistory)
 {
-    struct Case { float scale; double intervalMs; int largest; double share; };
-    const Case cases[] { { 0.5f, frameMs, 2, 0.0 }, { 1.0f, frameMs, 2, 0.0 }, { 2.0f, frameMs, 2, 0.0 },
-                         { 1.0f, 2.0 * frameMs, 2, 0.0 }, { 1.0f, 100.0, 2, 0.0 }, { 0.5f, 3.0 * frameMs, 2, 0.0 },
-                         { 1.37f, frameMs, 40, 1.0 } };
+    struct Case { float scale; double intervalMs; int paintEvery; int density; int largest; double share; };
+    const Case cases[] { { 0.5f, frameMs, 1, 1, 2, 0.0 }, { 1.0f, frameMs, 1, 1, 2, 0.0 }, { 2.0f, frameMs, 1, 1, 2, 0.0 },
+                         { 1.0f, 2.0 * frameMs, 1, 1, 2, 0.0 }, { 1.0f, 100.0, 1, 1, 2, 0.0 },
+                         { 0.5f, 3.0 * frameMs, 1, 1, 2, 0.0 }, { 1.0f, frameMs, 7, 1, 2, 0.0 },
+                         { 2.0f, frameMs, 240, 1, 2, 0.0 }, { 1.0f, frameMs, 1, 2, 2, 0.0 },
+                         { 1.37f, frameMs, 1, 1, 40, 1.0 } };
 
     for (const auto& k : cases)
     {
@@ -333,17 +347,23 @@ TEST (LevelHistory, TheScrolledPictureIsTheDrawingOfTheWholeHistory)
             }
 
             h.refreshAfter (k.intervalMs);
-            const auto shown = paintOf (h.view);
 
-            if (f % 10 == 9)
+            if (f != 9 && f % k.paintEvery != k.paintEvery - 1)
+                continue;
+
+            const auto shown = paintAtDensity (h.view, k.density);
+
+            if (k.paintEvery > 1 || f % 10 == 9)
             {
-                const auto [largest, share] = difference (shown, drawingOfThePaths (h.view));
+                const auto [largest, share] = difference (shown, drawingOfThePaths (h.view, k.density));
                 worst = juce::jmax (worst, largest);
                 worstShare = juce::jmax (worstShare, share);
             }
         }
 
-        EXPECT_LE (worst, k.largest) << "scale " << k.scale << ", every " << k.intervalMs << " ms";
-        EXPECT_LE (worstShare, k.share) << "scale " << k.scale << ", every " << k.intervalMs << " ms";
+        const auto what = "scale " + juce::String (k.scale) + ", every " + juce::String (k.intervalMs) + " ms, painted every "
+                        + juce::String (k.paintEvery) + " at density " + juce::String (k.density);
+        EXPECT_LE (worst, k.largest) << what;
+        EXPECT_LE (worstShare, k.share) << what;
     }
 }
