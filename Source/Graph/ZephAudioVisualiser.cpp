@@ -171,7 +171,61 @@ void ZephAudioVisualiser::refresh()
         // The strips catch up when they are painted.
         scrollPosition += (double) owed * columnWidth();
         scrolledColumns += owed;
+        repaintChangedColumns (owed);
+    }
+}
+
+void ZephAudioVisualiser::repaintChangedColumns (int columns)
+{
+    if (! pictureValid || columns >= historyLength / 2)
+    {
         repaint();
+        return;
+    }
+
+    // A stretch of equal columns looks the same wherever it lies: where the columns a pixel
+    // depends on, before the scroll and after it, are all one column, the pixel stays.
+    const auto c = (double) historyTransform.mat00;
+    const auto reach = (double) jointReach() / (double) pixelScale;
+    const auto neighbours = (int) std::ceil (reach / c) + 1;
+
+    auto sameColumn = [this] (int a, int b)
+    {
+        return inputHistory[(size_t) a] == inputHistory[(size_t) b] && outputHistory[(size_t) a] == outputHistory[(size_t) b]
+            && gainHistory[(size_t) a] == gainHistory[(size_t) b];
+    };
+
+    // runStart[i]: where the stretch of columns equal to column i begins.
+    std::array<int, historyLength> runStart;
+    runStart[0] = 0;
+
+    for (int i = 1; i < historyLength; ++i)
+        runStart[(size_t) i] = sameColumn (i, i - 1) ? runStart[(size_t) i - 1] : i;
+
+    auto changed = [&] (int j)
+    {
+        const auto from = j - columns - neighbours;
+        return from < 0 || runStart[(size_t) juce::jmin (j + neighbours, newest)] > from;
+    };
+
+    const auto height = getHeight();
+
+    for (int j = 0; j < historyLength;)
+    {
+        if (! changed (j))
+        {
+            ++j;
+            continue;
+        }
+
+        auto end = j + 1;
+        while (end < historyLength && changed (end))
+            ++end;
+
+        const auto left = (int) std::floor ((double) j * c - reach);
+        const auto right = end == historyLength ? getWidth() : (int) std::ceil ((double) end * c + reach);
+        repaint (juce::Rectangle<int>::leftTopRightBottom (juce::jmax (0, left), 0, juce::jmin (getWidth(), right), height));
+        j = end;
     }
 }
 
@@ -502,5 +556,18 @@ void ZephAudioVisualiser::paint (juce::Graphics& g)
     const auto offset = std::round (scrollPosition - strip.origin);
 
     g.setOpacity (1.0f);
+
+    if (k == 1.0f)
+    {
+        // Only the part that is drawn.
+        const auto drawn = g.getClipBounds().getIntersection (getLocalBounds());
+        const auto source = drawn.translated ((int) offset, 0).getIntersection (strip.image.getBounds());
+
+        if (! source.isEmpty())
+            g.drawImageAt (strip.image.getClippedImage (source), source.getX() - (int) offset, source.getY());
+
+        return;
+    }
+
     g.drawImageTransformed (strip.image, juce::AffineTransform::translation ((float) -offset, 0.0f).scaled (1.0f / k));
 }

@@ -105,6 +105,9 @@ private:
     // edge, or a part inside the picture.
     enum class Part { whole, rightEdge, inside };
 
+    // Repaints the parts of the view that `columns` new columns change.
+    void repaintChangedColumns (int columns);
+
     void setUpStrips();
     void catchUp (Strip& strip);
     void drawWholePicture (Strip& strip);

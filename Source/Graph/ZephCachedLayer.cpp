@@ -51,6 +51,17 @@ void ZephCachedLayer::drawPicture (juce::Graphics& g, const juce::RectangleList<
     if (parts != nullptr && ! g.reduceClipRegion (*parts))
         return;
 
+    if (pixelScale == 1.0f)
+    {
+        // Only the part that is drawn: a small repaint then works on a small image.
+        const auto drawn = g.getClipBounds().getIntersection (pictureArea);
+
+        if (! drawn.isEmpty())
+            g.drawImageAt (image.getClippedImage (drawn - pictureArea.getPosition()), drawn.getX(), drawn.getY());
+
+        return;
+    }
+
     const auto place = juce::AffineTransform::scale (1.0f / pixelScale)
                            .translated ((float) pictureArea.getX(), (float) pictureArea.getY());
     g.drawImageTransformed (image, place);

@@ -3,6 +3,7 @@
 
 #include "GraphTestSupport.h"
 
+#include "FakePeer.h"
 #include "Graph/ZephAudioVisualiser.h"
 
 using namespace GraphTest;
@@ -365,5 +366,52 @@ TEST (LevelHistory, TheScrolledPictureIsTheDrawingOfTheWholeHistory)
                         + juce::String (k.paintEvery) + " at density " + juce::String (k.density);
         EXPECT_LE (worst, k.largest) << what;
         EXPECT_LE (worstShare, k.share) << what;
+    }
+}
+
+// On screen a refresh changes only where the columns differ from their neighbours: a stretch of
+// equal columns looks the same after a scroll. A level that comes in after a long silence
+// repaints the right edge (and the left edge, where the oldest column starts), not the view;
+// silence that goes on repaints nothing; and the screen stays what a fresh paint shows.
+TEST (LevelHistory, ARefreshRepaintsOnlyWhereTheColumnsChange)
+{
+    for (auto s : scales)
+    {
+        History h (s);
+        ZephTest::FakeWindow window (h.view);
+        window.paintPending();
+
+        auto frame = [&] (float input)
+        {
+            feedHistory (*h.processor, input, input * 0.5f, input > 0.0f ? 0.7f : 1.0f);
+            h.clock.advance (frameMs);
+            window.vBlank();
+            return window.paintPending();
+        };
+
+        for (int f = 0; f < 20; ++f)
+            frame (dbToAmp (-12.0 + 0.5 * f));
+
+        for (int f = 0; f < 120; ++f)
+            frame (0.0f);
+
+        // A short burst enters at the right edge while the earlier one still shows at columns
+        // 59 to 79: the silence between them, away from both, stays as it is.
+        const auto c = (float) h.view.getWidth() / 200.0f;
+        const auto repainted = frame (dbToAmp (-6.0));
+        auto between = repainted;
+        between.clipTo (juce::Rectangle<float> (110.0f * c, 0.0f, 65.0f * c, (float) h.view.getHeight()).toNearestInt());
+        EXPECT_FALSE (repainted.isEmpty()) << "scale " << s;
+        EXPECT_TRUE (between.isEmpty()) << "scale " << s << ": " << between.getBounds().toString();
+
+        for (int f = 0; f < 10; ++f)
+            frame (dbToAmp (-6.0 - 2.0 * f));
+
+        for (int f = 0; f < 300; ++f)
+            frame (0.0f);
+
+        EXPECT_TRUE (frame (0.0f).isEmpty()) << "scale " << s;
+
+        EXPECT_LE (difference (window.screen, window.paintEverything()).first, 2) << "scale " << s;
     }
 }
