@@ -132,18 +132,41 @@ void GraphMask::addBands (const juce::ColourGradient& fade, bool alongX)
     }
 
     auto colourAt = [&line, alongX] (int i) { return line.getPixelAt (alongX ? i : 0, alongX ? 0 : i); };
+    auto span = [alongX, across] (int start, int end)
+    {
+        return alongX ? juce::Rectangle<int> (start, 0, end - start, across) : juce::Rectangle<int> (0, start, across, end - start);
+    };
 
     for (int start = 0; start < length;)
     {
         const auto colour = colourAt (start);
         auto end = start + 1;
 
-        while (end < length && colourAt (end) == colour)
-            ++end;
+        if (colour.isOpaque() || colour.isTransparent() || ! alongX)
+        {
+            while (end < length && colourAt (end) == colour)
+                ++end;
 
-        if (! colour.isTransparent())
-            bands.push_back ({ alongX ? juce::Rectangle<int> (start, 0, end - start, across)
-                                      : juce::Rectangle<int> (0, start, across, end - start), colour });
+            if (! colour.isTransparent())
+                bands.push_back ({ span (start, end), colour, {} });
+        }
+        else
+        {
+            // A side fade's columns each have their own colour: one picture of them all, drawn
+            // row by row rather than column by column.
+            while (end < length && ! colourAt (end).isOpaque() && ! colourAt (end).isTransparent())
+                ++end;
+
+            juce::Image picture (juce::Image::ARGB, end - start, across, true);
+            {
+                juce::Graphics g (picture);
+                g.addTransform (juce::AffineTransform::translation ((float) -start, 0.0f));
+                g.setGradientFill (fade);
+                g.fillAll();
+            }
+
+            bands.push_back ({ span (start, end), {}, picture });
+        }
 
         start = end;
     }
@@ -151,9 +174,24 @@ void GraphMask::addBands (const juce::ColourGradient& fade, bool alongX)
 
 void GraphMask::paint (juce::Graphics& g)
 {
+    const auto clip = g.getClipBounds();
+
     for (const auto& band : bands)
     {
-        g.setColour (band.colour);
-        g.fillRect (band.area);
+        if (! band.picture.isValid())
+        {
+            g.setColour (band.colour);
+            g.fillRect (band.area);
+            continue;
+        }
+
+        // Only the part that is drawn.
+        const auto drawn = clip.getIntersection (band.area);
+
+        if (! drawn.isEmpty())
+        {
+            g.setOpacity (1.0f);
+            g.drawImageAt (band.picture.getClippedImage (drawn - band.area.getPosition()), drawn.getX(), drawn.getY());
+        }
     }
 }

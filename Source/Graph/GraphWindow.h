@@ -82,13 +82,15 @@ public:
     juce::ColourGradient leftFade, topFade, rightFade, bottomFade;
 
 private:
-    // Each fade runs along one axis, so it is a row of columns (or a column of rows) of one
-    // colour each: worked out once per size, then filled as plain rectangles in the fades'
-    // order, only where the fade covers anything.
+    // Each fade runs along one axis and is worked out once per size: its opaque part and each
+    // row of the top and bottom fades are plain rectangles of one colour; the columns of the
+    // side fades are a narrow picture. They are drawn in the fades' order, only where a fade
+    // covers anything.
     struct Band
     {
         juce::Rectangle<int> area;
         juce::Colour colour;
+        juce::Image picture;
     };
 
     void addBands (const juce::ColourGradient& fade, bool alongX);
