@@ -222,9 +222,34 @@ void ZephAudioVisualiser::repaintChangedColumns (int columns)
         while (end < historyLength && changed (end))
             ++end;
 
+        // Above every edge and line of the columns involved lies bare background, below them
+        // both areas: only the rows between change.
+        auto top = 0, bottom = height;
+        const auto first = j - columns - neighbours;
+
+        if (first >= 0)
+        {
+            auto highest = -std::numeric_limits<float>::infinity(), lowest = std::numeric_limits<float>::infinity();
+
+            for (int i = first; i <= juce::jmin (end - 1 + neighbours, newest); ++i)
+                for (auto* history : { &inputHistory, &outputHistory, &gainHistory })
+                {
+                    highest = juce::jmax (highest, (*history)[(size_t) i]);
+                    lowest = juce::jmin (lowest, (*history)[(size_t) i]);
+                }
+
+            // Levels grow upwards: the highest level is the top row.
+            const auto yOf = [this] (float level) { return (double) historyTransform.mat11 * level + (double) historyTransform.mat12; };
+            top = juce::jmax (0, (int) std::floor (yOf (highest) - reach));
+            bottom = juce::jmin (height, (int) std::ceil (yOf (lowest) + reach));
+        }
+
         const auto left = (int) std::floor ((double) j * c - reach);
         const auto right = end == historyLength ? getWidth() : (int) std::ceil ((double) end * c + reach);
-        repaint (juce::Rectangle<int>::leftTopRightBottom (juce::jmax (0, left), 0, juce::jmin (getWidth(), right), height));
+
+        if (bottom > top)
+            repaint (juce::Rectangle<int>::leftTopRightBottom (juce::jmax (0, left), top, juce::jmin (getWidth(), right), bottom));
+
         j = end;
     }
 }
@@ -355,9 +380,10 @@ double ZephAudioVisualiser::columnWidth() const noexcept
 
 int ZephAudioVisualiser::jointReach() const noexcept
 {
-    // A mitred joint reaches at most 1.5 stroke widths from its point; the widest stroke is
-    // the gain line's. Three more pixels for anti-aliasing and rounding.
-    return (int) std::ceil (2.25 * (double) scale * (double) pixelScale) + 3;
+    // A mitred joint's tip lies at most three stroke widths beyond the end of the offset edge,
+    // half a width from its point; the widest stroke is the gain line's (1.5 s). Two more
+    // pixels for anti-aliasing and rounding.
+    return (int) std::ceil (3.5 * 1.5 * (double) scale * (double) pixelScale) + 2;
 }
 
 void ZephAudioVisualiser::drawInStrip (Strip& strip, juce::Range<double> area, const Shapes& shapes, Part part)
