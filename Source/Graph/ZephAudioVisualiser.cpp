@@ -222,8 +222,9 @@ void ZephAudioVisualiser::repaintChangedColumns (int columns)
         while (end < historyLength && changed (end))
             ++end;
 
-        // Above every edge and line of the columns involved lies bare background, below them
-        // both areas: only the rows between change.
+        // A history that keeps one value over the columns involved draws the same rows there
+        // before and after; each of the others changes only the rows from its highest to its
+        // lowest value (above lies what is above it everywhere, below what is below it).
         auto top = 0, bottom = height;
         const auto first = j - columns - neighbours;
 
@@ -231,17 +232,27 @@ void ZephAudioVisualiser::repaintChangedColumns (int columns)
         {
             auto highest = -std::numeric_limits<float>::infinity(), lowest = std::numeric_limits<float>::infinity();
 
-            for (int i = first; i <= juce::jmin (end - 1 + neighbours, newest); ++i)
-                for (auto* history : { &inputHistory, &outputHistory, &gainHistory })
+            for (auto* history : { &inputHistory, &outputHistory, &gainHistory })
+            {
+                auto high = (*history)[(size_t) first], low = high;
+
+                for (int i = first + 1; i <= juce::jmin (end - 1 + neighbours, newest); ++i)
                 {
-                    highest = juce::jmax (highest, (*history)[(size_t) i]);
-                    lowest = juce::jmin (lowest, (*history)[(size_t) i]);
+                    high = juce::jmax (high, (*history)[(size_t) i]);
+                    low = juce::jmin (low, (*history)[(size_t) i]);
                 }
+
+                if (high != low)
+                {
+                    highest = juce::jmax (highest, high);
+                    lowest = juce::jmin (lowest, low);
+                }
+            }
 
             // Levels grow upwards: the highest level is the top row.
             const auto yOf = [this] (float level) { return (double) historyTransform.mat11 * level + (double) historyTransform.mat12; };
-            top = juce::jmax (0, (int) std::floor (yOf (highest) - reach));
-            bottom = juce::jmin (height, (int) std::ceil (yOf (lowest) + reach));
+            top = highest > lowest ? juce::jlimit (0, height, (int) std::floor (yOf (highest) - reach)) : 0;
+            bottom = highest > lowest ? juce::jlimit (0, height, (int) std::ceil (yOf (lowest) + reach)) : 0;
         }
 
         const auto left = (int) std::floor ((double) j * c - reach);

@@ -412,6 +412,28 @@ TEST (LevelHistory, ARefreshRepaintsOnlyWhereTheColumnsChange)
 
         EXPECT_TRUE (frame (0.0f).isEmpty()) << "scale " << s;
 
+        // A level that wavers about -12 dB (half the height at a -24 dB zoom) after a long
+        // steady stretch, its output 6 dB lower and no gain reduction: right of the left edge
+        // (where the oldest column starts) only the rows about the edges change, not those
+        // far above or below.
+        auto steady = [&] (double dB)
+        {
+            feedHistory (*h.processor, dbToAmp (dB), dbToAmp (dB - 6.0), 1.0f);
+            h.clock.advance (frameMs);
+            window.vBlank();
+            return window.paintPending();
+        };
+
+        for (int f = 0; f < 260; ++f)
+            steady (-12.0);
+
+        auto wavering = steady (-11.0);
+        const auto H = (float) h.view.getHeight();
+        wavering.clipTo (juce::Rectangle<int> (h.view.getWidth() / 5, 0, h.view.getWidth(), h.view.getHeight()));
+        EXPECT_FALSE (wavering.isEmpty()) << "scale " << s;
+        EXPECT_GT ((float) wavering.getBounds().getY(), 0.25f * H) << "scale " << s;
+        EXPECT_LT ((float) wavering.getBounds().getBottom(), 0.9f * H) << "scale " << s;
+
         EXPECT_LE (difference (window.screen, window.paintEverything()).first, 2) << "scale " << s;
     }
 }
