@@ -12,6 +12,23 @@ namespace
 {
     constexpr double frameMs = 1000.0 / 60.0;
 
+    // Levels of a noise burst: -20 to -2 dB in a fixed pseudo-random order, then silence.
+    struct Bursts
+    {
+        juce::uint32 state = 7;
+        int n = 0;
+
+        void next (float& input, float& output, float& gain)
+        {
+            state = state * 1664525u + 1013904223u;
+            const auto r = (float) (state >> 8) / (float) (1u << 24);
+            const bool on = (n++ / 20) % 2 == 0;
+            input = on ? GraphTest::dbToAmp (-20.0 + 18.0 * r) : 0.0f;
+            output = on ? input * 0.6f : 0.0f;
+            gain = on ? GraphTest::dbToAmp (-6.0 * r) : 1.0f;
+        }
+    };
+
     // The editor open in the test's window, refreshed frame by frame on a clock of the test's.
     struct Displayed
     {
@@ -35,6 +52,29 @@ namespace
             return window.paintPending();
         }
 
+        // One display refresh after the host played 1/60 s of silence through the processor.
+        juce::RectangleList<int> silentFrame()
+        {
+            juce::AudioBuffer<float> block (2, 400);
+            juce::MidiBuffer midi;
+
+            for (int i = 0; i < 2; ++i)
+            {
+                block.clear();
+                open.processor->processBlock (block, midi);
+            }
+
+            return frame();
+        }
+
+        // One display refresh after the next frame of the bursts.
+        juce::RectangleList<int> burstFrame()
+        {
+            float input, output, gain;
+            bursts.next (input, output, gain);
+            return frame (input, output, gain);
+        }
+
         // Where the displays that animate may repaint: the meters with their peak labels, and
         // the level history.
         juce::RectangleList<int> animatedAreas()
@@ -55,6 +95,7 @@ namespace
         GraphTest::FakeDisplayClock clock;
         OpenEditor open;
         ZephTest::FakeWindow window { open.e() };
+        Bursts bursts;
     };
 
     juce::int64 areaOf (const juce::RectangleList<int>& region)
@@ -64,23 +105,6 @@ namespace
             total += (juce::int64) r.getWidth() * r.getHeight();
         return total;
     }
-
-    // Levels of a noise burst: -20 to -2 dB in a fixed pseudo-random order, then silence.
-    struct Bursts
-    {
-        juce::uint32 state = 7;
-        int n = 0;
-
-        void next (float& input, float& output, float& gain)
-        {
-            state = state * 1664525u + 1013904223u;
-            const auto r = (float) (state >> 8) / (float) (1u << 24);
-            const bool on = (n++ / 20) % 2 == 0;
-            input = on ? GraphTest::dbToAmp (-20.0 + 18.0 * r) : 0.0f;
-            output = on ? input * 0.6f : 0.0f;
-            gain = on ? GraphTest::dbToAmp (-6.0 * r) : 1.0f;
-        }
-    };
 
     // Largest channel difference between two pictures.
     int largestDifference (const juce::Image& a, const juce::Image& b, juce::Point<int>& where)
@@ -113,20 +137,15 @@ TEST (EditorRepaints, SettledSilenceRepaintsNothing)
             Displayed d (s, graph);
 
             // A burst, then silence long enough for the bars to fall and the history to flatten.
-            Bursts bursts;
             for (int f = 0; f < 20; ++f)
-            {
-                float in, out, gain;
-                bursts.next (in, out, gain);
-                d.frame (in, out, gain);
-            }
+                d.burstFrame();
 
             for (int f = 0; f < 400; ++f)
-                d.frame();
+                d.silentFrame();
 
             for (int f = 0; f < 5; ++f)
             {
-                const auto repainted = d.frame();
+                const auto repainted = d.silentFrame();
                 EXPECT_TRUE (repainted.isEmpty()) << "scale " << s << (graph ? ", graph" : ", no graph") << ", frame " << f
                                                   << ": " << repainted.getBounds().toString();
             }
@@ -139,14 +158,11 @@ TEST (EditorRepaints, SignalRepaintsOnlyTheMetersAndTheHistory)
     {
         Displayed d (s);
         const auto allowed = d.animatedAreas();
-        Bursts bursts;
         juce::int64 largest = 0;
 
         for (int f = 0; f < 120; ++f)
         {
-            float in, out, gain;
-            bursts.next (in, out, gain);
-            const auto repainted = d.frame (in, out, gain);
+            const auto repainted = d.burstFrame();
 
             auto outside = repainted;
             outside.subtract (allowed);
@@ -165,24 +181,12 @@ TEST (EditorRepaints, AScreenPaintedWhereRepaintedMatchesAFreshPaint)
         for (const bool graph : { true, false })
         {
             Displayed d (s, graph);
-            Bursts bursts;
 
             for (int f = 0; f < 260; ++f)
-            {
-                float in, out, gain;
-                bursts.next (in, out, gain);
-                d.frame (in, out, gain);
-            }
+                d.burstFrame();
 
             juce::Point<int> where;
-            const auto fresh = d.window.paintEverything();
-            const auto difference = largestDifference (d.window.screen, fresh, where);
+            const auto difference = largestDifference (d.window.screen, d.window.paintEverything(), where);
             EXPECT_LE (difference, 2) << "scale " << s << (graph ? ", graph" : ", no graph") << " at " << where.toString();
-
-            if (difference > 2)
-            {
-                writePng (d.window.screen, "Editor/repaint-screen-" + juce::String (s, 1) + (graph ? "-graph" : "-nograph"));
-                writePng (fresh, "Editor/repaint-fresh-" + juce::String (s, 1) + (graph ? "-graph" : "-nograph"));
-            }
         }
 }
