@@ -4,13 +4,11 @@
 
 #include "../Graph/GraphTestSupport.h"
 #include "EditorTestSupport.h"
-#include "FakePeer.h"
 
 using namespace EditorTest;
 
 namespace
 {
-    constexpr double frameMs = 1000.0 / 60.0;
 
     // Levels of a noise burst: -20 to -2 dB in a fixed pseudo-random order, then silence.
     struct Bursts
@@ -47,8 +45,7 @@ namespace
                 GraphTest::feedHistory (*open.processor, input, output, gain);
             }
 
-            clock.advance (frameMs);
-            window.vBlank();
+            GraphTest::vBlankAfter (clock, window);
             return window.paintPending();
         }
 

@@ -3,7 +3,6 @@
 
 #include "GraphTestSupport.h"
 
-#include "FakePeer.h"
 #include "Graph/ZephAudioVisualiser.h"
 
 using namespace GraphTest;
@@ -384,8 +383,7 @@ TEST (LevelHistory, ARefreshRepaintsOnlyWhereTheColumnsChange)
         auto frame = [&] (float input)
         {
             feedHistory (*h.processor, input, input * 0.5f, input > 0.0f ? 0.7f : 1.0f);
-            h.clock.advance (frameMs);
-            window.vBlank();
+            vBlankAfter (h.clock, window);
             return window.paintPending();
         };
 
@@ -419,8 +417,7 @@ TEST (LevelHistory, ARefreshRepaintsOnlyWhereTheColumnsChange)
         auto steady = [&] (double dB)
         {
             feedHistory (*h.processor, dbToAmp (dB), dbToAmp (dB - 6.0), 1.0f);
-            h.clock.advance (frameMs);
-            window.vBlank();
+            vBlankAfter (h.clock, window);
             return window.paintPending();
         };
 

@@ -4,7 +4,6 @@
 
 #include "GraphTestSupport.h"
 
-#include "FakePeer.h"
 #include "Graph/GainMonitors.h"
 #include "Graph/ThresholdMonitorThumb.h"
 
@@ -466,8 +465,7 @@ TEST (Meters, ARefreshRepaintsOnlyWhatTheBarsMovedOver)
         auto frame = [&] (float input)
         {
             feedMeters (*m.processor, input, 0.25f, 0.5f);
-            m.clock.advance (frameMs);
-            window.vBlank();
+            vBlankAfter (m.clock, window);
             return window.takeRepaints();
         };
 
