@@ -334,7 +334,7 @@ void ZephTeskAudioProcessorEditor::setMeterBounds()
     meters.scale = s;
     meters.trackThickness = meters.barThickness = c * s - s;
     meters.restLine = barHeight - s / 2.0f;
-    meters.gradientLength = 6.0f * s;
+    meters.setGradientLength (6.0f * s);
 
     for (int j = 0; j < (int) n; ++j)
     {
@@ -360,6 +360,10 @@ void ZephTeskAudioProcessorEditor::setMeterBounds()
     }
 
     meters.setBounds (truncated (m, (78.0f + 19.5f) * s, 100.0f * s, barHeight));
+
+    // The meters repaint only where their bars move; a new layout of the same size (another
+    // channel count) must show whole.
+    meters.repaint();
 
     auto& source = meters.inputMonitorSourceButton;
     setCorners (source, true, true, true, true);

@@ -64,6 +64,7 @@ void GainMonitor_Ruler::setRulerBounds (const float& x, const float& y, const fl
     lineThickness = 0.5f * s;
     baseLine = 300.0f * s;
     buildGradient();
+    lines.invalidate();
 }
 
 void GainMonitor_Ruler::buildGradient()
@@ -90,13 +91,18 @@ void GainMonitor_Ruler::paint (juce::Graphics& g)
     const auto L = graphZoom->load();
     const auto width = (float) getWidth();
 
-    g.setGradientFill (lineGradient);
-
-    // 0 dB at baseLine - lineSpan, the zoom at baseLine.
-    ZephZoom::forEachGridLevel (*graphZoom, *graphGridStep, [&] (float d)
+    lines.draw (g, getLocalBounds(),
+                { (double) L, (double) graphGridStep->load(), (double) lineSpan, (double) baseLine, (double) lineThickness },
+                [&] (juce::Graphics& pg)
     {
-        const auto y = baseLine + lineSpan * (d - L) / L;
-        g.drawLine (0.0f, y, width, y, lineThickness);
+        pg.setGradientFill (lineGradient);
+
+        // 0 dB at baseLine - lineSpan, the zoom at baseLine.
+        ZephZoom::forEachGridLevel (*graphZoom, *graphGridStep, [&] (float d)
+        {
+            const auto y = baseLine + lineSpan * (d - L) / L;
+            pg.drawLine (0.0f, y, width, y, lineThickness);
+        });
     });
 }
 
@@ -153,6 +159,7 @@ void GainMonitors::restartMonitors()
 
     processor.gainMonitorsFeed.generation.changedSince (feedGeneration);
     processor.gainMonitorsFeed.discardPending();
+    repaint();
 }
 
 void GainMonitors::visibilityChanged()
@@ -199,6 +206,8 @@ void GainMonitors::refresh()
             float values[3];
             processor.gainMonitorsFeed.take (ch, owed, values);
 
+            const juce::Point<float> oldEnds[] { inputMeters[ch].getEnd(), outputMeters[ch].getEnd(), grMeters[ch].getEnd() };
+
             inputMeters[ch].updateMonitor (values[0], frames);
             if (std::exchange (inputMeters[ch].peakChanged, false))
                 updateGainLabel (levelLabels[0]);
@@ -217,13 +226,38 @@ void GainMonitors::refresh()
                                               : juce::String ("-inf");
                 levelLabels[2].setText (text, juce::dontSendNotification);
             }
-        }
 
-        repaint();
+            repaintMove (inputMeters[ch], oldEnds[0]);
+            repaintMove (outputMeters[ch], oldEnds[1]);
+            repaintMove (grMeters[ch], oldEnds[2]);
+        }
     }
 
     if (stopWhenIdle.load() && levelBarsAtRest())
         paused = true;
+}
+
+void GainMonitors::repaintMove (const GR_MonitorGraph& bar, juce::Point<float> oldEnd)
+{
+    // The fixed end stays; what is drawn runs from it to the moving end, cut at the edges.
+    const auto height = (float) getHeight();
+    const auto fixedY = bar.getStartY();
+    auto shown = [&] (float endY) { return juce::jlimit (0.0f, height, endY); };
+
+    const auto before = oldEnd == bar.getStart() ? fixedY : shown (oldEnd.y);
+    const auto after = bar.getEnd() == bar.getStart() ? fixedY : shown (bar.getEndY());
+
+    if (before == after && oldEnd.x == bar.getEndX())
+        return;
+
+    // One pixel more on every side for the anti-aliased edges.
+    const auto half = barThickness / 2.0f;
+    const auto left = (int) std::floor (bar.getEndX() - half) - 1;
+    const auto right = (int) std::ceil (bar.getEndX() + half) + 1;
+    const auto top = (int) std::floor (juce::jmin (before, after)) - 1;
+    const auto bottom = (int) std::ceil (juce::jmax (before, after)) + 1;
+
+    repaint (juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom));
 }
 
 bool GainMonitors::levelBarsAtRest() const noexcept
@@ -262,24 +296,42 @@ void GainMonitors::updateBarGradient (float zoom)
     barGradient = juce::ColourGradient (ZEPH_RED, 0.0f, H, ZEPH_GREEN.withAlpha ((juce::uint8) 0xBF), 0.0f,
                                         H * -684.00006f / zoom, false);
     barGradient.addColour (0.5, ZEPH_YELLOW);
+
+    // The bars change colour along their whole length, and a new zoom moves the rulers' lines.
+    repaint();
+}
+
+void GainMonitors::setGradientLength (float length)
+{
+    gradientLength = length;
+    updateBarGradient (graphZoom->load());
 }
 
 void GainMonitors::paint (juce::Graphics& g)
 {
-    g.fillAll (_ZEPH_BACKGROUND);
-
     const auto channels = channelsShown();
 
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x1A));
+    auto trackKey = [this] (const GR_MonitorGraph& bar) { return (double) bar.track.getStartX(); };
 
-    for (int ch = 0; ch < channels; ++ch)
+    background.draw (g, getLocalBounds(),
+                     { (double) channels, (double) trackThickness, (double) inputMeters[0].track.getStartY(),
+                       (double) inputMeters[0].track.getEndY(), (double) grMeters[0].track.getEndY(),
+                       trackKey (inputMeters[0]), trackKey (inputMeters[1]), trackKey (outputMeters[0]),
+                       trackKey (outputMeters[1]), trackKey (grMeters[0]), trackKey (grMeters[1]) },
+                     [this, channels] (juce::Graphics& pg)
     {
-        g.drawLine (inputMeters[ch].track, trackThickness);
-        g.drawLine (outputMeters[ch].track, trackThickness);
-    }
+        pg.fillAll (_ZEPH_BACKGROUND);
+        pg.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x1A));
 
-    for (int ch = 0; ch < channels; ++ch)
-        g.drawLine (grMeters[ch].track, trackThickness);
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            pg.drawLine (inputMeters[ch].track, trackThickness);
+            pg.drawLine (outputMeters[ch].track, trackThickness);
+        }
+
+        for (int ch = 0; ch < channels; ++ch)
+            pg.drawLine (grMeters[ch].track, trackThickness);
+    });
 
     if (barGradient.getNumColours() >= 2)
         g.setGradientFill (barGradient);

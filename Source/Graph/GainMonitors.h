@@ -7,6 +7,7 @@
 #include "Controls/ZephToggleButton.h"
 #include "Controls/ZephToggleButton_LAF.h"
 #include "Graph/MonitorGraph.h"
+#include "Graph/ZephCachedLayer.h"
 #include "Graph/ZephDisplayClock.h"
 #include "Processor/ZephGuiConstants.h"
 
@@ -71,6 +72,9 @@ public:
 private:
     void buildGradient();
 
+    // The lines, painted again only when the zoom, the grid step or the metrics change.
+    ZephCachedLayer lines;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainMonitor_Ruler)
 };
 
@@ -99,6 +103,9 @@ public:
     // The level bars' fill for a zoom: red at the top, yellow, then green from
     // gradientLength x 684 / |zoom| down.
     void updateBarGradient (float zoom);
+
+    // The layout's gradient length (6 x the GUI scale); the gradient follows it at once.
+    void setGradientLength (float length);
 
     // Channels drawn and refreshed (0 to 2).
     int channelsShown() const noexcept;
@@ -136,6 +143,13 @@ public:
 
 private:
     bool levelBarsAtRest() const noexcept;
+
+    // Repaints what a bar's move changed on screen: the span between its old and new moving
+    // ends, as far as it lies inside the component.
+    void repaintMove (const GR_MonitorGraph& bar, juce::Point<float> oldEnd);
+
+    // The background and the tracks, painted again only when the layout moves them.
+    ZephCachedLayer background { true };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainMonitors)
 };

@@ -14,6 +14,7 @@ void GraphRepresentation::drawCompressor()
     const auto L = graphZoom->load();
     const auto S = curveSize;
 
+    outlineStale = true;
     curvePath.clear();
     curvePath.startNewSubPath (0.0f, S);
 
@@ -56,5 +57,17 @@ void GraphRepresentation::paint (juce::Graphics& g)
     if (needsRedraw.exchange (false))
         drawCompressor();
 
-    g.strokePath (curvePath, curveStroke, juce::AffineTransform());
+    // What strokePath would build on every paint.
+    const auto accuracy = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (outlineStale || curveStroke.getStrokeThickness() != outlineThickness || accuracy != outlineAccuracy)
+    {
+        outlineStale = false;
+        outlineThickness = curveStroke.getStrokeThickness();
+        outlineAccuracy = accuracy;
+        curveOutline.clear();
+        curveStroke.createStrokedPath (curveOutline, curvePath, {}, accuracy);
+    }
+
+    g.fillPath (curveOutline);
 }

@@ -31,5 +31,11 @@ public:
     float curveSize = 300.0f;
 
 private:
+    // The stroked curve, kept until the curve, its thickness or the display's pixel density
+    // changes: a repaint only fills it.
+    juce::Path curveOutline;
+    float outlineThickness = -1.0f, outlineAccuracy = -1.0f;
+    bool outlineStale = true;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphRepresentation)
 };

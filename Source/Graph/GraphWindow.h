@@ -3,11 +3,13 @@
 // The graph's dB grid, its numbers and the soft fades over the plot's edges. Grid and numbers
 // draw in a component whose plot runs from plotOffset to plotEnd on both axes.
 
+#include "Graph/ZephCachedLayer.h"
 #include "Processor/ZephGuiConstants.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <vector>
 
 // Colour of the grid lines; the grid draws it translucent.
 inline const juce::Colour RULLER_LINES_COLOUR { 0xFFFFFFD2 };
@@ -57,6 +59,13 @@ public:
     juce::Colour textColour = ZEPH_BEIGE;
 
 private:
+    void paintNumbers (juce::Graphics&);
+
+    // The numbers, painted again only when the zoom, the metrics, the colour or the fade
+    // change; drawn only in the row above the plot and the column right of it.
+    ZephCachedLayer numbers;
+    juce::RectangleList<int> numberBands;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphTextRuller)
 };
 
@@ -73,5 +82,20 @@ public:
     juce::ColourGradient leftFade, topFade, rightFade, bottomFade;
 
 private:
+    // Each fade runs along one axis and is worked out once per size: its opaque part and each
+    // row of the top and bottom fades are plain rectangles of one colour; the columns of the
+    // side fades are a narrow picture. They are drawn in the fades' order, only where a fade
+    // covers anything.
+    struct Band
+    {
+        juce::Rectangle<int> area;
+        juce::Colour colour;
+        juce::Image picture;
+    };
+
+    void addBands (const juce::ColourGradient& fade, bool alongX);
+
+    std::vector<Band> bands;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphMask)
 };

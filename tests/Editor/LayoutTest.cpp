@@ -313,6 +313,41 @@ TEST (EditorLayout, HostResizeRescales)
     EXPECT_NEAR (constrainer->getFixedAspectRatio(), 946.0 / 446.0, 1e-4);
 }
 
+// The level bars' colours run red, yellow, green over a span the scale sets: the gradient
+// follows the layout's length at opening and after every resize, not only after a zoom change.
+TEST (EditorLayout, MeterBarGradientFollowsTheScale)
+{
+    for (const auto s : { 0.5f, 2.0f })
+    {
+        OpenEditor open (2, 446.0f * s);
+        auto& meters = open.g().gainMonitors;
+
+        auto expectSpan = [&meters] (float scale, const char* when)
+        {
+            // Zoom -24: red at 6 s, green at 6 s x 684 / 24 = 171 s.
+            const auto& gradient = meters.barGradient;
+            EXPECT_NEAR (gradient.point1.y, 6.0f * scale, 1.0e-3f) << "scale " << scale << ", " << when;
+            EXPECT_NEAR (gradient.point2.y, 171.0f * scale, 1.0e-2f) << "scale " << scale << ", " << when;
+            EXPECT_EQ (gradient.getColourAtPosition (0.5), ZEPH_YELLOW) << "scale " << scale << ", " << when;
+        };
+
+        expectSpan (s, "at opening");
+
+        // The host resizes it to scale 1.5.
+        open.e().setSize ((int) (946.0f * 1.5f), (int) (446.0f * 1.5f));
+        expectSpan (open.e().guiScale, "after a resize");
+
+        // What a person sees: a full bar is yellow halfway down the gradient's span, green below it.
+        meters.inputMeters[0].updateMonitor (1.0f, 0.0f);
+        const auto image = snapshot (meters);
+        const auto x = (int) meters.inputMeters[0].track.getStartX();
+        const auto halfway = 88.5f * open.e().guiScale;
+        EXPECT_TRUE (isNear (image.getPixelAt (x, (int) halfway), ZEPH_YELLOW, 24)) << "scale " << s;
+        EXPECT_GT (image.getPixelAt (x, (int) (200.0f * open.e().guiScale)).getGreen(),
+                   image.getPixelAt (x, (int) (200.0f * open.e().guiScale)).getRed()) << "scale " << s;
+    }
+}
+
 //==============================================================================
 TEST (EditorLayout, Pictures)
 {

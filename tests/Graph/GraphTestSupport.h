@@ -4,6 +4,7 @@
 // frame feeding, pixel probes and PNG output.
 
 #include "../Controls/ControlsTestSupport.h"
+#include "FakePeer.h"
 
 #include "Graph/ZephDisplayClock.h"
 #include "Processor/PluginProcessor.h"
@@ -34,6 +35,13 @@ namespace GraphTest
 
         void advance (double ms) { nowMs += ms; }
     };
+
+    // A display refresh of the test's window `ms` after the last one, by the test's clock.
+    inline void vBlankAfter (FakeDisplayClock& clock, ZephTest::FakeWindow& window, double ms = 1000.0 / 60.0)
+    {
+        clock.advance (ms);
+        window.vBlank();
+    }
 
     // A stereo processor prepared at 48 kHz (800-sample frames).
     inline std::unique_ptr<ZephTeskAudioProcessor> makeProcessor (double rate = 48000.0)

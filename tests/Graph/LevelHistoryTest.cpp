@@ -286,3 +286,185 @@ TEST (LevelHistory, ANewPreparationStartsTheHistoryAfresh)
         ASSERT_EQ (v, 0.0f);
     EXPECT_EQ (h.processor->audioVisualiserFeed.pending(), 0);
 }
+
+//==============================================================================
+namespace
+{
+    // The history painted on a display of the given pixel density.
+    juce::Image paintAtDensity (ZephAudioVisualiser& v, int density)
+    {
+        juce::Image image (juce::Image::ARGB, v.getWidth() * density, v.getHeight() * density, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) density));
+        v.paintEntireComponent (g, false);
+        return image;
+    }
+
+    // The history as its paths describe it, drawn from nothing: the background, each area
+    // filled and outlined, the gain line.
+    juce::Image drawingOfThePaths (ZephAudioVisualiser& v, int density)
+    {
+        juce::Image image (juce::Image::ARGB, v.getWidth() * density, v.getHeight() * density, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) density));
+        auto stroke = [] (float t) { return juce::PathStrokeType (t, juce::PathStrokeType::mitered, juce::PathStrokeType::butt); };
+        const auto s = v.scale;
+
+        g.fillAll (_ZEPH_BACKGROUND);
+        g.setColour (v.inputFill);
+        g.fillPath (v.inputPath);
+        g.setColour (v.inputStroke);
+        g.strokePath (v.inputPath, stroke (0.375f * s));
+        g.setColour (v.outputFill);
+        g.fillPath (v.outputPath);
+        g.setColour (v.outputStroke);
+        g.strokePath (v.outputPath, stroke (0.75f * s));
+        g.setColour (v.grStroke);
+        g.strokePath (v.gainPath, stroke (1.5f * s));
+        return image;
+    }
+
+    // The largest channel difference, and the share of pixels that differ by more than 2.
+    std::pair<int, double> difference (const juce::Image& a, const juce::Image& b)
+    {
+        int largest = 0, differing = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                const auto d = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                           std::abs (p.getBlue() - q.getBlue()));
+                largest = juce::jmax (largest, d);
+                differing += d > 2 ? 1 : 0;
+            }
+
+        return { largest, (double) differing / (double) (a.getWidth() * a.getHeight()) };
+    }
+}
+
+// The picture scrolls instead of being drawn again: painted after every refresh, or only now and
+// then, on a display of one or two device pixels per pixel, it stays what a drawing of the
+// whole history shows, however many columns came in since the last paint. Columns of 0.75,
+// 1.5 and 3 device pixels land on quarter pixels; a width that is no whole number of quarter
+// pixels per column may leave the picture up to an eighth of a pixel off, which only the
+// anti-aliased edges show.
+TEST (LevelHistory, TheScrolledPictureIsTheDrawingOfTheWholeHistory)
+{
+    struct Case { float scale; double intervalMs; int paintEvery; int density; int largest; double share; };
+    const Case cases[] { { 0.5f, frameMs, 1, 1, 2, 0.0 }, { 1.0f, frameMs, 1, 1, 2, 0.0 }, { 2.0f, frameMs, 1, 1, 2, 0.0 },
+                         { 1.0f, 2.0 * frameMs, 1, 1, 2, 0.0 }, { 1.0f, 100.0, 1, 1, 2, 0.0 },
+                         { 0.5f, 3.0 * frameMs, 1, 1, 2, 0.0 }, { 1.0f, frameMs, 7, 1, 2, 0.0 },
+                         { 2.0f, frameMs, 240, 1, 2, 0.0 }, { 1.0f, frameMs, 1, 2, 2, 0.0 },
+                         { 1.37f, frameMs, 1, 1, 40, 1.0 } };
+
+    for (const auto& k : cases)
+    {
+        History h (k.scale, -48.0f);
+        h.view.resized();
+        juce::uint32 state = 3;
+        int worst = 0;
+        double worstShare = 0.0;
+
+        for (int f = 0; f < 260; ++f)
+        {
+            // Bursts of random levels between silences, the gain pulled down while they last.
+            const auto frames = juce::jmax (1, juce::roundToInt (k.intervalMs / frameMs));
+
+            for (int i = 0; i < frames; ++i)
+            {
+                state = state * 1664525u + 1013904223u;
+                const auto r = (double) (state >> 8) / (double) (1u << 24);
+                const bool on = ((f * frames + i) / 30) % 2 == 0;
+                feedHistory (*h.processor, on ? dbToAmp (-40.0 + 38.0 * r) : 0.0f, on ? dbToAmp (-45.0 + 30.0 * r) : 0.0f,
+                             on ? dbToAmp (-12.0 * r) : 1.0f);
+            }
+
+            h.refreshAfter (k.intervalMs);
+
+            if (f != 9 && f % k.paintEvery != k.paintEvery - 1)
+                continue;
+
+            const auto shown = paintAtDensity (h.view, k.density);
+
+            if (k.paintEvery > 1 || f % 10 == 9)
+            {
+                const auto [largest, share] = difference (shown, drawingOfThePaths (h.view, k.density));
+                worst = juce::jmax (worst, largest);
+                worstShare = juce::jmax (worstShare, share);
+            }
+        }
+
+        const auto what = "scale " + juce::String (k.scale) + ", every " + juce::String (k.intervalMs) + " ms, painted every "
+                        + juce::String (k.paintEvery) + " at density " + juce::String (k.density);
+        EXPECT_LE (worst, k.largest) << what;
+        EXPECT_LE (worstShare, k.share) << what;
+    }
+}
+
+// On screen a refresh changes only where the columns differ from their neighbours: a stretch of
+// equal columns looks the same after a scroll. A level that comes in after a long silence
+// repaints the right edge (and the left edge, where the oldest column starts), not the view;
+// silence that goes on repaints nothing; and the screen stays what a fresh paint shows.
+TEST (LevelHistory, ARefreshRepaintsOnlyWhereTheColumnsChange)
+{
+    for (auto s : scales)
+    {
+        History h (s);
+        ZephTest::FakeWindow window (h.view);
+        window.paintPending();
+
+        auto frame = [&] (float input)
+        {
+            feedHistory (*h.processor, input, input * 0.5f, input > 0.0f ? 0.7f : 1.0f);
+            vBlankAfter (h.clock, window);
+            return window.paintPending();
+        };
+
+        for (int f = 0; f < 20; ++f)
+            frame (dbToAmp (-12.0 + 0.5 * f));
+
+        for (int f = 0; f < 120; ++f)
+            frame (0.0f);
+
+        // A short burst enters at the right edge while the earlier one still shows at columns
+        // 59 to 79: the silence between them, away from both, stays as it is.
+        const auto c = (float) h.view.getWidth() / 200.0f;
+        const auto repainted = frame (dbToAmp (-6.0));
+        auto between = repainted;
+        between.clipTo (juce::Rectangle<float> (110.0f * c, 0.0f, 65.0f * c, (float) h.view.getHeight()).toNearestInt());
+        EXPECT_FALSE (repainted.isEmpty()) << "scale " << s;
+        EXPECT_TRUE (between.isEmpty()) << "scale " << s << ": " << between.getBounds().toString();
+
+        for (int f = 0; f < 10; ++f)
+            frame (dbToAmp (-6.0 - 2.0 * f));
+
+        for (int f = 0; f < 300; ++f)
+            frame (0.0f);
+
+        EXPECT_TRUE (frame (0.0f).isEmpty()) << "scale " << s;
+
+        // A level that wavers about -12 dB (half the height at a -24 dB zoom) after a long
+        // steady stretch, its output 6 dB lower and no gain reduction: right of the left edge
+        // (where the oldest column starts) only the rows about the edges change, not those
+        // far above or below.
+        auto steady = [&] (double dB)
+        {
+            feedHistory (*h.processor, dbToAmp (dB), dbToAmp (dB - 6.0), 1.0f);
+            vBlankAfter (h.clock, window);
+            return window.paintPending();
+        };
+
+        for (int f = 0; f < 260; ++f)
+            steady (-12.0);
+
+        auto wavering = steady (-11.0);
+        const auto H = (float) h.view.getHeight();
+        wavering.clipTo (juce::Rectangle<int> (h.view.getWidth() / 5, 0, h.view.getWidth(), h.view.getHeight()));
+        EXPECT_FALSE (wavering.isEmpty()) << "scale " << s;
+        EXPECT_GT ((float) wavering.getBounds().getY(), 0.25f * H) << "scale " << s;
+        EXPECT_LT ((float) wavering.getBounds().getBottom(), 0.9f * H) << "scale " << s;
+
+        EXPECT_LE (difference (window.screen, window.paintEverything()).first, 2) << "scale " << s;
+    }
+}

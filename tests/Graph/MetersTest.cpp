@@ -409,6 +409,94 @@ TEST (Meters, RulerLinesLieOnTheGridStepsOfTheZoom)
         }
 }
 
+// The rulers' lines and the background with its tracks are kept as pictures between paints;
+// a new zoom or a new layout shows at the next paint of the same components.
+TEST (Meters, KeptPicturesFollowTheZoomAndTheLayout)
+{
+    std::atomic<float> zoom { -24.0f }, step { 6.0f };
+    std::atomic<int> channels { 2 };
+    GainMonitor_Ruler ruler (zoom, step, channels);
+    {
+        ScopedGuiScale guiScale (1.0f);
+        ruler.setRulerBounds (0.0f, 1.0f, 30.0f, 301.0f);
+    }
+
+    auto lineAt = [&] (const juce::Image& image, float dB) { return alphaNear (image, 7.5f, 300.0f + 300.0f * (dB - zoom) / zoom, 0); };
+
+    EXPECT_GT (lineAt (paintOf (ruler), -6.0f), 0);
+
+    zoom = -30.0f;
+    step = 3.0f;
+    const auto image = paintOf (ruler);
+    EXPECT_GT (lineAt (image, -3.0f), 0);
+    EXPECT_EQ (lineAt (image, -4.5f), 0) << "where -6 dB lay at the old zoom";
+
+    // Laid out again at another scale, the same meters paint what meters laid out that way
+    // from the start paint.
+    Meters m (1.0f, 1);
+    paintOf (m.monitors);
+    layOut (m.monitors, 2.0f, 1);
+    feedMeters (*m.processor, 0.5f, 0.25f, 0.5f, 1, 1);
+    m.refreshAfter (frameMs);
+    const auto again = paintOf (m.monitors);
+
+    // (Its clock now drives the refresh.)
+    Meters fresh (2.0f, 1);
+    feedMeters (*fresh.processor, 0.5f, 0.25f, 0.5f, 1, 1);
+    fresh.refreshAfter (frameMs);
+    const auto first = paintOf (fresh.monitors);
+    ASSERT_EQ (again.getBounds(), first.getBounds());
+
+    for (int y = 0; y < first.getHeight(); y += 3)
+        for (int x = 0; x < first.getWidth(); ++x)
+            ASSERT_TRUE (isNear (again.getPixelAt (x, y), first.getPixelAt (x, y), 1)) << x << ", " << y;
+}
+
+// On screen a refresh changes only where a bar moved: it repaints the span between the bar's
+// old and new ends in the bar's column, and nothing when no bar moved.
+TEST (Meters, ARefreshRepaintsOnlyWhatTheBarsMovedOver)
+{
+    for (auto s : scales)
+    {
+        Meters m (s);
+        ZephTest::FakeWindow window (m.monitors);
+        window.paintPending();
+
+        auto frame = [&] (float input)
+        {
+            feedMeters (*m.processor, input, 0.25f, 0.5f);
+            vBlankAfter (m.clock, window);
+            return window.takeRepaints();
+        };
+
+        // Held levels: once the bars stand, the same levels move nothing.
+        frame (0.5f);
+        frame (0.5f);
+        EXPECT_TRUE (frame (0.5f).isEmpty()) << "scale " << s;
+
+        // The input level rises by 6 dB: only the input bars' columns, between the old and the
+        // new ends.
+        const auto before = m.monitors.inputMeters[0].getEndY();
+        const auto repainted = frame (1.0f);
+        const auto after = m.monitors.inputMeters[0].getEndY();
+        ASSERT_LT (after, before);
+
+        juce::RectangleList<int> allowed;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto& bar = m.monitors.inputMeters[ch];
+            const auto half = m.monitors.barThickness / 2.0f + 2.0f;
+            allowed.add (juce::Rectangle<float>::leftTopRightBottom (bar.getEndX() - half, after - 2.0f, bar.getEndX() + half, before + 2.0f)
+                             .getSmallestIntegerContainer());
+        }
+
+        EXPECT_FALSE (repainted.isEmpty()) << "scale " << s;
+        auto outside = repainted;
+        outside.subtract (allowed);
+        EXPECT_TRUE (outside.isEmpty()) << "scale " << s << ": " << outside.getBounds().toString();
+    }
+}
+
 //==============================================================================
 TEST (Meters, ThresholdMarkerSitsAtTheThresholdAndDragsWithinItsRange)
 {

@@ -163,6 +163,37 @@ TEST (TransferCurve, TheCurveIsRebuiltOnlyWhenMarked)
     EXPECT_NE (curve.view.curvePath.getBounds(), before);
 }
 
+// The stroked curve is kept between paints: what changes it (a new curve, the layout's
+// thickness, the colour of the on/off state) shows at the next paint of the same view.
+TEST (TransferCurve, TheKeptCurveFollowsItsCurveThicknessAndColour)
+{
+    Curve curve (1.0f);
+    setCurve (curve.compressor, -24.0f, 4.0f, 0.0f);
+    paintOf (curve.view);
+
+    setCurve (curve.compressor, -12.0f, 4.0f, 0.0f);
+    curve.view.needsRedraw = true;
+    auto image = paintOf (curve.view);
+
+    // At -6 dB in: 4:1 above -24 dB would give -19.5 dB out, above -12 dB it gives -10.5.
+    const auto now = curve.pixel (-6.0, expectedOutputDb (-6.0, -12.0, 4.0, 0.0));
+    const auto before = curve.pixel (-6.0, expectedOutputDb (-6.0, -24.0, 4.0, 0.0));
+    EXPECT_GT (alphaNear (image, now.x, now.y, 1), 100);
+    EXPECT_EQ (alphaNear (image, before.x, before.y, 1), 0);
+
+    // Twice as thick: drawn 2.5 pixels beside the 1:1 part, where the thinner stroke leaves
+    // almost nothing.
+    const auto beside = curve.pixel (-40.0, -40.0) + juce::Point<float> (1.77f, 1.77f);
+    EXPECT_LT (image.getPixelAt ((int) beside.x, (int) beside.y).getAlpha(), 40);
+    curve.view.curveStroke.setStrokeThickness (6.0f);
+    image = paintOf (curve.view);
+    EXPECT_GT (image.getPixelAt ((int) beside.x, (int) beside.y).getAlpha(), 200);
+
+    curve.view.curveColour = ZEPH_YELLOW.withAlpha ((juce::uint8) 0x66);
+    image = paintOf (curve.view);
+    EXPECT_NEAR (image.getPixelAt ((int) now.x, (int) now.y).getAlpha(), 0x66, 2);
+}
+
 TEST (TransferCurve, ZoomAtOrAboveZeroLeavesASinglePoint)
 {
     for (float zoom : { 3.0f, 0.0f, std::numeric_limits<float>::quiet_NaN() })
@@ -300,6 +331,65 @@ TEST (GraphGrid, HiddenGraphKeepsOnlyTheRightHandNumbers)
     }
 }
 
+// The numbers are kept as a picture between paints; a new zoom, step, fade or colour shows at
+// the next paint of the same component, as it does on the lines.
+TEST (GraphGrid, KeptNumbersFollowZoomStepFadeAndColourAsTheLinesDo)
+{
+    std::atomic<float> zoom { -48.0f }, step { 6.0f };
+    GraphWindow grid (zoom, step);
+    layOut (grid, 1.0f);
+    grid.lineThickness = 0.15f;
+
+    const auto probe = 22;
+    EXPECT_EQ (countRuns (paintOf (grid), probe, 21, 320), 7);
+    step = 12.0f;
+    EXPECT_EQ (countRuns (paintOf (grid), probe, 21, 320), 3);
+    zoom = -90.0f;
+    EXPECT_EQ (countRuns (paintOf (grid), probe, 21, 320), 7);
+
+    const auto line = 20 + (int) std::round (300.0f * (1.0f - 84.0f / 90.0f));
+    const auto opaque = alphaNear (paintOf (grid), (float) line, (float) probe, 1);
+    grid.opacity = 0.5f;
+    EXPECT_LT (alphaNear (paintOf (grid), (float) line, (float) probe, 1), opaque);
+
+    step = 6.0f;
+    zoom = -48.0f;
+    GraphTextRuller numbers (zoom, step);
+    layOut (numbers, 1.0f);
+    numbers.isOpen = false;
+
+    // The numbers in the column right of the plot, counted as runs of rows holding ink.
+    auto numbersOnTheRight = [&numbers] (const juce::Image& image)
+    {
+        int runs = 0;
+        bool inRun = false;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            bool ink = false;
+            for (int x = numbers.getWidth() - 20; x < numbers.getWidth(); ++x)
+                ink = ink || image.getPixelAt (x, y).getAlpha() > 0;
+
+            runs += (ink && ! inRun) ? 1 : 0;
+            inRun = ink;
+        }
+
+        return runs;
+    };
+
+    EXPECT_EQ (numbersOnTheRight (paintOf (numbers)), 9) << "0 to -48 in 6 dB steps";
+
+    zoom = -90.0f;
+    EXPECT_EQ (numbersOnTheRight (paintOf (numbers)), 16) << "0 to -90 in 6 dB steps";
+
+    step = 12.0f;
+    EXPECT_EQ (numbersOnTheRight (paintOf (numbers)), 8) << "0 to -84 in 12 dB steps";
+
+    numbers.textColour = INACTIVE_BUTTON;
+    const auto image = paintOf (numbers);
+    EXPECT_TRUE (colourNear (image, (float) numbers.getWidth() - 10.0f, 20.0f + 300.0f * 36.0f / 90.0f, INACTIVE_BUTTON, 40, 4));
+}
+
 //==============================================================================
 TEST (GraphMask, EdgesAreCoveredAndThePlotShowsThrough)
 {
@@ -322,6 +412,17 @@ TEST (GraphMask, EdgesAreCoveredAndThePlotShowsThrough)
 
         // The top fade is only 10 s long.
         EXPECT_EQ (image.getPixelAt ((int) (195.0f * s), (int) (60.0f * s)).getAlpha(), 0);
+
+        // The fades are kept as a picture of the mask's size: resized to twice the scale, the
+        // same mask covers the new edges.
+        {
+            ScopedGuiScale twice (2.0f * s);
+            mask.setSize ((int) (780.0f * s), (int) (780.0f * s));
+        }
+        const auto larger = paintOf (mask);
+        EXPECT_TRUE (isNear (larger.getPixelAt ((int) (80.0f * s), (int) (390.0f * s)), _ZEPH_BACKGROUND, 2)) << s;
+        EXPECT_EQ (larger.getPixelAt ((int) (390.0f * s), (int) (390.0f * s)).getAlpha(), 0) << s;
+        mask.setSize ((int) (390.0f * s), (int) (390.0f * s));
         bool self = true, children = true;
         mask.getInterceptsMouseClicks (self, children);
         EXPECT_FALSE (self);

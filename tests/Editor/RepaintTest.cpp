@@ -1,0 +1,189 @@
+// What the editor repaints on each display refresh, seen through a window of the test's own:
+// nothing once silence has settled, only the meters and the level history while a signal
+// plays, and a screen painted only where it was repainted that looks like a fresh paint.
+
+#include "../Graph/GraphTestSupport.h"
+#include "EditorTestSupport.h"
+
+using namespace EditorTest;
+
+namespace
+{
+
+    // Levels of a noise burst: -20 to -2 dB in a fixed pseudo-random order, then silence.
+    struct Bursts
+    {
+        juce::uint32 state = 7;
+        int n = 0;
+
+        void next (float& input, float& output, float& gain)
+        {
+            state = state * 1664525u + 1013904223u;
+            const auto r = (float) (state >> 8) / (float) (1u << 24);
+            const bool on = (n++ / 20) % 2 == 0;
+            input = on ? GraphTest::dbToAmp (-20.0 + 18.0 * r) : 0.0f;
+            output = on ? input * 0.6f : 0.0f;
+            gain = on ? GraphTest::dbToAmp (-6.0 * r) : 1.0f;
+        }
+    };
+
+    // The editor open in the test's window, refreshed frame by frame on a clock of the test's.
+    struct Displayed
+    {
+        explicit Displayed (float s = 1.0f, bool graph = true, int channels = 2) : open (channels, 446.0f * s, graph)
+        {
+            pumpMessages();
+            window.paintPending();
+        }
+
+        // One display refresh, 1/60 s after the last, after feeding one frame of levels.
+        juce::RectangleList<int> frame (float input = 0.0f, float output = 0.0f, float gain = 1.0f)
+        {
+            if (input > 0.0f || output > 0.0f || gain < 1.0f)
+            {
+                GraphTest::feedMeters (*open.processor, input, output, gain);
+                GraphTest::feedHistory (*open.processor, input, output, gain);
+            }
+
+            GraphTest::vBlankAfter (clock, window);
+            return window.paintPending();
+        }
+
+        // One display refresh after the host played 1/60 s of silence through the processor.
+        juce::RectangleList<int> silentFrame()
+        {
+            juce::AudioBuffer<float> block (2, 400);
+            juce::MidiBuffer midi;
+
+            for (int i = 0; i < 2; ++i)
+            {
+                block.clear();
+                open.processor->processBlock (block, midi);
+            }
+
+            return frame();
+        }
+
+        // One display refresh after the next frame of the bursts.
+        juce::RectangleList<int> burstFrame()
+        {
+            float input, output, gain;
+            bursts.next (input, output, gain);
+            return frame (input, output, gain);
+        }
+
+        // Where the displays that animate may repaint: the meters with their peak labels, and
+        // the level history.
+        juce::RectangleList<int> animatedAreas()
+        {
+            auto& g = open.g();
+            juce::RectangleList<int> areas;
+
+            for (juce::Component* c : { (juce::Component*) &g.gainMonitors, (juce::Component*) &g.audioVisualiser,
+                                        (juce::Component*) &g.gainMonitors.levelLabels[0],
+                                        (juce::Component*) &g.gainMonitors.levelLabels[1],
+                                        (juce::Component*) &g.gainMonitors.levelLabels[2] })
+                if (c->isVisible())
+                    areas.add (boundsInEditor (open.e(), *c));
+
+            return areas;
+        }
+
+        GraphTest::FakeDisplayClock clock;
+        OpenEditor open;
+        ZephTest::FakeWindow window { open.e() };
+        Bursts bursts;
+    };
+
+    juce::int64 areaOf (const juce::RectangleList<int>& region)
+    {
+        juce::int64 total = 0;
+        for (auto& r : region)
+            total += (juce::int64) r.getWidth() * r.getHeight();
+        return total;
+    }
+
+    // Largest channel difference between two pictures.
+    int largestDifference (const juce::Image& a, const juce::Image& b, juce::Point<int>& where)
+    {
+        int largest = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                const auto d = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                           std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()));
+                if (d > largest)
+                {
+                    largest = d;
+                    where = { x, y };
+                }
+            }
+
+        return largest;
+    }
+}
+
+//==============================================================================
+TEST (EditorRepaints, SettledSilenceRepaintsNothing)
+{
+    for (const auto s : scales)
+        for (const bool graph : { true, false })
+        {
+            Displayed d (s, graph);
+
+            // A burst, then silence long enough for the bars to fall and the history to flatten.
+            for (int f = 0; f < 20; ++f)
+                d.burstFrame();
+
+            for (int f = 0; f < 400; ++f)
+                d.silentFrame();
+
+            for (int f = 0; f < 5; ++f)
+            {
+                const auto repainted = d.silentFrame();
+                EXPECT_TRUE (repainted.isEmpty()) << "scale " << s << (graph ? ", graph" : ", no graph") << ", frame " << f
+                                                  << ": " << repainted.getBounds().toString();
+            }
+        }
+}
+
+TEST (EditorRepaints, SignalRepaintsOnlyTheMetersAndTheHistory)
+{
+    for (const auto s : scales)
+    {
+        Displayed d (s);
+        const auto allowed = d.animatedAreas();
+        juce::int64 largest = 0;
+
+        for (int f = 0; f < 120; ++f)
+        {
+            const auto repainted = d.burstFrame();
+
+            auto outside = repainted;
+            outside.subtract (allowed);
+            EXPECT_TRUE (outside.isEmpty()) << "scale " << s << ", frame " << f << ": " << outside.getBounds().toString();
+            largest = juce::jmax (largest, areaOf (repainted));
+        }
+
+        EXPECT_LE (largest, areaOf (allowed)) << "scale " << s;
+        EXPECT_GT (largest, 0) << "scale " << s;
+    }
+}
+
+TEST (EditorRepaints, AScreenPaintedWhereRepaintedMatchesAFreshPaint)
+{
+    for (const auto s : scales)
+        for (const bool graph : { true, false })
+        {
+            Displayed d (s, graph);
+
+            for (int f = 0; f < 260; ++f)
+                d.burstFrame();
+
+            juce::Point<int> where;
+            const auto difference = largestDifference (d.window.screen, d.window.paintEverything(), where);
+            EXPECT_LE (difference, 2) << "scale " << s << (graph ? ", graph" : ", no graph") << " at " << where.toString();
+        }
+}
