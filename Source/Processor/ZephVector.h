@@ -35,7 +35,6 @@ struct ZephMask
     int lanes() const noexcept { return _mm_movemask_ps (bits); }
     bool any() const noexcept { return _mm_movemask_ps (bits) != 0; }
     bool every() const noexcept { return _mm_movemask_ps (bits) == 15; }
-    bool lane0() const noexcept { return (_mm_movemask_ps (bits) & 1) != 0; }
 };
 
 struct ZephVec
@@ -108,12 +107,6 @@ namespace ZephSimd
         return _mm_andnot_ps (ZephVec (sign).v, a.v);
     }
 
-    // Sign bit of each lane as a mask.
-    inline ZephMask isNegative (ZephVec a) noexcept
-    {
-        return { _mm_castsi128_ps (_mm_srai_epi32 (_mm_castps_si128 (a.v), 31)) };
-    }
-
     // log2 x for x > 0, within 2.5e-5: the exponent, and a polynomial on the mantissa m in
     // [1, 2) written as log2 m = t q(t), t = m - 1, so that powers of two come out exact.
     // Zero and denormals give about -127, infinity 128.
@@ -156,9 +149,7 @@ namespace ZephSimd
         return exp2 (x * log2Of10);
     }
 
-    inline float exp2 (float x) noexcept { return exp2 (ZephVec (x)).lane0(); }
     inline float pow10 (float x) noexcept { return pow10 (ZephVec (x)).lane0(); }
-    inline float log2 (float x) noexcept { return log2 (ZephVec (x)).lane0(); }
 
     // Up to four values; the lanes past `count` are 0 when loading and left alone when storing.
     inline ZephVec loadUpTo (const float* p, int count) noexcept
