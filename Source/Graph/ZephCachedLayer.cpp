@@ -47,6 +47,7 @@ void ZephCachedLayer::drawPicture (juce::Graphics& g, const juce::RectangleList<
         return;
 
     juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (1.0f);
 
     if (parts != nullptr && ! g.reduceClipRegion (*parts))
         return;
@@ -65,10 +66,4 @@ void ZephCachedLayer::drawPicture (juce::Graphics& g, const juce::RectangleList<
     const auto place = juce::AffineTransform::scale (1.0f / pixelScale)
                            .translated ((float) pictureArea.getX(), (float) pictureArea.getY());
     g.drawImageTransformed (image, place);
-}
-
-void ZephCachedLayer::clear()
-{
-    image = {};
-    valid = false;
 }

@@ -33,11 +33,6 @@ public:
     // The next draw paints the picture again.
     void invalidate() noexcept { valid = false; }
 
-    // Releases the image.
-    void clear();
-
-    bool isValid() const noexcept { return valid; }
-
 private:
     bool isStale (juce::Graphics& g, juce::Rectangle<int> area, std::initializer_list<double> key);
     void repaintPicture (const std::function<void (juce::Graphics&)>& paintPicture);
