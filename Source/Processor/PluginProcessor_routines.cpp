@@ -1016,23 +1016,12 @@ void ZephTeskAudioProcessor::aheadPlan (int n) noexcept
 {
     for (int ch = 0; ch < blockChannels; ++ch)
     {
-        auto& planner = gainPlanner[(size_t) ch];
-        const auto lead = channelLead[ch];
-        auto w = writeIndex[ch];
-        auto k = leadIndex[ch];
-
-        for (int i = 0; i < n; ++i)
-        {
-            gainScratch[ch][i] = planner.process (gainScratch[ch][i], w, k, lead);
-            if (++w == lookAheadLength)
-                w = 0;
-            if (++k == lookAheadLength)
-                k = 0;
-        }
-
+        gainPlanner[(size_t) ch].process (gainScratch[ch], n, writeIndex[ch], leadIndex[ch], channelLead[ch]);
         plannedGain[ch] = gainScratch[ch][n - 1];
-        writeIndex[ch] = w;
-        leadIndex[ch] = k;
+
+        const auto advanced = [this, n] (int index) { return index + n >= lookAheadLength ? index + n - lookAheadLength : index + n; };
+        writeIndex[ch] = advanced (writeIndex[ch]);
+        leadIndex[ch] = advanced (leadIndex[ch]);
     }
 }
 

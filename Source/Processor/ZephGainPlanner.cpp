@@ -1,4 +1,5 @@
 #include "ZephGainPlanner.h"
+#include "ZephVector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,150 @@ void ZephGainPlanner::reset() noexcept
     shadowEnd = now;
     highestSet = now;
     lastShrink = events;
+}
+
+//==============================================================================
+void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noexcept
+{
+    auto ahead = k - w;
+    if (ahead < 0)
+        ahead += N;
+    const auto firstDip = now + ahead;
+
+    // While the lead holds and the stretch is no longer than it, every new gain lies beyond
+    // every ramp and no position is both set and played within the stretch: the gain before
+    // each new one is the one set just before it, and the positions played between two dips
+    // can be played together, just before the second one is planned.
+    const auto steady = lead > 0 && ahead >= n && N - ahead >= n && firstDip > highestSet
+                        && (queue.empty() || queue.back().end < firstDip) && shadowEnd < firstDip;
+
+    if (! steady)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            gains[i] = process (gains[i], w, k, lead);
+            if (++w == N)
+                w = 0;
+            if (++k == N)
+                k = 0;
+        }
+        return;
+    }
+
+    nowIndex = w;
+    auto previous = ringGain[(size_t) (k == 0 ? N - 1 : k - 1)];
+    int played = 0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto g = gains[i];
+        ringGain[(size_t) k] = g;
+
+        if (! (g >= previous))
+        {
+            if (played < i)
+                playPlanned (gains + played, i - played);
+            const auto planned = plannedNow();
+            planDip (g, firstDip + i, planned);
+            gains[i] = planned;
+            finishStep();
+            if (++nowIndex == N)
+                nowIndex = 0;
+            played = i + 1;
+        }
+
+        previous = g;
+        if (++k == N)
+            k = 0;
+    }
+
+    playPlanned (gains + played, n - played);
+    highestSet = firstDip + n - 1;
+}
+
+// Plays `count` positions from the one output now, as that many steps without a new dip.
+void ZephGainPlanner::playPlanned (float* out, int count) noexcept
+{
+    for (int j = 0; j < count;)
+    {
+        // Ramps older than a gain set after a shrink of the lead apply position by position.
+        auto old = ! queue.empty() && queue.front().made <= lastShrink;
+        for (int s = 0; s < shadowCount; ++s)
+            old = old || shadows[s].made <= lastShrink;
+
+        if (old)
+        {
+            out[j++] = plannedNow();
+            finishStep();
+            if (++nowIndex == N)
+                nowIndex = 0;
+            continue;
+        }
+
+        // Up to the ring's end, the step that ends the ramp being played and the step after
+        // which the first shadow expires.
+        auto steps = std::min (count - j, N - nowIndex);
+        if (! queue.empty())
+            steps = std::min (steps, std::max (queue.front().remaining, 1));
+        if (shadowCount > 0)
+            steps = (int) std::min<Position> (steps, shadowFirstEnd - now);
+
+        auto* ring = ringGain.data() + nowIndex;
+        auto* o = out + j;
+        std::copy (ring, ring + steps, o);
+        std::fill (ring, ring + steps, 1.0f);
+
+        // The minimum in the order the gain output now takes it.
+        if (! queue.empty())
+            lower (queue.front(), o, steps);
+        for (int s = 0; s < shadowCount; ++s)
+            lower (shadows[s], o, steps);
+
+        if (! queue.empty())
+        {
+            auto& front = queue.front();
+            if (steps >= front.remaining)
+                queue.pop_front();
+            else
+                front.remaining -= steps;
+        }
+
+        now += steps - 1;
+        if (shadowCount > 0 && shadowFirstEnd <= now + 1)
+            expireShadows();
+        ++now;
+
+        nowIndex += steps;
+        if (nowIndex == N)
+            nowIndex = 0;
+        j += steps;
+    }
+}
+
+// The gains of `steps` positions from the one output now, lowered to a ramp's line where it
+// covers them.
+void ZephGainPlanner::lower (const Ramp& r, float* gains, int steps) const noexcept
+{
+    const auto from = (int) std::clamp<Position> (r.start + 1 - now, 0, steps);
+    const auto to = (int) std::clamp<Position> (r.end - now, from, steps);
+    const auto offset = (int) (now - r.start);
+
+    // Four at a time, with the same operations as lineAt and std::min.
+    const ZephVec base (r.base), slope (r.slope);
+    auto steps4 = _mm_add_epi32 (_mm_set1_epi32 (from + offset), _mm_setr_epi32 (0, 1, 2, 3));
+    auto s = from;
+    for (; s + 4 <= to; s += 4)
+    {
+        const auto line = base + ZephVec (_mm_cvtepi32_ps (steps4)) * slope;
+        ZephSimd::min (line, ZephVec::load (gains + s)).store (gains + s);
+        steps4 = _mm_add_epi32 (steps4, _mm_set1_epi32 (4));
+    }
+
+    for (; s < to; ++s)
+    {
+        const auto line = r.base + (float) (s + offset) * r.slope;
+        gains[s] = line < gains[s] ? line : gains[s];
+    }
 }
 
 //==============================================================================
@@ -153,28 +298,22 @@ float ZephGainPlanner::shadowMinimum (Position p, int index, float value) const 
 void ZephGainPlanner::planDip (float g, Position dip, float gainNow) noexcept
 {
     const auto count = queue.size();
-
-    const auto startOf = [this] (std::size_t i) { return i == 0 ? now : queue[i - 1].end; };
-    const auto baseOf = [this, gainNow] (std::size_t i)
-    {
-        // Ramp ends are never inside a ramp: their gains are as set.
-        return i == 0 ? gainNow : ringGain[(size_t) indexOf (queue[i - 1].end)];
-    };
     const auto slopeFrom = [g, dip] (Position start, float base) { return (g - base) / (float) (int) (dip - start); };
 
-    // While every ramp was planned with the lead unchanged since, the queue is a chain of
-    // rising slopes below which the new point lies from some entry on: the search can start
-    // at the back. After the lead has shrunk, it walks from the front.
+    // Where the new ramp joins the queue (it replaces the entry there and every later one),
+    // and where it starts from.
+    std::size_t i = 0;
+    auto start = now;
+    auto base = gainNow;
+
     if (count > 0 && queue.front().made <= lastShrink)
     {
-        std::size_t i = 0;
-        auto start = now;
-        auto base = baseOf (0);
-        auto slope = slopeFrom (start, base);
-
+        // While every ramp was planned with the lead unchanged since, the queue is a chain of
+        // rising slopes below which the new point lies from some entry on: the search can
+        // start at the back. After the lead has shrunk, it walks from the front.
         for (; i < count; ++i)
         {
-            if (slope < queue[i].slope)
+            if (slopeFrom (start, base) < queue[i].slope)
                 break;
 
             start = queue[i].end;
@@ -184,68 +323,69 @@ void ZephGainPlanner::planDip (float g, Position dip, float gainNow) noexcept
             if (start >= dip)
                 return;
 
-            base = baseOf (i + 1);
-            slope = slopeFrom (start, base);
+            // Ramp ends are never inside a ramp: their gains are as set.
+            base = ringGain[(size_t) indexOf (start)];
+        }
+    }
+    else if (count > 0 && ! steeper (g, gainNow, (float) (int) (dip - now), queue[0].slope))
+    {
+        // The gain output now may lie below the ramp being played (a gain set lower than the
+        // ramp drawn over it), so the front entry is tested on its own: the entries after it
+        // form the chain, each starting where the one before it ends, from the gain set
+        // there.
+        i = count;
+        while (i > 1)
+        {
+            const auto& entry = queue[i - 1];
+            if (! steeper (g, entry.base, (float) (int) (dip - entry.start), entry.slope))
+                break;
+            --i;
         }
 
-        place (i, start, (int) (dip - start), base, slope, dip);
-        return;
+        if (i == count)
+        {
+            start = queue[i - 1].end;
+            base = ringGain[(size_t) indexOf (start)];
+        }
+        else
+        {
+            start = queue[i].start;
+            base = queue[i].base;
+        }
     }
 
-    // The gain output now may lie below the ramp being played (a gain set lower than the
-    // ramp drawn over it), so the front entry is tested on its own: the entries after it
-    // form the chain.
-    const auto frontBase = baseOf (0);
-    const auto frontSlope = slopeFrom (now, frontBase);
-    if (count == 0 || frontSlope < queue[0].slope)
-    {
-        place (0, now, (int) (dip - now), frontBase, frontSlope, dip);
-        return;
-    }
-
-    auto i = count;
-    auto start = startOf (i);
-    auto base = baseOf (i);
-    auto slope = slopeFrom (start, base);
-
-    while (i > 1)
-    {
-        const auto before = startOf (i - 1);
-        const auto beforeBase = baseOf (i - 1);
-        const auto beforeSlope = slopeFrom (before, beforeBase);
-
-        if (! (beforeSlope < queue[i - 1].slope))
-            break;
-
-        --i;
-        start = before;
-        base = beforeBase;
-        slope = beforeSlope;
-    }
-
-    place (i, start, (int) (dip - start), base, slope, dip);
-}
-
-void ZephGainPlanner::place (std::size_t index, Position start, int dist, float base, float slope, Position dip) noexcept
-{
-    if (index >= (size_t) N)
+    if (i >= (size_t) N)
         return;
 
-    const Ramp ramp { slope, base, start, dip, dist, dist, ++events };
+    const Ramp ramp { slopeFrom (start, base), base, start, dip, (int) (dip - start), ++events };
 
-    while (queue.size() > index)
+    // Usually the new ramp takes the place of the last entry alone: it is written over it.
+    while (queue.size() > i + 1)
     {
         drop (queue.back(), ramp);
         queue.pop_back();
     }
 
-    queue.push_back (ramp);
+    if (queue.size() > i)
+    {
+        auto& last = queue.back();
+        if (! liesAbove (last, ramp))
+            drop (last, ramp);
+        last = ramp;
+    }
+    else
+    {
+        queue.push_back (ramp);
+    }
 }
 
 // An entry leaves the queue because `replacement` replaces it. Where the replacement does not
 // cover it, or does not lie below it, its gains are written into the ring.
 void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacement) noexcept
 {
+    if (liesAbove (old, replacement))
+        return;
+
     const auto first = std::max (old.start + 1, now);
     const auto last = old.end - 1;
     if (first > last)

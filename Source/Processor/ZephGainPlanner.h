@@ -46,15 +46,7 @@ public:
             return withoutLead();
 
         // Planning never changes the gain output now: ramps start at it at the earliest.
-        auto planned = ringGain[(size_t) w];
-        if (! queue.empty())
-        {
-            const auto& front = queue.front();
-            if (front.start < now && now < front.end && applies (front, w))
-                planned = std::min (planned, lineAt (front, now));
-        }
-        if (shadowEnd > now && shadowCount > 0)
-            planned = shadowMinimum (now, w, planned);
+        const auto planned = plannedNow();
 
         // The gain just before the new one: past every ramp unless the lead has shrunk.
         const auto before = dip - 1;
@@ -65,22 +57,14 @@ public:
         if (! (g >= beforeGain))
             planDip (g, dip, planned);
 
-        // The slot is free for a future gain; no ramp planned so far reaches that far.
-        ringGain[(size_t) w] = 1.0f;
-
-        if (! queue.empty())
-        {
-            const auto left = queue.front().remaining--;
-            if (left <= 1)
-                queue.pop_front();
-        }
-
-        if (shadowCount > 0 && shadowFirstEnd <= now + 1)
-            expireShadows();
-
-        ++now;
+        finishStep();
         return planned;
     }
+
+    // n samples at once, as n calls of the one-sample form with w and k advancing by one per
+    // sample: gains[i] is the gain for the detector sample at ring position k + i and is
+    // replaced by the gain for the sample output at w + i.
+    void process (float* gains, int n, int w, int k, int lead) noexcept;
 
     int length() const noexcept { return N; }
 
@@ -94,7 +78,7 @@ private:
     {
         float slope, base;     // base: planned gain at start when the ramp was planned
         Position start, end;   // the ramp covers the positions strictly between the two
-        int length, remaining;
+        int remaining;
         std::int64_t made;     // event number; the ramp applies to gains set before it
     };
 
@@ -130,6 +114,26 @@ private:
         return i;
     }
 
+    // Whether the line from `base` to g over `distance` (> 0) samples is steeper than `slope`,
+    // exactly as the rounded division (g - base) / distance < slope decides: the product,
+    // exact in double precision, settles most cases without dividing.
+    static bool steeper (float g, float base, float distance, float slope) noexcept
+    {
+        const auto rise = g - base;
+        if ((double) rise >= (double) slope * (double) distance)
+            return false;
+        return rise / distance < slope;
+    }
+
+    // From the same point and no less steep, a replacement lies at or below the old ramp even
+    // in single precision (rounding keeps the order of products and sums), wherever the old
+    // one applies: nothing of the old ramp can win a minimum.
+    static bool liesAbove (const Ramp& old, const Ramp& replacement) noexcept
+    {
+        return old.start == replacement.start && old.base == replacement.base && replacement.slope <= old.slope
+            && old.end <= replacement.end;
+    }
+
     static float lineAt (const Ramp& r, Position p) noexcept { return r.base + (float) (int) (p - r.start) * r.slope; }
 
     bool applies (const Ramp& r, int index) const noexcept { return r.made > lastShrink || r.made > ringEvent[(size_t) index]; }
@@ -138,7 +142,6 @@ private:
     float valueAt (Position p) const noexcept;
     float valueAt (Position p, const Ramp* r) const noexcept;
     void planDip (float g, Position lead, float gainNow) noexcept;
-    void place (std::size_t index, Position start, int dist, float base, float slope, Position dip) noexcept;
     void drop (const Ramp& old, const Ramp& replacement) noexcept;
     void writeIn (const Ramp& r, Position from, Position to) noexcept;
     void keepShadow (const Ramp& r) noexcept;
@@ -146,4 +149,40 @@ private:
     void markShrink (int index) noexcept;
     float withoutLead() noexcept;
     void expireShadows() noexcept;
+    void playPlanned (float* out, int count) noexcept;
+    void lower (const Ramp& r, float* gains, int steps) const noexcept;
+
+    // The gain the ramps planned so far give the position output now.
+    float plannedNow() const noexcept
+    {
+        auto planned = ringGain[(size_t) nowIndex];
+        if (! queue.empty())
+        {
+            const auto& front = queue.front();
+            if (front.start < now && now < front.end && applies (front, nowIndex))
+                planned = std::min (planned, lineAt (front, now));
+        }
+        if (shadowEnd > now && shadowCount > 0)
+            planned = shadowMinimum (now, nowIndex, planned);
+        return planned;
+    }
+
+    // The position output now is played: its slot is free for a future gain (no ramp planned
+    // so far reaches that far) and the front ramp is one sample shorter.
+    void finishStep() noexcept
+    {
+        ringGain[(size_t) nowIndex] = 1.0f;
+
+        if (! queue.empty())
+        {
+            const auto left = queue.front().remaining--;
+            if (left <= 1)
+                queue.pop_front();
+        }
+
+        if (shadowCount > 0 && shadowFirstEnd <= now + 1)
+            expireShadows();
+
+        ++now;
+    }
 };
