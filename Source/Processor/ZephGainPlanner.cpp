@@ -55,29 +55,41 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
 
     nowIndex = w;
     auto previous = ringGain[(size_t) (k == 0 ? N - 1 : k - 1)];
+
+    // No gain of the stretch is read before its step, so all of them go into the ring first.
+    const auto first = std::min (n, N - k);
+    std::copy (gains, gains + first, ringGain.data() + k);
+    std::copy (gains + first, gains + n, ringGain.data());
+
     int played = 0;
 
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; i += 4)
     {
-        const auto g = gains[i];
-        ringGain[(size_t) k] = g;
+        // The dips among the next four gains, found before any of them is replaced.
+        const auto m = std::min (4, n - i);
+        float g[4];
+        ZephSimd::loadUpTo (gains + i, m).store (g);
+        const auto before = _mm_setr_ps (previous, g[0], g[1], g[2]);
+        auto dips = ~_mm_movemask_ps (_mm_cmpge_ps (_mm_loadu_ps (g), before)) & ((1 << m) - 1);
+        previous = g[m - 1];
 
-        if (! (g >= previous))
+        for (; dips != 0; dips &= dips - 1)
         {
-            if (played < i)
-                playPlanned (gains + played, i - played);
+            const auto lane = dips & 1 ? 0 : dips & 2 ? 1 : dips & 4 ? 2 : 3;
+            const auto t = i + lane;
+
+            if (played < t)
+                playPlanned (gains + played, t - played);
+
             const auto planned = plannedNow();
-            planDip (g, firstDip + i, planned);
-            gains[i] = planned;
+            if (! planCommonDip (g[lane], firstDip + t, planned))
+                planDip (g[lane], firstDip + t, planned);
+            gains[t] = planned;
             finishStep();
             if (++nowIndex == N)
                 nowIndex = 0;
-            played = i + 1;
+            played = t + 1;
         }
-
-        previous = g;
-        if (++k == N)
-            k = 0;
     }
 
     playPlanned (gains + played, n - played);
@@ -286,6 +298,43 @@ float ZephGainPlanner::shadowMinimum (Position p, int index, float value) const 
     return value;
 }
 
+// The usual dips of a chain, the same as planDip plans them: a ramp that follows the last one,
+// or that replaces it from its start. Anything else is left to planDip (false).
+bool ZephGainPlanner::planCommonDip (float g, Position dip, float gainNow) noexcept
+{
+    const auto count = queue.size();
+    if (count < 2 || count >= (size_t) N || queue.front().made <= lastShrink)
+        return false;
+
+    float slope;
+    if (steeper (g, gainNow, (float) (int) (dip - now), queue.front().slope, slope))
+        return false;
+
+    auto& last = queue.back();
+    if (! steeper (g, last.base, (float) (int) (dip - last.start), last.slope, slope))
+    {
+        const auto start = last.end;
+        const auto base = ringGain[(size_t) indexOf (start)];
+        queue.push_back ({ (g - base) / (float) (int) (dip - start), base, start, dip, (int) (dip - start), ++events });
+        return true;
+    }
+
+    if (count > 2)
+    {
+        const auto& before = queue[count - 2];
+        float deeper;
+        if (steeper (g, before.base, (float) (int) (dip - before.start), before.slope, deeper))
+            return false;
+    }
+
+    // From the same point and steeper: the last ramp lies above its replacement.
+    last.slope = slope;
+    last.end = dip;
+    last.remaining = (int) (dip - last.start);
+    last.made = ++events;
+    return true;
+}
+
 // Finds where the new ramp to (dip, g) joins the queue: the first entry, from the front, that
 // the ramp from that entry's start is steeper than; it replaces that entry and every later
 // one. With no entry like that it follows the last one.
@@ -305,6 +354,7 @@ void ZephGainPlanner::planDip (float g, Position dip, float gainNow) noexcept
     std::size_t i = 0;
     auto start = now;
     auto base = gainNow;
+    auto slope = 0.0f;
 
     if (count > 0 && queue.front().made <= lastShrink)
     {
@@ -326,8 +376,10 @@ void ZephGainPlanner::planDip (float g, Position dip, float gainNow) noexcept
             // Ramp ends are never inside a ramp: their gains are as set.
             base = ringGain[(size_t) indexOf (start)];
         }
+
+        slope = slopeFrom (start, base);
     }
-    else if (count > 0 && ! steeper (g, gainNow, (float) (int) (dip - now), queue[0].slope))
+    else if (count > 0 && ! steeper (g, gainNow, (float) (int) (dip - now), queue[0].slope, slope))
     {
         // The gain output now may lie below the ramp being played (a gain set lower than the
         // ramp drawn over it), so the front entry is tested on its own: the entries after it
@@ -337,46 +389,58 @@ void ZephGainPlanner::planDip (float g, Position dip, float gainNow) noexcept
         while (i > 1)
         {
             const auto& entry = queue[i - 1];
-            if (! steeper (g, entry.base, (float) (int) (dip - entry.start), entry.slope))
+            if (! steeper (g, entry.base, (float) (int) (dip - entry.start), entry.slope, slope))
                 break;
             --i;
+            start = entry.start;
+            base = entry.base;
         }
 
         if (i == count)
         {
             start = queue[i - 1].end;
             base = ringGain[(size_t) indexOf (start)];
+            slope = slopeFrom (start, base);
         }
-        else
-        {
-            start = queue[i].start;
-            base = queue[i].base;
-        }
+    }
+
+    else if (count == 0)
+    {
+        slope = slopeFrom (start, base);
     }
 
     if (i >= (size_t) N)
         return;
 
-    const Ramp ramp { slopeFrom (start, base), base, start, dip, (int) (dip - start), ++events };
+    const auto length = (int) (dip - start);
+    ++events;
 
-    // Usually the new ramp takes the place of the last entry alone: it is written over it.
-    while (queue.size() > i + 1)
+    // Usually the new ramp takes the place of the last entry alone, from the same point: it is
+    // written over it field by field (a copy through memory would stall on the stores).
+    if (queue.size() == i + 1)
+    {
+        auto& last = queue.back();
+        if (! (last.start == start && last.base == base && slope <= last.slope && last.end <= dip))
+            drop (last, { slope, base, start, dip, length, events });
+
+        last.slope = slope;
+        last.base = base;
+        last.start = start;
+        last.end = dip;
+        last.remaining = length;
+        last.made = events;
+        return;
+    }
+
+    const Ramp ramp { slope, base, start, dip, length, events };
+
+    while (queue.size() > i)
     {
         drop (queue.back(), ramp);
         queue.pop_back();
     }
 
-    if (queue.size() > i)
-    {
-        auto& last = queue.back();
-        if (! liesAbove (last, ramp))
-            drop (last, ramp);
-        last = ramp;
-    }
-    else
-    {
-        queue.push_back (ramp);
-    }
+    queue.push_back (ramp);
 }
 
 // An entry leaves the queue because `replacement` replaces it. Where the replacement does not

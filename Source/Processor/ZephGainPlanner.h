@@ -114,15 +114,20 @@ private:
         return i;
     }
 
-    // Whether the line from `base` to g over `distance` (> 0) samples is steeper than `slope`,
-    // exactly as the rounded division (g - base) / distance < slope decides: the product,
-    // exact in double precision, settles most cases without dividing.
-    static bool steeper (float g, float base, float distance, float slope) noexcept
+    // Whether the line from `base` to g over `distance` (> 0) samples is steeper than `than`,
+    // exactly as the rounded division (g - base) / distance < than decides: the product, exact
+    // in double precision, settles most cases without dividing. When steeper, the line's slope
+    // goes to `slope`.
+    static bool steeper (float g, float base, float distance, float than, float& slope) noexcept
     {
         const auto rise = g - base;
-        if ((double) rise >= (double) slope * (double) distance)
+        if ((double) rise >= (double) than * (double) distance)
             return false;
-        return rise / distance < slope;
+        const auto made = rise / distance;
+        if (! (made < than))
+            return false;
+        slope = made;
+        return true;
     }
 
     // From the same point and no less steep, a replacement lies at or below the old ramp even
@@ -142,6 +147,7 @@ private:
     float valueAt (Position p) const noexcept;
     float valueAt (Position p, const Ramp* r) const noexcept;
     void planDip (float g, Position lead, float gainNow) noexcept;
+    bool planCommonDip (float g, Position dip, float gainNow) noexcept;
     void drop (const Ramp& old, const Ramp& replacement) noexcept;
     void writeIn (const Ramp& r, Position from, Position to) noexcept;
     void keepShadow (const Ramp& r) noexcept;
