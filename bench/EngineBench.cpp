@@ -324,6 +324,7 @@ namespace
         set (p, RELEASE_ID_08, releaseMs);
         set (p, CHAN_TYPE_ID_16, c.mode % 6 >= 3 ? 1.0f : 0.0f);
         p.apvts.state.setProperty (LAHEAD_BUTTON_ID, c.mode >= 6, nullptr);
+        p.apvts.state.setProperty (AUDITION_ID, c.mode % 3 == 2, nullptr);
         p.apvts.state.setProperty (LAHEAD_SLIDER_ID, (double) c.leadMs, nullptr);
 
         const auto& source = program (c.signal, c.sampleRate);
@@ -514,7 +515,7 @@ int main (int argc, char** argv)
         std::vector<LookAheadConfig> lookAheadConfigs;
         for (int sampleRate : { 48000, 192000 })
             for (auto s : { Program::tone, Program::bursts })
-                for (int mode : { 6, 9 })
+                for (int mode : { 6, 8, 9, 11 })
                 {
                     lookAheadConfigs.push_back ({ sampleRate, mode - 6, 0, s });
                     for (int lead : { 1, 10, 100 })

@@ -260,6 +260,11 @@ private:
     template <typename F> void forRingPieces (int start, int n, F&& f) const noexcept;
     int aheadStretchLength (int offered) const noexcept;
     void aheadStoreDetector (int start, int n) noexcept;
+    void advanceRing (int channel, int n) noexcept;
+    void aheadSample_LR_Audition (int sample) noexcept;
+    void aheadStretch_LR_Audition (int start, int n) noexcept;
+    void aheadSample_MS_Audition (int sample) noexcept;
+    int aheadStretch_MS_Audition (int start, int offered) noexcept;
     void aheadPlan (int n) noexcept;
 
     // The ramps' current values; no sample of a stretch moves them.

@@ -822,6 +822,21 @@ void ZephTeskAudioProcessor::stretch_MS_Audition (int start, int n) noexcept
 // `channelLead` samples ahead of the sample output now; the planners turn each new lower gain
 // into a ramp that arrives on the sample that caused it.
 
+// The positions of a channel n samples on (n at most the ring's length), as n calls of
+// storeAndAdvance would leave them.
+forcedinline void ZephTeskAudioProcessor::advanceRing (int ch, int n) noexcept
+{
+    auto w = writeIndex[ch] + n;
+    if (w >= lookAheadLength)
+        w -= lookAheadLength;
+    writeIndex[ch] = w;
+
+    auto k = w + channelLead[ch];
+    if (k >= lookAheadLength)
+        k -= lookAheadLength;
+    leadIndex[ch] = k;
+}
+
 // The newest input and detector samples take the place of the ones just output; both
 // positions move on.
 forcedinline void ZephTeskAudioProcessor::storeAndAdvance (int ch, float x, float detector) noexcept
@@ -829,16 +844,7 @@ forcedinline void ZephTeskAudioProcessor::storeAndAdvance (int ch, float x, floa
     const auto at = (size_t) writeIndex[ch];
     audioRing[(size_t) ch][at] = x;
     detectorRing[(size_t) ch][at] = detector;
-
-    auto w = writeIndex[ch] + 1;
-    if (w >= lookAheadLength)
-        w = 0;
-    writeIndex[ch] = w;
-
-    auto k = w + channelLead[ch];
-    if (k >= lookAheadLength)
-        k -= lookAheadLength;
-    leadIndex[ch] = k;
+    advanceRing (ch, 1);
 }
 
 forcedinline float ZephTeskAudioProcessor::planGain (int ch) noexcept
@@ -1018,10 +1024,7 @@ void ZephTeskAudioProcessor::aheadPlan (int n) noexcept
     {
         gainPlanner[(size_t) ch].process (gainScratch[ch], n, writeIndex[ch], leadIndex[ch], channelLead[ch]);
         plannedGain[ch] = gainScratch[ch][n - 1];
-
-        const auto advanced = [this, n] (int index) { return index + n >= lookAheadLength ? index + n - lookAheadLength : index + n; };
-        writeIndex[ch] = advanced (writeIndex[ch]);
-        leadIndex[ch] = advanced (leadIndex[ch]);
+        advanceRing (ch, n);
     }
 }
 
@@ -1362,62 +1365,167 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
 void ZephTeskAudioProcessor::ahead_LR_Audition (juce::AudioBuffer<float>& buffer)
 {
     plannerIdle = true;
-    const auto numSamples = buffer.getNumSamples();
+    runBlock (buffer.getNumSamples(),
+              [this] (int s) { aheadSample_LR_Audition (s); },
+              [this] (int s, int n) { aheadStretch_LR_Audition (s, n); return n; });
+}
 
-    for (int s = 0; s < numSamples; ++s)
+void ZephTeskAudioProcessor::aheadSample_LR_Audition (int s) noexcept
+{
+    for (int ch = 0; ch < blockChannels; ++ch)
     {
-        if (anyRampActive)
-            applyRamp();
+        const auto w = (size_t) writeIndex[ch];
+        const auto x = channelData[ch][s];
+        const auto sc = detectorValue (ch, s);
+        const auto out = detectorRing[(size_t) ch][w] * (linkedThisBlock ? 1.0f : balanceGain[ch]);
+        detectorLevel[ch] = out;
+        channelData[ch][s] = out;
 
-        for (int ch = 0; ch < blockChannels; ++ch)
-        {
-            const auto w = (size_t) writeIndex[ch];
-            const auto x = channelData[ch][s];
-            const auto sc = detectorValue (ch, s);
-            const auto out = detectorRing[(size_t) ch][w] * (linkedThisBlock ? 1.0f : balanceGain[ch]);
-            detectorLevel[ch] = out;
-            channelData[ch][s] = out;
+        if (metersThisBlock)
+            feedMeters (ch, 0.0f, std::abs (out), wetRamp.current + dryCurrent);
 
-            if (metersThisBlock)
-                feedMeters (ch, 0.0f, std::abs (out), wetRamp.current + dryCurrent);
-
-            storeAndAdvance (ch, x, sc);
-        }
+        storeAndAdvance (ch, x, sc);
     }
+}
+
+// Each position gives its delayed detector sample and takes the new input and detector ones.
+void ZephTeskAudioProcessor::aheadStretch_LR_Audition (int start, int n) noexcept
+{
+    using namespace ZephSimd;
+    const auto detectorGain = detectorInputRamp.current;
+
+    // Every detector channel first: the detector bus may be the one the output overwrites.
+    const float* y[2] {};
+    detectorStretch (start, n, blockChannels, y);
+
+    for (int ch = 0; ch < blockChannels; ++ch)
+    {
+        auto* audio = audioRing[(size_t) ch].data();
+        auto* detector = detectorRing[(size_t) ch].data();
+        auto* x = channelData[ch] + start;
+        const auto balance = linkedThisBlock ? 1.0f : balanceGain[ch];
+
+        forRingPieces (writeIndex[ch], n, [&] (int p, int o, int count)
+        {
+            inFours (count, [&] (int i, int m)
+            {
+                const auto out = loadUpTo (detector + p + i, m) * balance;
+                storeUpTo (loadUpTo (x + o + i, m), audio + p + i, m);
+                storeUpTo (detectorGain * loadUpTo (y[ch] + o + i, m), detector + p + i, m);
+                storeUpTo (out, x + o + i, m);
+            });
+        });
+
+        detectorLevel[ch] = x[n - 1];
+        advanceRing (ch, n);
+    }
+
+    if (metersThisBlock)
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < blockChannels; ++ch)
+                feedMeters (ch, 0.0f, std::abs (channelData[ch][start + i]), wetRamp.current + dryCurrent);
 }
 
 void ZephTeskAudioProcessor::ahead_MS_Audition (juce::AudioBuffer<float>& buffer)
 {
     plannerIdle = true;
-    const auto numSamples = buffer.getNumSamples();
+    runBlock (buffer.getNumSamples(),
+              [this] (int s) { aheadSample_MS_Audition (s); },
+              [this] (int s, int n) { return aheadStretch_MS_Audition (s, n); });
+}
 
-    for (int s = 0; s < numSamples; ++s)
+void ZephTeskAudioProcessor::aheadSample_MS_Audition (int s) noexcept
+{
+    const auto d0 = detectorRing[0][(size_t) writeIndex[0]];
+    const auto d1 = detectorRing[1][(size_t) writeIndex[1]];
+    const auto b0 = linkedThisBlock ? 1.0f : balanceGain[0];
+    const auto b1 = linkedThisBlock ? 1.0f : balanceGain[1];
+    midSum = b0 * 0.5f * (d0 + d1);
+    sideSum = b1 * 0.5f * (d0 - d1);
+    detectorLevel[0] = midSum;
+    detectorLevel[1] = sideSum;
+
+    const float sc[2] { detectorValue (0, s), detectorValue (1, s) };
+
+    for (int ch = 0; ch < 2; ++ch)
     {
-        if (anyRampActive)
-            applyRamp();
+        const auto x = channelData[ch][s];
+        channelData[ch][s] = ch == 0 ? midSum + sideSum : midSum - sideSum;
 
-        const auto d0 = detectorRing[0][(size_t) writeIndex[0]];
-        const auto d1 = detectorRing[1][(size_t) writeIndex[1]];
-        const auto b0 = linkedThisBlock ? 1.0f : balanceGain[0];
-        const auto b1 = linkedThisBlock ? 1.0f : balanceGain[1];
-        midSum = b0 * 0.5f * (d0 + d1);
-        sideSum = b1 * 0.5f * (d0 - d1);
-        detectorLevel[0] = midSum;
-        detectorLevel[1] = sideSum;
+        if (metersThisBlock)
+            feedMeters (ch, 0.0f, std::abs (ch == 0 ? midSum : sideSum), wetRamp.current + dryCurrent);
 
-        const float sc[2] { detectorValue (0, s), detectorValue (1, s) };
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            const auto x = channelData[ch][s];
-            channelData[ch][s] = ch == 0 ? midSum + sideSum : midSum - sideSum;
-
-            if (metersThisBlock)
-                feedMeters (ch, 0.0f, std::abs (ch == 0 ? midSum : sideSum), wetRamp.current + dryCurrent);
-
-            storeAndAdvance (ch, x, sc[ch]);
-        }
+        storeAndAdvance (ch, x, sc[ch]);
     }
+}
+
+int ZephTeskAudioProcessor::aheadStretch_MS_Audition (int start, int offered) noexcept
+{
+    using namespace ZephSimd;
+
+    // The channels' positions move together; should they ever differ, sample by sample.
+    if (writeIndex[0] != writeIndex[1])
+    {
+        aheadSample_MS_Audition (start);
+        return 1;
+    }
+
+    const auto n = offered;
+    const auto detectorGain = detectorInputRamp.current;
+    const auto h0 = (linkedThisBlock ? 1.0f : balanceGain[0]) * 0.5f;
+    const auto h1 = (linkedThisBlock ? 1.0f : balanceGain[1]) * 0.5f;
+    const float* y[2] {};
+    detectorStretch (start, n, 2, y);
+
+    auto* audio0 = audioRing[0].data();
+    auto* audio1 = audioRing[1].data();
+    auto* detector0 = detectorRing[0].data();
+    auto* detector1 = detectorRing[1].data();
+    auto* x0 = channelData[0] + start;
+    auto* x1 = channelData[1] + start;
+
+    // The delayed mid and side, and the new detector samples in their place; then the input
+    // into the audio ring and the output in its place.
+    forRingPieces (writeIndex[0], n, [&] (int p, int o, int count)
+    {
+        inFours (count, [&] (int i, int m)
+        {
+            const auto d0 = loadUpTo (detector0 + p + i, m);
+            const auto d1 = loadUpTo (detector1 + p + i, m);
+            storeUpTo (h0 * (d0 + d1), levelScratch[0] + o + i, m);
+            storeUpTo (h1 * (d0 - d1), levelScratch[1] + o + i, m);
+            storeUpTo (detectorGain * loadUpTo (y[0] + o + i, m), detector0 + p + i, m);
+            storeUpTo (detectorGain * loadUpTo (y[1] + o + i, m), detector1 + p + i, m);
+        });
+    });
+
+    forRingPieces (writeIndex[0], n, [&] (int p, int o, int count)
+    {
+        std::copy (x0 + o, x0 + o + count, audio0 + p);
+        std::copy (x1 + o, x1 + o + count, audio1 + p);
+    });
+
+    inFours (n, [&] (int i, int m)
+    {
+        const auto mid = loadUpTo (levelScratch[0] + i, m);
+        const auto side = loadUpTo (levelScratch[1] + i, m);
+        storeUpTo (mid + side, x0 + i, m);
+        storeUpTo (mid - side, x1 + i, m);
+    });
+
+    midSum = detectorLevel[0] = levelScratch[0][n - 1];
+    sideSum = detectorLevel[1] = levelScratch[1][n - 1];
+    advanceRing (0, n);
+    advanceRing (1, n);
+
+    if (metersThisBlock)
+        for (int i = 0; i < n; ++i)
+        {
+            feedMeters (0, 0.0f, std::abs (levelScratch[0][i]), wetRamp.current + dryCurrent);
+            feedMeters (1, 0.0f, std::abs (levelScratch[1][i]), wetRamp.current + dryCurrent);
+        }
+
+    return n;
 }
 
 //==============================================================================

@@ -219,3 +219,74 @@ TEST (GainPlannerOracle, RandomRunsGiveTheSameGainsAsThePlainPlanner)
         EXPECT_EQ (compared, c.samples);
     }
 }
+
+TEST (GainPlannerOracle, StretchesGiveTheSameGainsAsThePlainPlanner)
+{
+    // The audio path plans a stretch of gains at once. Stretches of every length, some longer
+    // than the lead, between lead changes that glide sample by sample or jump (shrinking,
+    // growing), must give what the plain planner gives sample by sample.
+    struct Case { int N; long samples; };
+    const Case cases[] = { { 64, 200000 }, { 500, 300000 }, { 2000, 300000 }, { 9600, 200000 } };
+
+    unsigned seed = 100;
+    for (const auto& c : cases)
+    {
+        ZephGainPlannerReference reference;
+        ZephGainPlanner planner;
+        reference.prepare (c.N);
+        planner.prepare (c.N);
+        GainSource source (seed++);
+        std::mt19937 random (seed++);
+        std::uniform_real_distribution<double> uniform (0.0, 1.0);
+
+        int lead = std::max (1, c.N / 4), leadTarget = lead, w = 0;
+        float leadNow = (float) lead, leadStep = 0.0f;
+        std::vector<float> gains;
+        long t = 0;
+
+        while (t < c.samples)
+        {
+            if (uniform (random) < 0.002)
+            {
+                leadTarget = 1 + (int) (uniform (random) * (c.N - 2));
+                if (uniform (random) < 0.5)
+                    lead = leadTarget;   // a jump
+                else
+                    leadStep = (float) ((leadTarget - lead) / (20.0 + uniform (random) * 500.0));
+                leadNow = (float) lead;
+            }
+
+            // While the lead glides, sample by sample as the processor does.
+            const auto n = lead != leadTarget ? 1 : 1 + (int) (uniform (random) * std::min (c.N, 600));
+            if (lead != leadTarget)
+            {
+                leadNow += leadStep;
+                auto next = (int) std::nearbyint (leadNow);
+                if ((leadStep > 0.0f && next >= leadTarget) || (leadStep < 0.0f && next <= leadTarget))
+                    next = leadTarget;
+                lead = std::clamp (next, 1, c.N - 1);
+            }
+
+            gains.resize ((size_t) n);
+            for (auto& g : gains)
+                g = source.next();
+
+            const auto expectedAt = [&] (int i) { return reference.process (gains[(size_t) i], (w + i) % c.N, (w + i + lead) % c.N, lead); };
+            std::vector<float> expected ((size_t) n);
+            for (int i = 0; i < n; ++i)
+                expected[(size_t) i] = expectedAt (i);
+
+            planner.process (gains.data(), n, w, (w + lead) % c.N, lead);
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto a = expected[(size_t) i], b = gains[(size_t) i];
+                ASSERT_LE (std::abs (a - b), 1.0e-6f * std::max (std::abs (a), std::abs (b)))
+                    << "N " << c.N << " t " << t + i << " stretch " << n << " lead " << lead << " reference " << a << " planner " << b;
+            }
+
+            w = (w + n) % c.N;
+            t += n;
+        }
+    }
+}

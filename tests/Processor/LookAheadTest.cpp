@@ -129,6 +129,22 @@ TEST (LookAhead, EveryLookAheadModeDelaysByExactlyTheRingLength)
         }
 }
 
+TEST (LookAhead, LeavingTheAuditionPlaysTheDelayedAudioAtOnce)
+{
+    // The auditions play the delayed detector signal and keep filling the audio ring: once the
+    // audition is left, the audio of the last N samples comes out without a gap.
+    for (int mode : { 8, 11 })
+    {
+        Engine e;
+        e.setMode (mode, false);
+        e.run (2 * ringLength + 100, quiet);
+        e.setMode (mode - 2, false);
+        const auto first = e.position;
+        const auto out = e.run (ringLength, quiet);
+        expectDelayed (out, first, 0, quiet, ringLength, ("mode " + std::to_string (mode)).c_str());
+    }
+}
+
 TEST (LookAhead, DelayHoldsWhenSwitchedOffBypassedOrWithoutADetector)
 {
     // Switched off by the plug-in's own switch.
