@@ -8,13 +8,14 @@
 // as the baseline. After the usual table a summary gives ns per stereo frame, the real-time
 // factor and the ratio to the baseline on the same signal.
 //
-// Look-ahead: modes 6 (left/right) and 9 (mid/side) at 48 and 192 kHz with leads of 1, 10 and
-// 100 ms, on a steady compressing tone and on bursts of noise, each against the same mode
-// without look-ahead at the same rate and signal; a second summary gives ns per stereo frame,
+// Look-ahead: modes 6 (left/right), 8 (left/right audition), 9 (mid/side) and 11 (mid/side
+// audition) at 48 and 192 kHz with leads of 1, 10 and 100 ms, on a steady compressing tone and
+// on bursts of noise, each against the same mode without look-ahead at the same rate and signal; a second summary gives ns per stereo frame,
 // the ratio to the mode without look-ahead and the worst single 512-sample block as a
 // fraction of its real-time duration; the runs marked "100ms<->1ms" glide the lead to 1 ms and
-// back once a second. The planners alone (the plain one the engine started
-// with, and the engine's own) are timed on the gains a follower makes of the same programs.
+// back once a second. The planners alone (the plain one the engine started with, one sample at
+// a time, and the engine's own, in the stretches the engine hands it) are timed on the gains a
+// follower makes of the same programs.
 
 #include "Processor/PluginProcessor.h"
 #include "Processor/ZephConstants.h"
@@ -34,6 +35,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -415,17 +417,39 @@ namespace
         const auto& gains = followerGains (c.signal, c.sampleRate);
         int w = 0;
         std::size_t t = 0;
+        std::vector<float> stretch ((size_t) blockSize);
 
         for (auto _ : state)
         {
             float sum = 0.0f;
-            for (int i = 0; i < blockSize; ++i)
+
+            // The audio path's planner takes stretches of at most the lead, as the engine
+            // hands them over; the plain one takes one sample at a time.
+            if constexpr (std::is_same_v<Planner, ZephGainPlanner>)
             {
-                const auto k = w + lead >= n ? w + lead - n : w + lead;
-                sum += p.process (gains[t], w, k, lead);
-                w = w + 1 == n ? 0 : w + 1;
-                t = t + 1 == gains.size() ? 0 : t + 1;
+                for (int i = 0; i < blockSize;)
+                {
+                    const auto length = std::min ({ lead, blockSize - i, (int) (gains.size() - t) });
+                    std::copy (gains.begin() + (std::ptrdiff_t) t, gains.begin() + (std::ptrdiff_t) t + length, stretch.begin());
+                    const auto k = w + lead >= n ? w + lead - n : w + lead;
+                    p.process (stretch.data(), length, w, k, lead);
+                    sum += stretch[(size_t) length - 1];
+                    w = w + length >= n ? w + length - n : w + length;
+                    t = t + (size_t) length == gains.size() ? 0 : t + (size_t) length;
+                    i += length;
+                }
             }
+            else
+            {
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const auto k = w + lead >= n ? w + lead - n : w + lead;
+                    sum += p.process (gains[t], w, k, lead);
+                    w = w + 1 == n ? 0 : w + 1;
+                    t = t + 1 == gains.size() ? 0 : t + 1;
+                }
+            }
+
             benchmark::DoNotOptimize (sum);
         }
 

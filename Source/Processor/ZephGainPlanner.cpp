@@ -75,7 +75,7 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
 
         for (; dips != 0; dips &= dips - 1)
         {
-            const auto lane = dips & 1 ? 0 : dips & 2 ? 1 : dips & 4 ? 2 : 3;
+            const auto lane = __builtin_ctz ((unsigned) dips);
             const auto t = i + lane;
 
             if (played < t)
@@ -494,7 +494,11 @@ void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacement) noexcept
         if (gapFrom > margin)
             return;
         const auto span = (double) (to - from);
-        until = from + (Position) std::ceil ((double) (margin - gapFrom) * span / (double) (gapTo - gapFrom)) + 1;
+        // Rounded up without a call to the library (the quotient lies within 0..span).
+        const auto reach = (double) (margin - gapFrom) * span / (double) (gapTo - gapFrom);
+        auto whole = (Position) reach;
+        whole += (double) whole < reach ? 1 : 0;
+        until = from + whole + 1;
         until = std::min (until, to + 1);
     }
 
