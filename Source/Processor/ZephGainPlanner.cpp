@@ -188,7 +188,11 @@ const ZephGainPlanner::Ramp* ZephGainPlanner::rampCovering (Position p) const no
     if (queue.empty() || queue.back().end <= p)
         return nullptr;
 
-    std::size_t lo = 0, hi = queue.size() - 1;
+    // Mostly the ramp being played.
+    if (queue.front().end > p)
+        return queue.front().start < p ? &queue.front() : nullptr;
+
+    std::size_t lo = 1, hi = queue.size() - 1;
     while (lo < hi)
     {
         const auto mid = (lo + hi) / 2;
