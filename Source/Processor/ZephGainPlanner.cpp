@@ -157,7 +157,7 @@ void ZephGainPlanner::playPlanned (float* out, int count) noexcept
 
 // The gains of `steps` positions from the one output now, lowered to a ramp's line where it
 // covers them.
-void ZephGainPlanner::lower (const Ramp& r, float* gains, int steps) const noexcept
+forcedinline void ZephGainPlanner::lower (const Ramp& r, float* gains, int steps) const noexcept
 {
     const auto from = (int) std::clamp<Position> (r.start + 1 - now, 0, steps);
     const auto to = (int) std::clamp<Position> (r.end - now, from, steps);
@@ -304,24 +304,32 @@ float ZephGainPlanner::shadowMinimum (Position p, int index, float value) const 
 
 // The usual dips of a chain, the same as planDip plans them: a ramp that follows the last one,
 // or that replaces it from its start. Anything else is left to planDip (false).
-bool ZephGainPlanner::planCommonDip (float g, Position dip, float gainNow) noexcept
+forcedinline bool ZephGainPlanner::planCommonDip (float g, Position dip, float gainNow) noexcept
 {
     const auto count = queue.size();
-    if (count < 2 || count >= (size_t) N || queue.front().made <= lastShrink)
+    if (count >= (size_t) N)
+        return false;
+
+    const auto append = [this, g, dip] (Position start, float base)
+    {
+        queue.push_back ({ (g - base) / (float) (int) (dip - start), base, start, dip, (int) (dip - start), ++events });
+        return true;
+    };
+
+    if (count == 0)
+        return append (now, gainNow);
+
+    if (queue.front().made <= lastShrink)
         return false;
 
     float slope;
     if (steeper (g, gainNow, (float) (int) (dip - now), queue.front().slope, slope))
         return false;
 
+    // The front ramp alone is not walked past: the new one follows it.
     auto& last = queue.back();
-    if (! steeper (g, last.base, (float) (int) (dip - last.start), last.slope, slope))
-    {
-        const auto start = last.end;
-        const auto base = ringGain[(size_t) indexOf (start)];
-        queue.push_back ({ (g - base) / (float) (int) (dip - start), base, start, dip, (int) (dip - start), ++events });
-        return true;
-    }
+    if (count == 1 || ! steeper (g, last.base, (float) (int) (dip - last.start), last.slope, slope))
+        return append (last.end, ringGain[(size_t) indexOf (last.end)]);
 
     if (count > 2)
     {
