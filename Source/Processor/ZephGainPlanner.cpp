@@ -125,8 +125,11 @@ void ZephGainPlanner::playPlanned (float* out, int count) noexcept
 
         auto* ring = ringGain.data() + nowIndex;
         auto* o = out + j;
-        std::copy (ring, ring + steps, o);
-        std::fill (ring, ring + steps, 1.0f);
+        for (int s = 0; s < steps; ++s)
+        {
+            o[s] = ring[s];
+            ring[s] = 1.0f;
+        }
 
         // The minimum in the order the gain output now takes it.
         if (! queue.empty())
@@ -468,10 +471,12 @@ void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacement) noexcept
         return;
 
     // Before the replacement starts (the gain output now, under the entry being played).
-    writeIn (old, first, std::min (last, replacement.start));
+    if (first <= replacement.start)
+        writeIn (old, first, std::min (last, replacement.start));
 
     // Beyond the replacement's dip (only after the lead has shrunk).
-    writeIn (old, replacement.end + 1, last);
+    if (replacement.end < last)
+        writeIn (old, replacement.end + 1, last);
 
     const auto from = std::max (first, replacement.start + 1);
     const auto to = std::min (last, replacement.end - 1);
@@ -480,14 +485,11 @@ void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacement) noexcept
 
     // Both are straight lines: below at both ends means below throughout. A difference of
     // rounding size counts as below.
-    const auto below = [&] (Position p)
-    {
-        const auto a = lineAt (replacement, p);
-        const auto b = lineAt (old, p);
-        return a <= b + 2.5e-7f * std::max (std::abs (a), std::abs (b));
-    };
+    const auto oldFrom = lineAt (old, from), oldTo = lineAt (old, to);
+    const auto newFrom = lineAt (replacement, from), newTo = lineAt (replacement, to);
+    const auto below = [] (float a, float b) { return a <= b + 2.5e-7f * std::max (std::abs (a), std::abs (b)); };
 
-    if (! (below (from) && below (to)))
+    if (! (below (newFrom, oldFrom) && below (newTo, oldTo)))
     {
         writeIn (old, from, to);
         return;
@@ -495,10 +497,10 @@ void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacement) noexcept
 
     // The old ramp can only win the minimum where the two lie within rounding of each other:
     // it is kept up to where the replacement has pulled clearly below it.
-    const auto size = std::max ({ std::abs (old.base), std::abs (replacement.base), std::abs (lineAt (old, from)), std::abs (lineAt (old, to)) });
+    const auto size = std::max ({ std::abs (old.base), std::abs (replacement.base), std::abs (oldFrom), std::abs (oldTo) });
     const auto margin = 16.0f * std::numeric_limits<float>::epsilon() * size;
-    const auto gapFrom = lineAt (old, from) - lineAt (replacement, from);
-    const auto gapTo = lineAt (old, to) - lineAt (replacement, to);
+    const auto gapFrom = oldFrom - newFrom;
+    const auto gapTo = oldTo - newTo;
 
     auto until = to + 1;
     if (gapTo > margin)
