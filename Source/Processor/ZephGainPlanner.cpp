@@ -191,11 +191,15 @@ const ZephGainPlanner::Ramp* ZephGainPlanner::rampCovering (Position p) const no
     if (queue.empty() || queue.back().end <= p)
         return nullptr;
 
-    // Mostly the ramp being played.
-    if (queue.front().end > p)
-        return queue.front().start < p ? &queue.front() : nullptr;
+    // Mostly one of the first few, from the ramp being played on: they are looked at one by
+    // one before the rest is searched.
+    const auto count = queue.size();
+    std::size_t lo = 0;
+    for (; lo < count && lo < 8; ++lo)
+        if (queue[lo].end > p)
+            return queue[lo].start < p ? &queue[lo] : nullptr;
 
-    std::size_t lo = 1, hi = queue.size() - 1;
+    auto hi = count - 1;
     while (lo < hi)
     {
         const auto mid = (lo + hi) / 2;
@@ -378,7 +382,7 @@ void ZephGainPlanner::planDip (float g, Position dip, float gainNow) noexcept
         // start at the back. After the lead has shrunk, it walks from the front.
         for (; i < count; ++i)
         {
-            if (slopeFrom (start, base) < queue[i].slope)
+            if (steeper (g, base, (float) (int) (dip - start), queue[i].slope, slope))
                 break;
 
             start = queue[i].end;
@@ -392,7 +396,8 @@ void ZephGainPlanner::planDip (float g, Position dip, float gainNow) noexcept
             base = ringGain[(size_t) indexOf (start)];
         }
 
-        slope = slopeFrom (start, base);
+        if (i == count)
+            slope = slopeFrom (start, base);
     }
     else if (count > 0 && ! steeper (g, gainNow, (float) (int) (dip - now), queue[0].slope, slope))
     {
