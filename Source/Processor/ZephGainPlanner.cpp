@@ -331,7 +331,22 @@ forcedinline bool ZephGainPlanner::planCommonDip (float g, Position dip, float g
 
     float slope;
     if (steeper (g, gainNow, (float) (int) (dip - now), queue.front().slope, slope))
-        return false;
+    {
+        if (count > 1)
+            return false;
+
+        // Steeper from the gain output now than the only ramp: it takes that ramp's place.
+        auto& front = queue.front();
+        const Ramp ramp { slope, gainNow, now, dip, (int) (dip - now), ++events };
+        drop (front, ramp);
+        front.slope = ramp.slope;
+        front.base = ramp.base;
+        front.start = ramp.start;
+        front.end = ramp.end;
+        front.remaining = ramp.remaining;
+        front.made = ramp.made;
+        return true;
+    }
 
     // The front ramp alone is not walked past: the new one follows it.
     auto& last = queue.back();
@@ -470,12 +485,14 @@ void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacement) noexcept
     if (liesAbove (old, replacement))
         return;
 
-    const auto first = std::max (old.start + 1, now);
+    // The gain output now is taken before anything is planned and its slot freed after: the
+    // old ramp matters from the next position on.
+    const auto first = std::max (old.start + 1, now + 1);
     const auto last = old.end - 1;
     if (first > last)
         return;
 
-    // Before the replacement starts (the gain output now, under the entry being played).
+    // Before the replacement starts (under the entry being played).
     if (first <= replacement.start)
         writeIn (old, first, std::min (last, replacement.start));
 
