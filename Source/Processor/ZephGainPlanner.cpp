@@ -224,9 +224,9 @@ float ZephGainPlanner::valueAt (Position p, const Ramp* r) const noexcept
     return shadowEnd > p ? shadowMinimum (p, i, value) : value;
 }
 
-void ZephGainPlanner::keepShadow (const Ramp& r) noexcept
+void ZephGainPlanner::keepShadow (const Ramp& r, Position end) noexcept
 {
-    if (r.end <= now + 1)
+    if (end <= now + 1)
         return;
 
     // When full, the oldest goes: it lies furthest above the ramps that replaced it.
@@ -239,9 +239,17 @@ void ZephGainPlanner::keepShadow (const Ramp& r) noexcept
         shadows[oldest] = shadows[--shadowCount];
     }
 
-    shadows[shadowCount++] = r;
-    shadowEnd = std::max (shadowEnd, r.end);
-    shadowFirstEnd = shadowCount == 1 ? r.end : std::min (shadowFirstEnd, r.end);
+    // Field by field: a copy through memory would stall on the stores just made.
+    auto& shadow = shadows[shadowCount++];
+    shadow.slope = r.slope;
+    shadow.base = r.base;
+    shadow.start = r.start;
+    shadow.end = end;
+    shadow.remaining = r.remaining;
+    shadow.made = r.made;
+
+    shadowEnd = std::max (shadowEnd, end);
+    shadowFirstEnd = shadowCount == 1 ? end : std::min (shadowFirstEnd, end);
 }
 
 void ZephGainPlanner::expireShadows() noexcept
@@ -538,7 +546,5 @@ void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacement) noexcept
         until = std::min (until, to + 1);
     }
 
-    auto shadow = old;
-    shadow.end = std::min (old.end, until);
-    keepShadow (shadow);
+    keepShadow (old, std::min (old.end, until));
 }

@@ -150,7 +150,7 @@ private:
     bool planCommonDip (float g, Position dip, float gainNow) noexcept;
     void drop (const Ramp& old, const Ramp& replacement) noexcept;
     void writeIn (const Ramp& r, Position from, Position to) noexcept;
-    void keepShadow (const Ramp& r) noexcept;
+    void keepShadow (const Ramp& r, Position end) noexcept;
     float shadowMinimum (Position p, int index, float value) const noexcept;
     void markShrink (int index) noexcept;
     float withoutLead() noexcept;
