@@ -8,7 +8,9 @@
 // covering a position counts; where that does not hold (after the lead has shrunk) the old
 // ramp is written into the ring before it is dropped. The queue is searched from its back,
 // where entries are dropped, so planning costs a bounded amount per sample on average
-// whatever the lead and the sample rate.
+// whatever the lead and the sample rate. The engine hands it stretches of gains while the
+// lead holds: only the samples whose gain dips are planned one by one, the positions played
+// between them are read together.
 
 #include <boost/circular_buffer.hpp>
 
