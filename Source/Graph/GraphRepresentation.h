@@ -3,12 +3,14 @@
 // The transfer curve: output level over input level of the display gain computer, sampled
 // on the zoomed dB scale and cached as a path until something changes it.
 
+#include "Graph/ZephCachedLayer.h"
 #include "Processor/ZephCompressor.h"
 #include "Processor/ZephGuiConstants.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <vector>
 
 class GraphRepresentation : public juce::Component
 {
@@ -17,7 +19,7 @@ public:
     ~GraphRepresentation() override = default;
 
     void paint (juce::Graphics&) override;
-    void resized() override {}
+    void resized() override;
 
     // Rebuilds curvePath from the display gain computer at the current zoom.
     void drawCompressor();
@@ -31,11 +33,17 @@ public:
     float curveSize = 300.0f;
 
 private:
+    // Works out curveParts from curveOutline.
+    void findCurveParts();
+
     // The stroked curve, kept until the curve, its thickness or the display's pixel density
-    // changes: a repaint only fills it.
+    // changes, and its picture: a repaint only draws the picture where the curve runs.
     juce::Path curveOutline;
     float outlineThickness = -1.0f, outlineAccuracy = -1.0f;
     bool outlineStale = true;
+    double outlineVersion = 0.0;
+    ZephCachedLayer picture;
+    juce::RectangleList<int> curveParts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphRepresentation)
 };

@@ -49,19 +49,31 @@ void ZephCachedLayer::drawPicture (juce::Graphics& g, const juce::RectangleList<
     juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (1.0f);
 
-    if (parts != nullptr && ! g.reduceClipRegion (*parts))
-        return;
-
     if (pixelScale == 1.0f)
     {
-        // Only the part that is drawn: a small repaint then works on a small image.
-        const auto drawn = g.getClipBounds().getIntersection (pictureArea);
+        // Only what is drawn, part by part: a clip cut to the parts would make every image
+        // drawn through it work on an edge table of all of them.
+        const auto clip = g.getClipBounds().getIntersection (pictureArea);
 
-        if (! drawn.isEmpty())
-            g.drawImageAt (image.getClippedImage (drawn - pictureArea.getPosition()), drawn.getX(), drawn.getY());
+        auto drawArea = [&] (juce::Rectangle<int> area)
+        {
+            const auto drawn = clip.getIntersection (area);
+
+            if (! drawn.isEmpty() && g.clipRegionIntersects (drawn))
+                g.drawImageAt (image.getClippedImage (drawn - pictureArea.getPosition()), drawn.getX(), drawn.getY());
+        };
+
+        if (parts == nullptr)
+            drawArea (pictureArea);
+        else
+            for (const auto& part : *parts)
+                drawArea (part);
 
         return;
     }
+
+    if (parts != nullptr && ! g.reduceClipRegion (*parts))
+        return;
 
     const auto place = juce::AffineTransform::scale (1.0f / pixelScale)
                            .translated ((float) pictureArea.getX(), (float) pictureArea.getY());

@@ -19,7 +19,8 @@ public:
 
     // Draws the picture of `area` (in the coordinates of `g`); when it is stale, first paints
     // it through `paintPicture`, which draws in the same coordinates. `parts`, when given, is
-    // where the picture holds anything (same coordinates); nothing is drawn elsewhere.
+    // where the picture holds anything (same coordinates, rectangles that do not overlap, as
+    // a RectangleList keeps them); nothing is drawn elsewhere.
     template <typename Painter>
     void draw (juce::Graphics& g, juce::Rectangle<int> area, std::initializer_list<double> key,
                Painter&& paintPicture, const juce::RectangleList<int>* parts = nullptr)

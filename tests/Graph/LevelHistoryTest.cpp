@@ -468,3 +468,45 @@ TEST (LevelHistory, ARefreshRepaintsOnlyWhereTheColumnsChange)
         EXPECT_LE (difference (window.screen, window.paintEverything()).first, 2) << "scale " << s;
     }
 }
+
+// Each history is followed on its own: when the input and the output waver far apart, the rows
+// about each edge change and those between the two edges stay, and the screen stays what a
+// fresh paint shows.
+TEST (LevelHistory, EachHistoryRepaintsOnlyTheRowsAboutItsOwnEdge)
+{
+    for (auto s : scales)
+    {
+        History h (s);
+        ZephTest::FakeWindow window (h.view);
+        window.paintPending();
+
+        auto frame = [&] (double inputDb, double outputDb)
+        {
+            feedHistory (*h.processor, dbToAmp (inputDb), dbToAmp (outputDb), 1.0f);
+            vBlankAfter (h.clock, window);
+            return window.paintPending();
+        };
+
+        for (int f = 0; f < 260; ++f)
+            frame (-3.0, -15.0);
+
+        // At a -24 dB zoom a level of d dB lies d / -24 of the height down.
+        const auto H = (float) h.view.getHeight(), W = (float) h.view.getWidth();
+        auto rowAt = [&] (double dB) { return juce::Rectangle<float> (0.4f * W, H * (float) (dB / -24.0), 0.6f * W, 1.0f).toNearestInt(); };
+
+        for (int f = 0; f < 30; ++f)
+        {
+            const auto repainted = f % 2 == 0 ? frame (-2.0, -14.0) : frame (-3.0, -15.0);
+
+            for (const auto& [dB, expected] : { std::pair<double, bool> { -2.5, true }, { -14.5, true }, { -6.0, false }, { -9.0, false },
+                                                { -11.0, false }, { -20.0, false } })
+            {
+                auto row = repainted;
+                row.clipTo (rowAt (dB));
+                EXPECT_EQ (! row.isEmpty(), expected) << "scale " << s << ", frame " << f << ", row at " << dB << " dB";
+            }
+        }
+
+        EXPECT_LE (difference (window.screen, window.paintEverything()).first, 2) << "scale " << s;
+    }
+}

@@ -475,3 +475,52 @@ TEST (TransferCurve, PictureOfTheGraph)
         scene.removeAllChildren();
     }
 }
+
+// The curve is drawn from its kept picture only where it runs: painted whole or through many
+// small repaints, as a scrolling history behind it asks, it comes out as stroking the curve
+// shows it, also after the view changes size.
+TEST (TransferCurve, SmallRepaintsDrawTheCurveAsStrokingItDoes)
+{
+    for (auto s : { 0.5f, 1.0f, 2.0f })
+    {
+        Curve curve (s);
+        setCurve (curve.compressor, -24.0f, 4.0f, 0.0f);
+
+        for (const auto size : { 300.0f * s, 280.0f * s })
+        {
+            curve.view.setSize ((int) size, (int) size);
+            const auto whole = paintOf (curve.view);
+
+            juce::Image stroked (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
+            {
+                juce::Graphics g (stroked);
+                g.setColour (curve.view.curveColour);
+                g.strokePath (curve.view.curvePath, curve.view.curveStroke);
+            }
+
+            juce::Image tiled (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
+            const auto tile = juce::jmax (3, (int) (7.0f * s));
+
+            for (int y = 0; y < tiled.getHeight(); y += tile)
+                for (int x = 0; x < tiled.getWidth(); x += tile)
+                {
+                    juce::Graphics g (tiled);
+                    g.reduceClipRegion (x, y, tile, tile);
+                    curve.view.paintEntireComponent (g, false);
+                }
+
+            int largest = 0, drawn = 0;
+            for (int y = 0; y < whole.getHeight(); ++y)
+                for (int x = 0; x < whole.getWidth(); ++x)
+                {
+                    const auto expected = stroked.getPixelAt (x, y).getAlpha();
+                    largest = juce::jmax (largest, std::abs (whole.getPixelAt (x, y).getAlpha() - expected),
+                                          std::abs (tiled.getPixelAt (x, y).getAlpha() - expected));
+                    drawn += expected > 100 ? 1 : 0;
+                }
+
+            EXPECT_LE (largest, 2) << "scale " << s << ", size " << size;
+            EXPECT_GT (drawn, (int) (300.0f * s)) << "scale " << s << ", size " << size;
+        }
+    }
+}
