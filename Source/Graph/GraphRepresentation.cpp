@@ -66,7 +66,7 @@ void GraphRepresentation::paint (juce::Graphics& g)
         curveOutline.clear();
         curveStroke.createStrokedPath (curveOutline, curvePath, {}, accuracy);
         ++outlineVersion;
-        findCurveParts();
+        curveParts = ZephCachedLayer::partsAlong (curveOutline, getLocalBounds());
     }
 
     picture.draw (g, getLocalBounds(), { (double) outlineVersion, (double) curveColour.getARGB() },
@@ -75,45 +75,6 @@ void GraphRepresentation::paint (juce::Graphics& g)
         pg.setColour (curveColour);
         pg.fillPath (curveOutline);
     }, &curveParts);
-}
-
-void GraphRepresentation::findCurveParts()
-{
-    // Slices of the width, each as high as the outline's edges that cross it, a pixel more
-    // all round for the anti-aliased edges.
-    constexpr int sliceWidth = 16;
-    const auto width = getWidth(), height = getHeight();
-    const auto slices = juce::jmax (1, (width + sliceWidth - 1) / sliceWidth);
-
-    std::vector<juce::Range<float>> rows ((size_t) slices);
-    std::vector<bool> used ((size_t) slices, false);
-
-    for (juce::PathFlatteningIterator i (curveOutline); i.next();)
-    {
-        const auto x1 = juce::jmin (i.x1, i.x2), x2 = juce::jmax (i.x1, i.x2);
-        const auto y1 = juce::jlimit (0.0f, (float) height, juce::jmin (i.y1, i.y2));
-        const auto y2 = juce::jlimit (0.0f, (float) height, juce::jmax (i.y1, i.y2));
-
-        if (x2 < -1.0f || x1 > (float) width + 1.0f)
-            continue;
-
-        const auto firstSlice = juce::jlimit (0, slices - 1, (int) std::floor ((x1 - 1.0f) / sliceWidth));
-        const auto lastSlice = juce::jlimit (0, slices - 1, (int) std::floor ((x2 + 1.0f) / sliceWidth));
-
-        for (int k = firstSlice; k <= lastSlice; ++k)
-        {
-            rows[(size_t) k] = used[(size_t) k] ? rows[(size_t) k].getUnionWith ({ y1, y2 }) : juce::Range<float> (y1, y2);
-            used[(size_t) k] = true;
-        }
-    }
-
-    curveParts.clear();
-
-    for (int k = 0; k < slices; ++k)
-        if (used[(size_t) k])
-            curveParts.add (juce::Rectangle<int>::leftTopRightBottom (k * sliceWidth, (int) std::floor (rows[(size_t) k].getStart()) - 1,
-                                                                      juce::jmin (width, (k + 1) * sliceWidth),
-                                                                      (int) std::ceil (rows[(size_t) k].getEnd()) + 1));
 }
 
 void GraphRepresentation::resized()

@@ -10,7 +10,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
-#include <vector>
 
 class GraphRepresentation : public juce::Component
 {
@@ -33,9 +32,6 @@ public:
     float curveSize = 300.0f;
 
 private:
-    // Works out curveParts from curveOutline.
-    void findCurveParts();
-
     // The stroked curve, kept until the curve, its thickness or the display's pixel density
     // changes, and its picture: a repaint only draws the picture where the curve runs.
     juce::Path curveOutline;

@@ -34,6 +34,10 @@ public:
     // The next draw paints the picture again.
     void invalidate() noexcept { valid = false; }
 
+    // Parts for a picture of `shape` filled inside `area`: slices of the area's width, each as
+    // high as the shape's edges that cross it, a pixel more all round for anti-aliasing.
+    static juce::RectangleList<int> partsAlong (const juce::Path& shape, juce::Rectangle<int> area);
+
 private:
     bool isStale (juce::Graphics& g, juce::Rectangle<int> area, std::initializer_list<double> key);
     void repaintPicture (const std::function<void (juce::Graphics&)>& paintPicture);
