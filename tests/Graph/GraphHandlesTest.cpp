@@ -578,16 +578,7 @@ TEST (GraphHandles, SmallRepaintsDrawTheRatioLinesAndTheKneeHandleAsAWholePaintD
                     expected = whole;
                 }
 
-                juce::Image tiled (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
-                const auto tile = juce::jmax (3, (int) (9.0f * s));
-
-                for (int y = 0; y < tiled.getHeight(); y += tile)
-                    for (int x = 0; x < tiled.getWidth(); x += tile)
-                    {
-                        juce::Graphics tg (tiled);
-                        tg.reduceClipRegion (x, y, tile, tile);
-                        c->paintEntireComponent (tg, false);
-                    }
+                const auto tiled = paintInTiles (*c, juce::jmax (3, (int) (9.0f * s)));
 
                 int largest = 0, drawn = 0;
                 for (int y = 0; y < whole.getHeight(); ++y)

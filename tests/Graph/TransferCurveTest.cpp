@@ -498,16 +498,7 @@ TEST (TransferCurve, SmallRepaintsDrawTheCurveAsStrokingItDoes)
                 g.strokePath (curve.view.curvePath, curve.view.curveStroke);
             }
 
-            juce::Image tiled (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
-            const auto tile = juce::jmax (3, (int) (7.0f * s));
-
-            for (int y = 0; y < tiled.getHeight(); y += tile)
-                for (int x = 0; x < tiled.getWidth(); x += tile)
-                {
-                    juce::Graphics g (tiled);
-                    g.reduceClipRegion (x, y, tile, tile);
-                    curve.view.paintEntireComponent (g, false);
-                }
+            const auto tiled = paintInTiles (curve.view, juce::jmax (3, (int) (7.0f * s)));
 
             int largest = 0, drawn = 0;
             for (int y = 0; y < whole.getHeight(); ++y)
