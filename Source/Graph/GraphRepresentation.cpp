@@ -52,6 +52,8 @@ void GraphRepresentation::drawCompressor()
 
 void GraphRepresentation::paint (juce::Graphics& g)
 {
+    g.setColour (curveColour);
+
     if (needsRedraw.exchange (false))
         drawCompressor();
 
@@ -65,20 +67,7 @@ void GraphRepresentation::paint (juce::Graphics& g)
         outlineAccuracy = accuracy;
         curveOutline.clear();
         curveStroke.createStrokedPath (curveOutline, curvePath, {}, accuracy);
-        ++outlineVersion;
-        curveParts = ZephCachedLayer::partsAlong (curveOutline, getLocalBounds());
     }
 
-    picture.draw (g, getLocalBounds(), { (double) outlineVersion, (double) curveColour.getARGB() },
-                  [this] (juce::Graphics& pg)
-    {
-        pg.setColour (curveColour);
-        pg.fillPath (curveOutline);
-    }, &curveParts);
-}
-
-void GraphRepresentation::resized()
-{
-    // The parts are worked out for the width and height.
-    outlineStale = true;
+    g.fillPath (curveOutline);
 }

@@ -3,7 +3,6 @@
 // The transfer curve: output level over input level of the display gain computer, sampled
 // on the zoomed dB scale and cached as a path until something changes it.
 
-#include "Graph/ZephCachedLayer.h"
 #include "Processor/ZephCompressor.h"
 #include "Processor/ZephGuiConstants.h"
 
@@ -18,7 +17,7 @@ public:
     ~GraphRepresentation() override = default;
 
     void paint (juce::Graphics&) override;
-    void resized() override;
+    void resized() override {}
 
     // Rebuilds curvePath from the display gain computer at the current zoom.
     void drawCompressor();
@@ -33,13 +32,10 @@ public:
 
 private:
     // The stroked curve, kept until the curve, its thickness or the display's pixel density
-    // changes, and its picture: a repaint only draws the picture where the curve runs.
+    // changes: a repaint only fills it.
     juce::Path curveOutline;
     float outlineThickness = -1.0f, outlineAccuracy = -1.0f;
     bool outlineStale = true;
-    double outlineVersion = 0.0;
-    ZephCachedLayer picture;
-    juce::RectangleList<int> curveParts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphRepresentation)
 };

@@ -195,30 +195,10 @@ bool RatioHandleLines::hitTest (int x, int y)
 
 void RatioHandleLines::paint (juce::Graphics& g)
 {
-    // The lines cross the whole plot, over the level history, whose scrolling repaints most of
-    // it: they are drawn from a kept picture, only where they run.
-    const std::initializer_list<double> key { (double) unityLine.getStartX(), (double) unityLine.getStartY(),
-                                              (double) unityLine.getEndX(), (double) unityLine.getEndY(),
-                                              (double) upperLine.getStartX(), (double) upperLine.getStartY(),
-                                              (double) upperLine.getEndX(), (double) upperLine.getEndY(),
-                                              (double) scale, (double) handleAlpha, (double) getWidth(), (double) getHeight() };
-
-    if (! std::equal (key.begin(), key.end(), partsKey.begin(), partsKey.end()))
-    {
-        partsKey.assign (key.begin(), key.end());
-        juce::Path shape;
-        shape.addLineSegment (unityLine, scale);
-        shape.addLineSegment (upperLine, scale);
-        lineParts = ZephCachedLayer::partsAlong (shape, getLocalBounds());
-    }
-
-    picture.draw (g, getLocalBounds(), key, [this] (juce::Graphics& pg)
-    {
-        pg.setColour (ZEPH_RED);
-        pg.setOpacity (handleAlpha);
-        pg.drawLine (unityLine, scale);
-        pg.drawLine (upperLine, scale);
-    }, &lineParts);
+    g.setColour (ZEPH_RED);
+    g.setOpacity (handleAlpha);
+    g.drawLine (unityLine, scale);
+    g.drawLine (upperLine, scale);
 }
 
 void RatioHandleLines::resized()

@@ -4,10 +4,7 @@
 // the ratio. Dragging turns the upper line about the knee point. The component covers exactly
 // the plot, so plot coordinates are its own.
 
-#include "Graph/ZephCachedLayer.h"
 #include "Graph/ZephHandle.h"
-
-#include <vector>
 
 class RatioHandleLines : public ZephHandle
 {
@@ -55,11 +52,6 @@ private:
         wheelActive = false;
         dragStarted = false;
     }
-
-    // The two lines' picture and where they run, for the lines, scale and alpha in partsKey.
-    ZephCachedLayer picture;
-    juce::RectangleList<int> lineParts;
-    std::vector<double> partsKey;
 
     // Pointer angle about the knee point.
     float pointerAngle (juce::Point<float> p) const noexcept;

@@ -183,59 +183,24 @@ void ZephAudioVisualiser::repaintChangedColumns (int columns)
         return;
     }
 
-    // Each history draws its own shape: a pixel changes only where one of them changes what
-    // it draws there, so each is followed on its own, with the reach of its own stroke.
-    const boost::circular_buffer<float>* histories[] { &inputHistory, &outputHistory, &gainHistory };
-    changedAreas.clearQuick();
-
-    for (size_t h = 0; h < std::size (histories); ++h)
-        findChangedColumns (*histories[h], strokeWidths[h], columns);
-
-    // Areas that overlap or touch join when that adds little: every rectangle costs the
-    // window a blit of its own, and overlapping ones would be cut into pieces.
-    auto areaOf = [] (juce::Rectangle<int> r) { return (juce::int64) r.getWidth() * r.getHeight(); };
-
-    for (bool joined = true; joined;)
-    {
-        joined = false;
-
-        for (int a = 0; a < changedAreas.size() && ! joined; ++a)
-            for (int b = a + 1; b < changedAreas.size(); ++b)
-            {
-                const auto p = changedAreas.getReference (a), q = changedAreas.getReference (b);
-
-                if (! p.expanded (1).intersects (q))
-                    continue;
-
-                const auto both = p.getUnion (q);
-                if (2 * (areaOf (both) - areaOf (p) - areaOf (q)) <= juce::jmin (areaOf (p), areaOf (q)))
-                {
-                    changedAreas.getReference (a) = both;
-                    changedAreas.remove (b);
-                    joined = true;
-                    break;
-                }
-            }
-    }
-
-    for (const auto& area : changedAreas)
-        repaint (area);
-}
-
-void ZephAudioVisualiser::findChangedColumns (const boost::circular_buffer<float>& history, float strokeWidth, int columns)
-{
     // A stretch of equal columns looks the same wherever it lies: where the columns a pixel
-    // depends on, before the scroll and after it, are all one value, the pixel stays.
+    // depends on, before the scroll and after it, are all one column, the pixel stays.
     const auto c = (double) historyTransform.mat00;
-    const auto reach = (double) strokeReach (strokeWidth) / (double) pixelScale;
+    const auto reach = (double) jointReach() / (double) pixelScale;
     const auto neighbours = (int) std::ceil (reach / c) + 1;
 
-    // runStart[i]: where the stretch of values equal to value i begins.
+    auto sameColumn = [this] (int a, int b)
+    {
+        return inputHistory[(size_t) a] == inputHistory[(size_t) b] && outputHistory[(size_t) a] == outputHistory[(size_t) b]
+            && gainHistory[(size_t) a] == gainHistory[(size_t) b];
+    };
+
+    // runStart[i]: where the stretch of columns equal to column i begins.
     std::array<int, historyLength> runStart;
     runStart[0] = 0;
 
     for (int i = 1; i < historyLength; ++i)
-        runStart[(size_t) i] = history[(size_t) i] == history[(size_t) i - 1] ? runStart[(size_t) i - 1] : i;
+        runStart[(size_t) i] = sameColumn (i, i - 1) ? runStart[(size_t) i - 1] : i;
 
     auto changed = [&] (int j)
     {
@@ -244,12 +209,6 @@ void ZephAudioVisualiser::findChangedColumns (const boost::circular_buffer<float
     };
 
     const auto height = getHeight();
-    const auto yOf = [this] (float level) { return (double) historyTransform.mat11 * level + (double) historyTransform.mat12; };
-
-    // Changed columns go in groups about 16 pixels wide, each over the rows from its highest
-    // to its lowest value: above lies what is above the shape everywhere, below what is below
-    // it.
-    const auto group = juce::jmax (1, (int) std::lround (16.0 / c));
 
     for (int j = 0; j < historyLength;)
     {
@@ -260,32 +219,47 @@ void ZephAudioVisualiser::findChangedColumns (const boost::circular_buffer<float
         }
 
         auto end = j + 1;
-        while (end < historyLength && end - j < group && changed (end))
+        while (end < historyLength && changed (end))
             ++end;
 
-        const auto left = juce::jmax (0, (int) std::floor ((double) j * c - reach));
-        const auto right = end == historyLength ? getWidth() : juce::jmin (getWidth(), (int) std::ceil ((double) end * c + reach));
-        const auto first = j - columns - neighbours;
+        // A history that keeps one value over the columns involved draws the same rows there
+        // before and after; each of the others changes only the rows from its highest to its
+        // lowest value (above lies what is above it everywhere, below what is below it).
         auto top = 0, bottom = height;
+        const auto first = j - columns - neighbours;
 
-        // Where the view starts afresh at the left every row may change.
         if (first >= 0)
         {
-            auto high = history[(size_t) first], low = high;
+            auto highest = -std::numeric_limits<float>::infinity(), lowest = std::numeric_limits<float>::infinity();
 
-            for (int i = first + 1; i <= juce::jmin (end - 1 + neighbours, newest); ++i)
+            for (auto* history : { &inputHistory, &outputHistory, &gainHistory })
             {
-                high = juce::jmax (high, history[(size_t) i]);
-                low = juce::jmin (low, history[(size_t) i]);
+                auto high = (*history)[(size_t) first], low = high;
+
+                for (int i = first + 1; i <= juce::jmin (end - 1 + neighbours, newest); ++i)
+                {
+                    high = juce::jmax (high, (*history)[(size_t) i]);
+                    low = juce::jmin (low, (*history)[(size_t) i]);
+                }
+
+                if (high != low)
+                {
+                    highest = juce::jmax (highest, high);
+                    lowest = juce::jmin (lowest, low);
+                }
             }
 
             // Levels grow upwards: the highest level is the top row.
-            top = juce::jlimit (0, height, (int) std::floor (yOf (high) - reach));
-            bottom = juce::jlimit (0, height, (int) std::ceil (yOf (low) + reach));
+            const auto yOf = [this] (float level) { return (double) historyTransform.mat11 * level + (double) historyTransform.mat12; };
+            top = highest > lowest ? juce::jlimit (0, height, (int) std::floor (yOf (highest) - reach)) : 0;
+            bottom = highest > lowest ? juce::jlimit (0, height, (int) std::ceil (yOf (lowest) + reach)) : 0;
         }
 
-        if (bottom > top && right > left)
-            changedAreas.add (juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom));
+        const auto left = (int) std::floor ((double) j * c - reach);
+        const auto right = end == historyLength ? getWidth() : (int) std::ceil ((double) end * c + reach);
+
+        if (bottom > top)
+            repaint (juce::Rectangle<int>::leftTopRightBottom (juce::jmax (0, left), top, juce::jmin (getWidth(), right), bottom));
 
         j = end;
     }
@@ -366,9 +340,9 @@ void ZephAudioVisualiser::strokeShapes (Shapes& shapes, const juce::Path& input,
 {
     // As strokePath strokes them for a display of this pixel density.
     const auto s = scale;
-    historyStroke (strokeWidths[0] * s).createStrokedPath (shapes.inputOutline, input, {}, pixelScale);
-    historyStroke (strokeWidths[1] * s).createStrokedPath (shapes.outputOutline, output, {}, pixelScale);
-    historyStroke (strokeWidths[2] * s).createStrokedPath (shapes.gainOutline, gain, {}, pixelScale);
+    historyStroke (0.375f * s).createStrokedPath (shapes.inputOutline, input, {}, pixelScale);
+    historyStroke (0.75f * s).createStrokedPath (shapes.outputOutline, output, {}, pixelScale);
+    historyStroke (1.5f * s).createStrokedPath (shapes.gainOutline, gain, {}, pixelScale);
 }
 
 void ZephAudioVisualiser::paintShapes (juce::Graphics& g, const Shapes& shapes, const juce::AffineTransform& place) const
@@ -415,17 +389,12 @@ double ZephAudioVisualiser::columnWidth() const noexcept
     return (double) historyTransform.mat00 * (double) pixelScale;
 }
 
-int ZephAudioVisualiser::strokeReach (float width) const noexcept
-{
-    // A mitred joint's tip lies at most three stroke widths beyond the end of the offset edge,
-    // half a width from its point. Two more pixels for anti-aliasing and rounding.
-    return (int) std::ceil (3.5 * (double) width * (double) scale * (double) pixelScale) + 2;
-}
-
 int ZephAudioVisualiser::jointReach() const noexcept
 {
-    // The widest stroke is the gain line's.
-    return strokeReach (strokeWidths[2]);
+    // A mitred joint's tip lies at most three stroke widths beyond the end of the offset edge,
+    // half a width from its point; the widest stroke is the gain line's (1.5 s). Two more
+    // pixels for anti-aliasing and rounding.
+    return (int) std::ceil (3.5 * 1.5 * (double) scale * (double) pixelScale) + 2;
 }
 
 void ZephAudioVisualiser::drawInStrip (Strip& strip, juce::Range<double> area, const Shapes& shapes, Part part)

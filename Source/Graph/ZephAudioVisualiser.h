@@ -101,21 +101,12 @@ private:
     double columnWidth() const noexcept;
     int jointReach() const noexcept;
 
-    // How far a stroke `width` thick (at GUI scale 1) reaches beyond its path, in device pixels.
-    int strokeReach (float width) const noexcept;
-
-    // Strokes of the input outline, the output outline and the gain line at GUI scale 1.
-    static constexpr float strokeWidths[3] { 0.375f, 0.75f, 1.5f };
-
     // What a drawing into the strips covers: the whole picture, the part at the view's right
     // edge, or a part inside the picture.
     enum class Part { whole, rightEdge, inside };
 
     // Repaints the parts of the view that `columns` new columns change.
     void repaintChangedColumns (int columns);
-    // Adds to changedAreas where one history's shape changes.
-    void findChangedColumns (const boost::circular_buffer<float>& history, float strokeWidth, int columns);
-    juce::Array<juce::Rectangle<int>> changedAreas;
 
     void setUpStrips();
     void catchUp (Strip& strip);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 bool ZephCachedLayer::isStale (juce::Graphics& g, juce::Rectangle<int> area, std::initializer_list<double> key)
 {
@@ -50,72 +49,21 @@ void ZephCachedLayer::drawPicture (juce::Graphics& g, const juce::RectangleList<
     juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (1.0f);
 
+    if (parts != nullptr && ! g.reduceClipRegion (*parts))
+        return;
+
     if (pixelScale == 1.0f)
     {
-        // Only what is drawn, part by part: a clip cut to the parts would make every image
-        // drawn through it work on an edge table of all of them.
-        const auto clip = g.getClipBounds().getIntersection (pictureArea);
+        // Only the part that is drawn: a small repaint then works on a small image.
+        const auto drawn = g.getClipBounds().getIntersection (pictureArea);
 
-        auto drawArea = [&] (juce::Rectangle<int> area)
-        {
-            const auto drawn = clip.getIntersection (area);
-
-            if (! drawn.isEmpty() && g.clipRegionIntersects (drawn))
-                g.drawImageAt (image.getClippedImage (drawn - pictureArea.getPosition()), drawn.getX(), drawn.getY());
-        };
-
-        if (parts == nullptr)
-            drawArea (pictureArea);
-        else
-            for (const auto& part : *parts)
-                drawArea (part);
+        if (! drawn.isEmpty())
+            g.drawImageAt (image.getClippedImage (drawn - pictureArea.getPosition()), drawn.getX(), drawn.getY());
 
         return;
     }
-
-    if (parts != nullptr && ! g.reduceClipRegion (*parts))
-        return;
 
     const auto place = juce::AffineTransform::scale (1.0f / pixelScale)
                            .translated ((float) pictureArea.getX(), (float) pictureArea.getY());
     g.drawImageTransformed (image, place);
-}
-
-juce::RectangleList<int> ZephCachedLayer::partsAlong (const juce::Path& shape, juce::Rectangle<int> area)
-{
-    constexpr int sliceWidth = 16;
-    const auto left = (float) area.getX(), top = (float) area.getY(), bottom = (float) area.getBottom();
-    const auto slices = juce::jmax (1, (area.getWidth() + sliceWidth - 1) / sliceWidth);
-
-    std::vector<juce::Range<float>> rows ((size_t) slices);
-    std::vector<bool> used ((size_t) slices, false);
-
-    for (juce::PathFlatteningIterator i (shape); i.next();)
-    {
-        const auto x1 = juce::jmin (i.x1, i.x2) - left, x2 = juce::jmax (i.x1, i.x2) - left;
-        const auto y1 = juce::jlimit (top, bottom, juce::jmin (i.y1, i.y2));
-        const auto y2 = juce::jlimit (top, bottom, juce::jmax (i.y1, i.y2));
-
-        if (x2 < -1.0f || x1 > (float) area.getWidth() + 1.0f)
-            continue;
-
-        const auto first = juce::jlimit (0, slices - 1, (int) std::floor ((x1 - 1.0f) / sliceWidth));
-        const auto last = juce::jlimit (0, slices - 1, (int) std::floor ((x2 + 1.0f) / sliceWidth));
-
-        for (int k = first; k <= last; ++k)
-        {
-            rows[(size_t) k] = used[(size_t) k] ? rows[(size_t) k].getUnionWith ({ y1, y2 }) : juce::Range<float> (y1, y2);
-            used[(size_t) k] = true;
-        }
-    }
-
-    juce::RectangleList<int> parts;
-
-    for (int k = 0; k < slices; ++k)
-        if (used[(size_t) k])
-            parts.add (juce::Rectangle<int>::leftTopRightBottom (area.getX() + k * sliceWidth, (int) std::floor (rows[(size_t) k].getStart()) - 1,
-                                                                 juce::jmin (area.getRight(), area.getX() + (k + 1) * sliceWidth),
-                                                                 (int) std::ceil (rows[(size_t) k].getEnd()) + 1));
-
-    return parts;
 }

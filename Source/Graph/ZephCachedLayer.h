@@ -19,8 +19,7 @@ public:
 
     // Draws the picture of `area` (in the coordinates of `g`); when it is stale, first paints
     // it through `paintPicture`, which draws in the same coordinates. `parts`, when given, is
-    // where the picture holds anything (same coordinates, rectangles that do not overlap, as
-    // a RectangleList keeps them); nothing is drawn elsewhere.
+    // where the picture holds anything (same coordinates); nothing is drawn elsewhere.
     template <typename Painter>
     void draw (juce::Graphics& g, juce::Rectangle<int> area, std::initializer_list<double> key,
                Painter&& paintPicture, const juce::RectangleList<int>* parts = nullptr)
@@ -33,10 +32,6 @@ public:
 
     // The next draw paints the picture again.
     void invalidate() noexcept { valid = false; }
-
-    // Parts for a picture of `shape` filled inside `area`: slices of the area's width, each as
-    // high as the shape's edges that cross it, a pixel more all round for anti-aliasing.
-    static juce::RectangleList<int> partsAlong (const juce::Path& shape, juce::Rectangle<int> area);
 
 private:
     bool isStale (juce::Graphics& g, juce::Rectangle<int> area, std::initializer_list<double> key);

@@ -548,8 +548,8 @@ TEST (GraphHandles, PictureOfTheGraphWithHandles)
 }
 
 // The ratio lines and the knee handle lie over the level history, which repaints the plot in
-// small pieces as it scrolls: painted through small repaints they come out as one whole paint
-// of the lines and the triangle does, after each turn of the upper line.
+// small pieces as it scrolls: painted through small repaints they come out as drawing the
+// lines and one whole paint of the triangle do, after each turn of the upper line.
 TEST (GraphHandles, SmallRepaintsDrawTheRatioLinesAndTheKneeHandleAsAWholePaintDoes)
 {
     for (auto s : { 0.5f, 1.0f, 2.0f })

@@ -476,9 +476,8 @@ TEST (TransferCurve, PictureOfTheGraph)
     }
 }
 
-// The curve is drawn from its kept picture only where it runs: painted whole or through many
-// small repaints, as a scrolling history behind it asks, it comes out as stroking the curve
-// shows it, also after the view changes size.
+// Painted whole or through many small repaints, as the scrolling history behind it asks, the
+// curve comes out as stroking it shows it, also after the view changes size.
 TEST (TransferCurve, SmallRepaintsDrawTheCurveAsStrokingItDoes)
 {
     for (auto s : { 0.5f, 1.0f, 2.0f })
