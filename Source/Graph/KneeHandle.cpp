@@ -54,9 +54,16 @@ void KneeHandle::paint (juce::Graphics& g)
     // direction A.
     const auto place = juce::AffineTransform::translation (-15.0f * s, -35.0f * s).rotated (A).translated (K);
 
-    g.setColour (ZEPH_RED);
-    g.setOpacity (edgeFade * handleAlpha);
-    g.strokePath (triangle, juce::PathStrokeType (5.0f * s), place);
+    // The handle lies over the level history, whose scrolling repaints most of the plot; the
+    // stroke is built only when it reaches what is repainted.
+    const auto reach = triangle.getBoundsTransformed (place).expanded (5.0f * s + 1.0f);
+
+    if (g.clipRegionIntersects (reach.getSmallestIntegerContainer()))
+    {
+        g.setColour (ZEPH_RED);
+        g.setOpacity (edgeFade * handleAlpha);
+        g.strokePath (triangle, juce::PathStrokeType (5.0f * s), place);
+    }
 
     buildHitPath();
 }

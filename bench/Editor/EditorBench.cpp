@@ -2,9 +2,10 @@
 // code, its editor open in a real window (on a virtual display when there is none), and the
 // host playing 48 kHz stereo in 512-sample blocks at real-time pace on an audio thread. After
 // a settle period the process's CPU time (user + system, every thread) over 10 s of wall time
-// is printed as a percentage of one core, with the audio thread's own share beside it. Every
-// case runs in a process of its own with a fresh instance and home folder. Last, the time of
-// one full repaint of the editor painted into an image, at scale 1 and 2.
+// is printed as a percentage of one core, with where it went: the message thread, the audio
+// thread and each other thread by name. Every case runs in a process of its own with a fresh
+// instance and home folder. Last, the time of one full repaint of the editor painted into an
+// image, at scale 1 and 2.
 //
 //   zephTesk_editorbench                   every case, then the table
 //   zephTesk_editorbench --case <name>     only the cases named (repeatable)
@@ -20,8 +21,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <X11/Xlib.h>
+#include <dirent.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -77,7 +81,8 @@ namespace
         { "silence-graph-hidden", "silence, scale 1, graph hidden",         Signal::silence, 446.0f, false, false, true },
         { "bursts-graph-hidden",  "noise bursts, scale 1, graph hidden",    Signal::bursts,  446.0f, false, false, true },
         { "bursts-lookahead",     "noise bursts, scale 1, look-ahead on",   Signal::bursts,  446.0f, true,  true,  true },
-        { "bursts-no-editor", "noise bursts, editor never opened",      Signal::bursts,  446.0f, true,  false, false },
+        { "bursts-no-editor",     "noise bursts, editor never opened",      Signal::bursts,  446.0f, true,  false, false },
+        { "silence-no-editor",    "silence, editor never opened",           Signal::silence, 446.0f, true,  false, false },
     };
 
     struct RepaintCase
@@ -107,6 +112,47 @@ namespace
         if (pthread_getcpuclockid (thread, &clock) != 0 || clock_gettime (clock, &t) != 0)
             return 0.0;
         return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    }
+
+    // CPU time of every thread of this process by thread id, with its name; a thread that
+    // ended meanwhile is missing.
+    struct ThreadTimes
+    {
+        struct Thread
+        {
+            std::string name;
+            double seconds;
+        };
+
+        std::map<pid_t, Thread> threads;
+    };
+
+    ThreadTimes threadTimes()
+    {
+        ThreadTimes times;
+        auto* dir = opendir ("/proc/self/task");
+        if (dir == nullptr)
+            return times;
+
+        while (auto* entry = readdir (dir))
+        {
+            const auto tid = (pid_t) std::atoi (entry->d_name);
+            if (tid <= 0)
+                continue;
+
+            // The kernel's per-thread CPU clock of a thread id (CPUCLOCK_PERTHREAD | CPUCLOCK_SCHED).
+            const auto clock = (clockid_t) ((~(unsigned) tid << 3) | 6u);
+            timespec t {};
+            if (clock_gettime (clock, &t) != 0)
+                continue;
+
+            std::string name;
+            std::getline (std::ifstream ("/proc/self/task/" + std::string (entry->d_name) + "/comm"), name);
+            times.threads[tid] = { name, (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec };
+        }
+
+        closedir (dir);
+        return times;
     }
 
     double wallSeconds()
@@ -165,7 +211,7 @@ namespace
 
         ~AudioThread() { stop(); }
 
-        void start() { thread = std::thread ([this] { run(); }); }
+        void start() { thread = std::thread ([this] { id.store ((pid_t) syscall (SYS_gettid)); run(); }); }
 
         void stop()
         {
@@ -175,6 +221,8 @@ namespace
         }
 
         double cpuSeconds() { return thread.joinable() ? threadCpuSeconds (thread.native_handle()) : 0.0; }
+
+        pid_t threadId() const { return id.load(); }
 
     private:
         void run()
@@ -203,6 +251,7 @@ namespace
         juce::MidiBuffer midi;
         const long burstBlocks;
         std::atomic<bool> running { true };
+        std::atomic<pid_t> id { 0 };
         std::thread thread;
     };
 
@@ -224,7 +273,10 @@ namespace
     }
 
     //==========================================================================
-    // One window case; prints "@result name process% audio% wall-seconds width height".
+    // One window case; prints "@result name process% audio% wall-seconds width height", then
+    // "@thread name share% label" for the message thread, each other thread's name (threads of
+    // one name added up) and "other" for threads that ended meanwhile; the audio thread is
+    // already in the result.
     int measureWindowCase (const WindowCase& c, double measuredSeconds)
     {
         auto plugin = HostBundle::load (sampleRate, blockSize);
@@ -283,12 +335,13 @@ namespace
         struct Sample
         {
             double process, audio, wall;
+            ThreadTimes threads;
         };
 
         Sample first {}, last {};
         auto sample = [&audio]
         {
-            return Sample { processCpuSeconds(), audio.cpuSeconds(), wallSeconds() };
+            return Sample { processCpuSeconds(), audio.cpuSeconds(), wallSeconds(), threadTimes() };
         };
 
         // The framework's message loop runs the windows and the display refresh; timers on it
@@ -333,6 +386,27 @@ namespace
         const auto wall = last.wall - first.wall;
         std::printf ("@result %s %.3f %.3f %.3f %d %d\n", c.name, 100.0 * (last.process - first.process) / wall,
                      100.0 * (last.audio - first.audio) / wall, wall, width, height);
+
+        std::map<std::string, double> shares;
+        double accounted = last.audio - first.audio;
+        const auto messageThread = (pid_t) getpid();
+
+        for (const auto& [tid, thread] : last.threads.threads)
+        {
+            if (tid == audio.threadId())
+                continue;
+
+            const auto before = first.threads.threads.find (tid);
+            const auto spent = thread.seconds - (before != first.threads.threads.end() ? before->second.seconds : 0.0);
+            shares[tid == messageThread ? std::string ("message thread") : thread.name] += spent;
+            accounted += spent;
+        }
+
+        shares["other"] = juce::jmax (0.0, (last.process - first.process) - accounted);
+
+        for (const auto& [name, spent] : shares)
+            std::printf ("@thread %s %.3f %s\n", c.name, 100.0 * spent / wall, name.c_str());
+
         return 0;
     }
 
@@ -442,6 +516,7 @@ namespace
         {
             double process, audio, wall;
             int width, height;
+            std::vector<std::pair<std::string, double>> threads;
         };
 
         struct Repaint
@@ -472,9 +547,19 @@ namespace
             Results::Window w {};
             Results::Repaint r {};
             double hz = 0.0;
+            double share = 0.0;
+            int labelStart = 0;
 
-            if (std::sscanf (line, "@result %127s %lf %lf %lf %d %d", caseName, &w.process, &w.audio, &w.wall, &w.width, &w.height) == 6)
+            if (std::sscanf (line, "@thread %127s %lf %n", caseName, &share, &labelStart) == 2 && labelStart > 0)
             {
+                std::string label (line + labelStart);
+                while (! label.empty() && (label.back() == '\n' || label.back() == ' '))
+                    label.pop_back();
+                results.windows[caseName].threads.emplace_back (label, share);
+            }
+            else if (std::sscanf (line, "@result %127s %lf %lf %lf %d %d", caseName, &w.process, &w.audio, &w.wall, &w.width, &w.height) == 6)
+            {
+                w.threads = std::move (results.windows[caseName].threads);
                 results.windows[caseName] = w;
                 reported = true;
             }
@@ -520,6 +605,17 @@ namespace
             if (const auto w = results.windows.find (c.name); w != results.windows.end())
                 line (c.name, c.what, c.editorOpen ? sizeText (w->second.width, w->second.height) : "-", w->second.process, w->second.audio);
 
+        // Where the rest of each case's time went, threads of one name added up.
+        std::printf ("\n%-22s %s\n", "case", "other threads, % of one core");
+        for (const auto& c : windowCases)
+            if (const auto w = results.windows.find (c.name); w != results.windows.end())
+            {
+                std::string parts;
+                for (const auto& [name, share] : w->second.threads)
+                    parts += (parts.empty() ? "" : ", ") + name + " " + juce::String (share, 2).toStdString();
+                std::printf ("%-22s %s\n", c.name, parts.c_str());
+            }
+
         if (! results.repaints.empty())
             std::printf ("\n%-22s %-40s %12s %10s %10s\n", "full repaint (ms)", "", "size", "median", "first");
         for (const auto& c : repaintCases)
@@ -542,8 +638,18 @@ namespace
             std::printf ("%-62s %10.2f %10.2f\n", what, limit, value);
         };
 
+        // What the open editor adds to the same case without it: the part it can remove.
+        auto editorShare = [&] (const char* name, const char* without)
+        {
+            const auto with = process (name), floor = process (without);
+            if (with >= 0.0 && floor >= 0.0)
+                std::printf ("%-62s %10s %10.2f\n", (std::string ("  of which the editor's (") + name + " - " + without + ")").c_str(), "", with - floor);
+        };
+
         goal ("noise bursts, scale 1, graph shown (% of one core)", 2.0, process ("bursts"));
+        editorShare ("bursts", "bursts-no-editor");
         goal ("silence after the meters have fallen (% of one core)", 0.5, process ("silence"));
+        editorShare ("silence", "silence-no-editor");
         if (process ("bursts") > 0.0 && process ("bursts-scale2") >= 0.0)
             goal ("noise bursts, scale 2 / scale 1", 2.0, process ("bursts-scale2") / process ("bursts"));
         if (process ("silence") > 0.0 && process ("silence-scale2") >= 0.0)

@@ -149,6 +149,40 @@ TEST (EditorRepaints, SettledSilenceRepaintsNothing)
         }
 }
 
+// In silence a fallen level bar keeps releasing below its track: its end leaves the meter, and
+// when the level drops under the floor the end comes back onto the bar's fixed end, which
+// draws nothing. Only the rows below the tracks' ends differ between those two, so settled
+// silence repaints nothing else, for as long as it lasts.
+TEST (EditorRepaints, LongSilenceRepaintsAtMostTheRowsBelowTheTracks)
+{
+    for (const auto s : scales)
+    {
+        Displayed d (s);
+
+        for (int f = 0; f < 20; ++f)
+            d.burstFrame();
+
+        for (int f = 0; f < 400; ++f)
+            d.silentFrame();
+
+        auto& meters = d.open.g().gainMonitors;
+        const auto inEditor = boundsInEditor (d.open.e(), meters);
+        const auto below = juce::Rectangle<int>::leftTopRightBottom (inEditor.getX(), inEditor.getY() + (int) std::floor (meters.restLine) - 2,
+                                                                     inEditor.getRight(), inEditor.getBottom());
+        juce::int64 total = 0;
+
+        for (int f = 0; f < 300; ++f)
+        {
+            auto repainted = d.silentFrame();
+            total += areaOf (repainted);
+            repainted.subtract (below);
+            EXPECT_TRUE (repainted.isEmpty()) << "scale " << s << ", frame " << f << ": " << repainted.getBounds().toString();
+        }
+
+        EXPECT_LE (total, 300 * (juce::int64) below.getWidth()) << "scale " << s;
+    }
+}
+
 TEST (EditorRepaints, SignalRepaintsOnlyTheMetersAndTheHistory)
 {
     for (const auto s : scales)

@@ -546,3 +546,54 @@ TEST (GraphHandles, PictureOfTheGraphWithHandles)
         scene.removeAllChildren();
     }
 }
+
+// The ratio lines and the knee handle lie over the level history, which repaints the plot in
+// small pieces as it scrolls: painted through small repaints they come out as drawing the
+// lines and one whole paint of the triangle do, after each turn of the upper line.
+TEST (GraphHandles, SmallRepaintsDrawTheRatioLinesAndTheKneeHandleAsAWholePaintDoes)
+{
+    for (auto s : { 0.5f, 1.0f, 2.0f })
+    {
+        Graph g (s);
+
+        for (const auto ratio : { 4.0f, 1.5f, -0.5f })
+        {
+            g.ratioKnob.setValue (RatioHandleLines::knobValueFromRatio (ratio), juce::sendNotificationSync);
+
+            for (juce::Component* c : { (juce::Component*) &g.handles.ratioHandle, (juce::Component*) &g.handles.kneeHandle })
+            {
+                const auto whole = paintOf (*c);
+
+                juce::Image expected (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
+                if (c == &g.handles.ratioHandle)
+                {
+                    juce::Graphics eg (expected);
+                    eg.setColour (ZEPH_RED);
+                    eg.setOpacity (g.handles.ratioHandle.handleAlpha);
+                    eg.drawLine (g.handles.ratioHandle.unityLine, s);
+                    eg.drawLine (g.handles.ratioHandle.upperLine, s);
+                }
+                else
+                {
+                    expected = whole;
+                }
+
+                const auto tiled = paintInTiles (*c, juce::jmax (3, (int) (9.0f * s)));
+
+                int largest = 0, drawn = 0;
+                for (int y = 0; y < whole.getHeight(); ++y)
+                    for (int x = 0; x < whole.getWidth(); ++x)
+                    {
+                        const auto e = expected.getPixelAt (x, y).getAlpha();
+                        largest = juce::jmax (largest, std::abs (whole.getPixelAt (x, y).getAlpha() - e),
+                                              std::abs (tiled.getPixelAt (x, y).getAlpha() - e));
+                        drawn += e > 20 ? 1 : 0;
+                    }
+
+                const auto what = juce::String ("scale ") + juce::String (s) + ", ratio " + juce::String (ratio) + (c == &g.handles.ratioHandle ? ", ratio lines" : ", knee handle");
+                EXPECT_LE (largest, 2) << what;
+                EXPECT_GT (drawn, (int) (20.0f * s)) << what;
+            }
+        }
+    }
+}

@@ -75,6 +75,23 @@ namespace GraphTest
     // Paints a component into an image at its own size.
     inline juce::Image paintOf (juce::Component& c) { return snapshot (c); }
 
+    // Paints a component into an image at its own size through many small repaints, squares
+    // `tile` pixels wide, one after the other.
+    inline juce::Image paintInTiles (juce::Component& c, int tile)
+    {
+        juce::Image image (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true);
+
+        for (int y = 0; y < image.getHeight(); y += tile)
+            for (int x = 0; x < image.getWidth(); x += tile)
+            {
+                juce::Graphics g (image);
+                g.reduceClipRegion (x, y, tile, tile);
+                c.paintEntireComponent (g, false);
+            }
+
+        return image;
+    }
+
     // Highest alpha in the square of radius r around (x, y): something is drawn there.
     inline int alphaNear (const juce::Image& image, float x, float y, int r = 1)
     {

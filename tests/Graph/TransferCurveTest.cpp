@@ -475,3 +475,42 @@ TEST (TransferCurve, PictureOfTheGraph)
         scene.removeAllChildren();
     }
 }
+
+// Painted whole or through many small repaints, as the scrolling history behind it asks, the
+// curve comes out as stroking it shows it, also after the view changes size.
+TEST (TransferCurve, SmallRepaintsDrawTheCurveAsStrokingItDoes)
+{
+    for (auto s : { 0.5f, 1.0f, 2.0f })
+    {
+        Curve curve (s);
+        setCurve (curve.compressor, -24.0f, 4.0f, 0.0f);
+
+        for (const auto size : { 300.0f * s, 280.0f * s })
+        {
+            curve.view.setSize ((int) size, (int) size);
+            const auto whole = paintOf (curve.view);
+
+            juce::Image stroked (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
+            {
+                juce::Graphics g (stroked);
+                g.setColour (curve.view.curveColour);
+                g.strokePath (curve.view.curvePath, curve.view.curveStroke);
+            }
+
+            const auto tiled = paintInTiles (curve.view, juce::jmax (3, (int) (7.0f * s)));
+
+            int largest = 0, drawn = 0;
+            for (int y = 0; y < whole.getHeight(); ++y)
+                for (int x = 0; x < whole.getWidth(); ++x)
+                {
+                    const auto expected = stroked.getPixelAt (x, y).getAlpha();
+                    largest = juce::jmax (largest, std::abs (whole.getPixelAt (x, y).getAlpha() - expected),
+                                          std::abs (tiled.getPixelAt (x, y).getAlpha() - expected));
+                    drawn += expected > 100 ? 1 : 0;
+                }
+
+            EXPECT_LE (largest, 2) << "scale " << s << ", size " << size;
+            EXPECT_GT (drawn, (int) (300.0f * s)) << "scale " << s << ", size " << size;
+        }
+    }
+}
