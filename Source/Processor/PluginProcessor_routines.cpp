@@ -522,7 +522,7 @@ void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
             const auto balance = ZephVec::pair (balanceGain[0], balanceGain[1]);
             levelsReady = false;
 
-            stretchGains<Linked, Feedback, true> (n, output, [&] (int i)
+            stretchGains<Linked, Feedback, true> (n, output, [&] (int i) __attribute__ ((always_inline))
             {
                 const auto d = abs (detectorGain * ZephSideChainFilter::step (filter, ZephVec::pair (sc0[i], sc1[i])) * (Linked ? ZephVec (1.0f) : balance));
                 if constexpr (Linked)
@@ -633,7 +633,7 @@ void ZephTeskAudioProcessor::stretch_MS (int start, int n) noexcept
         const auto balance = ZephVec::pair (balanceGain[0], balanceGain[1]);
         levelsReady = false;
 
-        stretchGains<Linked, Feedback, true> (n, r.output, [&] (int i)
+        stretchGains<Linked, Feedback, true> (n, r.output, [&] (int i) __attribute__ ((always_inline))
         {
             const auto h = 0.5f * (detectorGain * ZephSideChainFilter::step (filter, ZephVec::pair (sc0[i], sc1[i])));
             const auto swapped = ZephVec (_mm_shuffle_ps (h.v, h.v, _MM_SHUFFLE (2, 3, 0, 1)));

@@ -39,7 +39,7 @@ public:
     // One step of a biquad on one value or on lanes. The first state's new value adds the
     // second state before the output's term, so that only that term waits for the output.
     template <typename T>
-    static T tick (T x, T b0, T b1, T b2, T a1, T a2, T& s1, T& s2) noexcept
+    static forcedinline T tick (T x, T b0, T b1, T b2, T a1, T a2, T& s1, T& s2) noexcept
     {
         const auto y = b0 * x + s1;
         s1 = (b1 * x + s2) - a1 * y;
@@ -88,7 +88,7 @@ public:
     }
 
     // One sample of every lane, as processSample takes it.
-    static ZephVec step (Lanes& f, ZephVec x) noexcept
+    static forcedinline ZephVec step (Lanes& f, ZephVec x) noexcept
     {
         static constexpr auto largest = splat (3.4028235e38f), zero = splat (0.0f);
         auto s1 = f.s1, s2 = f.s2;
