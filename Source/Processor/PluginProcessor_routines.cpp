@@ -458,7 +458,7 @@ forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
         // the gain itself.
         const auto first = ZephVec::pair (channelGain[0], channelGain[1]);
         const auto memory = computer.forEachSample (n, ZephVec (Balanced ? linkedGainMemory : channelGain[0]),
-                                                    [&] (int i, ZephVec heard, auto&& step)
+                                                    [&] (int i, ZephVec heard, auto&& step) __attribute__ ((always_inline))
         {
             gainScratch[1][i] = heard.lane0();
             return step (levelAt (i) * hearing * heard);
@@ -492,7 +492,7 @@ forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
     {
         const auto first = two ? ZephVec::pair (channelGain[0], channelGain[1]) : ZephVec (channelGain[0]);
 
-        const auto last = computer.forEachSample (n, first, [&] (int i, ZephVec applied, auto&& step)
+        const auto last = computer.forEachSample (n, first, [&] (int i, ZephVec applied, auto&& step) __attribute__ ((always_inline))
         {
             gainScratch[0][i] = applied.lane0();
             gainScratch[1][i] = applied.lane1();

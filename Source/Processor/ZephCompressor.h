@@ -468,7 +468,7 @@ private:
         // A local copy stays in registers.
         auto state = lanes;
         for (int i = 0; i < n; ++i)
-            carried = body (i, carried, [this, &state] (ZephVec level) { return sample<GainFollower, kind, Power> (state, level); });
+            carried = body (i, carried, [this, &state] (ZephVec level) __attribute__ ((always_inline)) { return sample<GainFollower, kind, Power> (state, level); });
         lanes = state;
         return carried;
     }
