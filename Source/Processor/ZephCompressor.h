@@ -282,6 +282,14 @@ struct Follower_ALG
     static bool releasesPlainly (const ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target) noexcept;
     static void autoReleaseAttacked (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec state, ZephMask attack) noexcept;
 
+    // Notes the attack steps of the lanes in a mask for their bookkeeping.
+    static void noteAttack (ZephFollowerLanes& s, ZephVec attacked, ZephMask attack) noexcept
+    {
+        s.lastAttack = ZephSimd::select (attack, attacked, s.lastAttack);
+        s.pending |= attack.lanes();
+        s.attacked |= attack.lanes();
+    }
+
     // The automatic release's new coefficient by the guarded division, where it is not folded:
     // out of the sample loops, which keep their state in registers.
     template <ZephFollowerStep kind>
@@ -651,11 +659,26 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
     using namespace ZephSimd;
     using Step = ZephFollowerStep;
 
+    static constexpr auto zero = splat (0.0f), unity = splat (1.0f), floor = splat (_LOWEST_DBA), top = splat (100.0f);
+
     if constexpr (kind == Step::autoLonger || kind == Step::autoShorter)
+    {
+        // Every lane attacking: no release to make, the bookkeeping waits for the next one.
+        // A gain follower's attack lands between its target and its state, which the clamp
+        // leaves alone; a level follower's target may lie beyond it.
+        const auto attack = GainFollower ? target < s.state : target > s.state;
+        if (attack.every())
+        {
+            const auto attacked = (s.state - target) * k.attackCoef + target;
+            s.hold = k.holdSamples;
+            noteAttack (s, attacked, attack);
+            s.state = GainFollower ? attacked : select (attacked <= top, max (attacked, zero), unity);
+            return s.state;
+        }
+
         if (releasesPlainly<GainFollower> (s, k, target))
             return s.state = autoReleased<kind, true> (s, k, target, ZephMask::all());
-
-    static constexpr auto zero = splat (0.0f), unity = splat (1.0f), floor = splat (_LOWEST_DBA), top = splat (100.0f);
+    }
 
     const auto X = s.state;
     const auto attack = GainFollower ? target < X : target > X;
@@ -699,11 +722,7 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
             released = autoReleased<kind> (s, k, target, releasing);
 
             if (attack.any())
-            {
-                s.lastAttack = select (attack, attacked, s.lastAttack);
-                s.pending |= attack.lanes();
-                s.attacked |= attack.lanes();
-            }
+                noteAttack (s, attacked, attack);
         }
 
         const auto next = select (attack, attacked, select (releasing, released, X));
