@@ -613,7 +613,9 @@ forcedinline void Follower_ALG::autoReleaseAttacked (ZephFollowerLanes& s, const
 // alpha goes into the polynomial's terms. beta, near the coefficient itself, is split into a
 // float and the float of its remainder, made in double precision; the remainder goes into the
 // constant term. A rounded beta would shift the coefficient alike at every step of a release.
-// Offsets and scales from the guarded division's extremes keep the division.
+// The polynomial's own rounding grows with alpha: from a scale of 16 down (an attack that ends
+// near the state the last release remembered) it would pass a rounding of the coefficient, so
+// such lanes keep the division, as do those from the guarded division's extremes.
 inline void Follower_ALG::fold (ZephFollowerLanes& s, ZephMask which) noexcept
 {
     using namespace ZephSimd;
@@ -627,7 +629,7 @@ inline void Follower_ALG::fold (ZephFollowerLanes& s, ZephMask which) noexcept
     const auto betaHigh = toFloats (beta);
     const auto betaLow = toFloats (_mm_sub_pd (beta, _mm_cvtps_pd (betaHigh.v)));
 
-    const auto ordinary = (abs (s.scale) >= 1.0e-30f) & (abs (s.scale) <= 1.0e30f) & (abs (s.offset) <= 1.0e30f);
+    const auto ordinary = (abs (s.scale) >= 16.0f) & (abs (s.scale) <= 1.0e30f) & (abs (s.offset) <= 1.0e30f);
 
     for (int i = 0; i < 6; ++i)
         s.blendTerms[i] = select (which, alpha * blendCoefficients[i], s.blendTerms[i]);
