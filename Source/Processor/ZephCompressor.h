@@ -665,16 +665,17 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
 
     if constexpr (kind == Step::autoLonger || kind == Step::autoShorter)
     {
-        // Every lane attacking: no release to make, the bookkeeping waits for the next one.
-        // A gain follower's attack lands between its target and its state, which the clamp
-        // leaves alone; a level follower's target may lie beyond it.
+        // Every lane attacking or holding: no release to make, the bookkeeping waits for the
+        // next one. A gain follower's attack lands between its target and its state, which the
+        // clamp leaves alone; a level follower's target may lie beyond it.
         const auto attack = GainFollower ? target < s.state : target > s.state;
-        if (attack.every())
+        if ((attack | (s.hold > zero)).every())
         {
             const auto attacked = (s.state - target) * k.attackCoef + target;
-            s.hold = k.holdSamples;
+            const auto next = select (attack, attacked, s.state);
+            s.hold = select (attack, k.holdSamples, s.hold - unity);
             noteAttack (s, attacked, attack);
-            s.state = GainFollower ? attacked : select (attacked <= top, max (attacked, zero), unity);
+            s.state = GainFollower ? next : select (next <= top, max (next, zero), unity);
             return s.state;
         }
 
