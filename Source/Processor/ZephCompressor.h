@@ -271,8 +271,15 @@ struct Follower_ALG
 
     // The two halves of the automatic release, in the lanes of a mask: a release step, which
     // returns the new states, and the bookkeeping after an attack step to `state`.
-    template <ZephFollowerStep kind, bool EveryLane = false>
+    template <ZephFollowerStep kind, bool EveryLane = false, bool Folded = EveryLane>
     static ZephVec autoReleased (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target, ZephMask releasing) noexcept;
+
+    // True when every lane either attacks or releases by the folded polynomial, and the step
+    // leaves no range the general step guards: no hold in a releasing lane, no bookkeeping
+    // waiting for one, a coefficient in [0, 1], states and targets within the polynomial's
+    // reach and the clamp's. The step then needs neither the hold's count nor the clamp.
+    template <bool GainFollower>
+    static bool stepsPlainly (const ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target, ZephMask attack) noexcept;
 
     // True when a step of every lane would be an automatic release by the folded polynomial
     // that leaves no range the general step guards (no attack, no hold, no waiting
@@ -536,7 +543,7 @@ namespace ZephFollowerMaths
 // coefficient is the guarded quotient (10^(k X) - offset) / scale, clamped: every extreme of
 // the guarded division (a divisor below 1.2e-37, a quotient beyond 3.4e37) ends at the fast
 // coefficient, but for a negative one of the shorter release, which stays at -3.4e37.
-template <ZephFollowerStep kind, bool EveryLane>
+template <ZephFollowerStep kind, bool EveryLane, bool Folded>
 forcedinline ZephVec Follower_ALG::autoReleased (ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec target, ZephMask releasing) noexcept
 {
     using namespace ZephSimd;
@@ -572,7 +579,7 @@ forcedinline ZephVec Follower_ALG::autoReleased (ZephFollowerLanes& s, const Zep
     const auto otherwise = select (releasing, f, c);
 
     // Folded, the quotient needs no division, and its clamps become a max or a min.
-    if (s.folded == 15 && inBlendRange (y).every())
+    if (Folded || (s.folded == 15 && inBlendRange (y).every()))
     {
         const auto q = blendPolynomial (y, s.blendTerms) + s.blendBase;
 
@@ -655,6 +662,26 @@ forcedinline bool Follower_ALG::releasesPlainly (const ZephFollowerLanes& s, con
     return (releasing & (s.hold == zero) & (s.coefNow >= zero) & (s.coefNow <= unity)).every();
 }
 
+template <bool GainFollower>
+forcedinline bool Follower_ALG::stepsPlainly (const ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec target, ZephMask attack) noexcept
+{
+    using namespace ZephSimd;
+    static constexpr auto zero = splat (0.0f), unity = splat (1.0f), floor = splat (_LOWEST_DBA);
+
+    if (s.folded != 15 || (s.pending & ~attack.lanes()) != 0)
+        return false;
+
+    // A coefficient in [0, 1] puts every step between its state and its target.
+    const auto X = s.state;
+    const auto within = (X <= k.blendTop) & (s.coefNow >= zero) & (s.coefNow <= unity);
+    const auto releases = s.hold == zero;
+
+    if constexpr (GainFollower)
+        return (within & (attack | (releases & (X < unity) & (target <= k.blendTop)))).every();
+    else
+        return (within & (target >= zero) & (target <= k.blendTop) & (attack | (releases & (X > floor)))).every();
+}
+
 template <bool GainFollower, ZephFollowerStep kind>
 forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec target) noexcept
 {
@@ -669,9 +696,10 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
         // next one. A gain follower's attack lands between its target and its state, which the
         // clamp leaves alone; a level follower's target may lie beyond it.
         const auto attack = GainFollower ? target < s.state : target > s.state;
+        const auto attacked = (s.state - target) * k.attackCoef + target;
+
         if ((attack | (s.hold > zero)).every())
         {
-            const auto attacked = (s.state - target) * k.attackCoef + target;
             const auto next = select (attack, attacked, s.state);
             s.hold = select (attack, k.holdSamples, s.hold - unity);
             noteAttack (s, attacked, attack);
@@ -681,6 +709,15 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
 
         if (releasesPlainly<GainFollower> (s, k, target))
             return s.state = autoReleased<kind, true> (s, k, target, ZephMask::all());
+
+        // Lanes of both kinds: the release's masks, but still no hold to count and no clamp.
+        if (stepsPlainly<GainFollower> (s, k, target, attack))
+        {
+            const auto released = autoReleased<kind, false, true> (s, k, target, andNot (ZephMask::all(), attack));
+            s.hold = select (attack, k.holdSamples, s.hold);
+            noteAttack (s, attacked, attack);
+            return s.state = select (attack, attacked, released);
+        }
     }
 
     const auto X = s.state;
