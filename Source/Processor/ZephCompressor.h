@@ -281,12 +281,6 @@ struct Follower_ALG
     template <bool GainFollower>
     static bool stepsPlainly (const ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target, ZephMask attack) noexcept;
 
-    // True when a step of every lane would be an automatic release by the folded polynomial
-    // that leaves no range the general step guards (no attack, no hold, no waiting
-    // bookkeeping, a coefficient in [0, 1], the states within reach of the polynomial and of
-    // the clamp): the step is then autoReleased<kind, true> alone.
-    template <bool GainFollower>
-    static bool releasesPlainly (const ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target) noexcept;
     static void autoReleaseAttacked (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec state, ZephMask attack) noexcept;
 
     // Notes the attack steps of the lanes in a mask for their bookkeeping.
@@ -318,7 +312,6 @@ struct Follower_ALG
         settleLanes (settled, k, due);
         lanes = settled;
     }
-
 
     // True when, without hold, a plain step gives what a general one would: every target and
     // state lies within the range that a step cannot leave.
@@ -564,7 +557,7 @@ forcedinline ZephVec Follower_ALG::autoReleased (ZephFollowerLanes& s, const Zep
 
     if constexpr (EveryLane)
     {
-        // Every lane releases, folded and within the polynomial's reach (releasesPlainly):
+        // Every lane releases, folded and within the polynomial's reach (stepsPlainly):
         // where the blend gives no coefficient, the fast one applies.
         const auto q = blendPolynomial (y, s.blendTerms) + s.blendBase;
 
@@ -647,22 +640,6 @@ inline void Follower_ALG::fold (ZephFollowerLanes& s, ZephMask which) noexcept
 }
 
 template <bool GainFollower>
-forcedinline bool Follower_ALG::releasesPlainly (const ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec target) noexcept
-{
-    using namespace ZephSimd;
-    static constexpr auto zero = splat (0.0f), unity = splat (1.0f), floor = splat (_LOWEST_DBA);
-
-    if (((s.folded ^ 15) | s.pending) != 0)
-        return false;
-
-    // A coefficient in [0, 1] puts the released state between the state and the target.
-    const auto X = s.state;
-    const auto releasing = GainFollower ? (target >= X) & (X < unity) & (target <= k.blendTop)
-                                        : (target <= X) & (X > floor) & (X <= k.blendTop) & (target >= zero);
-    return (releasing & (s.hold == zero) & (s.coefNow >= zero) & (s.coefNow <= unity)).every();
-}
-
-template <bool GainFollower>
 forcedinline bool Follower_ALG::stepsPlainly (const ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec target, ZephMask attack) noexcept
 {
     using namespace ZephSimd;
@@ -707,12 +684,12 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
             return s.state;
         }
 
-        if (releasesPlainly<GainFollower> (s, k, target))
-            return s.state = autoReleased<kind, true> (s, k, target, ZephMask::all());
-
-        // Lanes of both kinds: the release's masks, but still no hold to count and no clamp.
         if (stepsPlainly<GainFollower> (s, k, target, attack))
         {
+            if (! attack.any())
+                return s.state = autoReleased<kind, true> (s, k, target, ZephMask::all());
+
+            // Lanes of both kinds: the release's masks, but still no hold to count and no clamp.
             const auto released = autoReleased<kind, false, true> (s, k, target, andNot (ZephMask::all(), attack));
             s.hold = select (attack, k.holdSamples, s.hold);
             noteAttack (s, attacked, attack);
