@@ -307,7 +307,7 @@ ZephFollowerSettings Follower_ALG::settings() const noexcept
 {
     constexpr float log2Of10 = 3.321928f;
     ZephFollowerSettings k { attackCoef, releaseCoef, (float) holdSamples, fastCoef, slowCoef, coefDifference,
-                             0.0f, blendExponentSetting * log2Of10, 0.0f };
+                             0.0f, blendExponentSetting * log2Of10, 0.0f, attackCoef <= releaseCoef };
     k.setBlendLog (blendExponent * log2Of10);
     return k;
 }

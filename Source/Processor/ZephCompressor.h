@@ -181,6 +181,11 @@ struct ZephFollowerSettings
     ZephVec blendLog, blendSettingLog;
     ZephVec blendTop;   // the highest state whose blend the polynomial covers, at most 100
 
+    // attackCoef <= releaseCoef: a plain step is then the lower (gain follower) or the higher
+    // (level follower) of an attack and a release step from the same state, the same floats
+    // (a product rounds monotonically), and neither has to wait for the comparison.
+    bool bracketed = false;
+
     void setBlendLog (float value) noexcept
     {
         blendLog = value;
@@ -705,7 +710,20 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
 
     if constexpr (isPlain (kind))
     {
-        auto next = fromTarget * select (attack, k.attackCoef, k.releaseCoef) + target;
+        ZephVec next;
+
+        if (k.bracketed)
+        {
+            const auto attacked = fromTarget * k.attackCoef + target;
+            const auto released = fromTarget * k.releaseCoef + target;
+
+            // The level follower holds still at the floor: its release becomes the state.
+            next = GainFollower ? min (attacked, released) : max (attacked, select (mayRelease, released, X));
+        }
+        else
+        {
+            next = fromTarget * select (attack, k.attackCoef, k.releaseCoef) + target;
+        }
 
         if constexpr (kind == Step::plainHold)
         {
@@ -714,7 +732,7 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
             next = select (holding, X, next);
         }
 
-        s.state = GainFollower ? next : select (attack | mayRelease, next, X);
+        s.state = GainFollower || k.bracketed ? next : select (attack | mayRelease, next, X);
         return s.state;
     }
     else
