@@ -458,7 +458,7 @@ forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
         // the gain itself.
         const auto first = ZephVec::pair (channelGain[0], channelGain[1]);
         const auto memory = computer.forEachSample (n, ZephVec (Balanced ? linkedGainMemory : channelGain[0]),
-                                                    [&] (int i, ZephVec heard, auto&& step)
+                                                    [&] (int i, ZephVec heard, auto&& step) __attribute__ ((always_inline))
         {
             gainScratch[1][i] = heard.lane0();
             return step (levelAt (i) * hearing * heard);
@@ -492,7 +492,7 @@ forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
     {
         const auto first = two ? ZephVec::pair (channelGain[0], channelGain[1]) : ZephVec (channelGain[0]);
 
-        const auto last = computer.forEachSample (n, first, [&] (int i, ZephVec applied, auto&& step)
+        const auto last = computer.forEachSample (n, first, [&] (int i, ZephVec applied, auto&& step) __attribute__ ((always_inline))
         {
             gainScratch[0][i] = applied.lane0();
             gainScratch[1][i] = applied.lane1();
@@ -522,7 +522,7 @@ void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
             const auto balance = ZephVec::pair (balanceGain[0], balanceGain[1]);
             levelsReady = false;
 
-            stretchGains<Linked, Feedback, true> (n, output, [&] (int i)
+            stretchGains<Linked, Feedback, true> (n, output, [&] (int i) __attribute__ ((always_inline))
             {
                 const auto d = abs (detectorGain * ZephSideChainFilter::step (filter, ZephVec::pair (sc0[i], sc1[i])) * (Linked ? ZephVec (1.0f) : balance));
                 if constexpr (Linked)
@@ -633,7 +633,7 @@ void ZephTeskAudioProcessor::stretch_MS (int start, int n) noexcept
         const auto balance = ZephVec::pair (balanceGain[0], balanceGain[1]);
         levelsReady = false;
 
-        stretchGains<Linked, Feedback, true> (n, r.output, [&] (int i)
+        stretchGains<Linked, Feedback, true> (n, r.output, [&] (int i) __attribute__ ((always_inline))
         {
             const auto h = 0.5f * (detectorGain * ZephSideChainFilter::step (filter, ZephVec::pair (sc0[i], sc1[i])));
             const auto swapped = ZephVec (_mm_shuffle_ps (h.v, h.v, _MM_SHUFFLE (2, 3, 0, 1)));

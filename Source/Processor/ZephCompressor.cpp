@@ -201,6 +201,40 @@ void Follower_ALG::autoReleaseAttack (float state, int ch) noexcept
     storeLane (lanes, true, 0, ch, true);
 }
 
+void Follower_ALG::settleLanes (ZephFollowerLanes& lanes, const ZephFollowerSettings& k, int due) noexcept
+{
+    autoReleaseAttacked (lanes, k, lanes.lastAttack, ZephMask::ofLanes (due));
+    lanes.pending &= ~due;
+}
+
+template <ZephFollowerStep kind>
+ZephVec Follower_ALG::dividedCoefficient (ZephVec offset, ZephVec scale, ZephVec f, ZephVec y, ZephMask blending, ZephVec otherwise) noexcept
+{
+    using namespace ZephSimd;
+    using namespace ZephFollowerMaths;
+    static constexpr auto zero = splat (0.0f), unity = splat (1.0f), huge = splat (3.4028235e37f), tiny = splat (1.1754944e-37f);
+
+    const auto a = blendPower (y) - offset;
+    const auto q = a / scale;
+    const auto tinyScale = abs (scale) < tiny;
+
+    if constexpr (kind == ZephFollowerStep::autoLonger)
+    {
+        const auto one = blending & (a == scale);
+        const auto within = andNot (andNot (blending, one | tinyScale), (q < f) | (q > unity));
+        return select (within, q, select (one, unity, otherwise));
+    }
+    else
+    {
+        const auto negativeHuge = (a < zero) ^ (scale < zero);
+        const auto guarded = select (tinyScale, select (negativeHuge, -ZephVec (huge), huge), max (q, -ZephVec (huge)));
+        return select (andNot (blending, guarded > f), guarded, otherwise);
+    }
+}
+
+template ZephVec Follower_ALG::dividedCoefficient<ZephFollowerStep::autoLonger> (ZephVec, ZephVec, ZephVec, ZephVec, ZephMask, ZephVec) noexcept;
+template ZephVec Follower_ALG::dividedCoefficient<ZephFollowerStep::autoShorter> (ZephVec, ZephVec, ZephVec, ZephVec, ZephMask, ZephVec) noexcept;
+
 template <ZephFollowerStep kind>
 void Follower_ALG::autoReleaseStep (bool gainFollower, float target, int ch) noexcept
 {
@@ -272,8 +306,10 @@ void Follower_ALG::storeLane (const ZephFollowerLanes& lanes, bool gainFollower,
 ZephFollowerSettings Follower_ALG::settings() const noexcept
 {
     constexpr float log2Of10 = 3.321928f;
-    return { attackCoef, releaseCoef, (float) holdSamples, fastCoef, slowCoef, coefDifference,
-             blendExponent * log2Of10, blendExponentSetting * log2Of10 };
+    ZephFollowerSettings k { attackCoef, releaseCoef, (float) holdSamples, fastCoef, slowCoef, coefDifference,
+                             0.0f, blendExponentSetting * log2Of10, 0.0f, attackCoef <= releaseCoef };
+    k.setBlendLog (blendExponent * log2Of10);
+    return k;
 }
 
 ZephFollowerStep Follower_ALG::stepKind() const noexcept
@@ -447,38 +483,6 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
     using Step = ZephFollowerStep;
     const bool two = channels > 1;
 
-    if constexpr (! isPlain (kind))
-    {
-        const auto curveOf = [&] (const float* const* from)
-        {
-            for (int ch = 0; ch < channels; ++ch)
-                ZephSimd::inFours (n, [&] (int i, int count)
-                {
-                    ZephSimd::storeUpTo (curve.gain (ZephSimd::loadUpTo (from[ch] + i, count)), gains[ch] + i, count);
-                });
-        };
-
-        if constexpr (GainFollower)
-            curveOf (levels);
-
-        auto state = lanes;
-        const auto* targets = GainFollower ? gains : levels;
-        for (int i = 0; i < n; ++i)
-        {
-            const auto target = two ? ZephVec::pair (targets[0][i], targets[1][i]) : ZephVec (targets[0][i]);
-            const auto next = Follower_ALG::step<GainFollower, kind> (state, settings, target);
-            gains[0][i] = next.lane0();
-            if (two)
-                gains[1][i] = next.lane1();
-        }
-        lanes = state;
-
-        if constexpr (! GainFollower)
-            curveOf (gains);
-
-        return;
-    }
-
     auto state = lanes;   // a local copy stays in registers
     int i = 0;
 
@@ -496,7 +500,7 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
         auto samples = two ? Interleaved::of (first, second) : Interleaved::of (first);
 
         // Steps from values in the plain step's range stay in it: one test covers four.
-        if (plainStepHolds<GainFollower> (state, first) && plainStepHolds<GainFollower> (state, second))
+        if (! isPlain (kind) || (plainStepHolds<GainFollower> (state, first) && plainStepHolds<GainFollower> (state, second)))
             for (auto& v : samples.sample)
                 v = Follower_ALG::step<GainFollower, kind> (state, settings, v);
         else

@@ -163,6 +163,13 @@ struct ZephFollowerLanes
     ZephVec coefNow, startState, lastAttack, scale, offset;   // automatic release
     int attacked = 0;                                          // lanes that made an attack step with it, as bits
     int pending = 0;                                           // lanes whose attack bookkeeping waits, as bits
+
+    // The automatic release's new coefficient (10^(k X) - offset) / scale as one polynomial of
+    // k log2 10 X plus a constant, the division folded into them (see Follower_ALG::fold): for
+    // a stretch, where a release runs for many samples on one bookkeeping.
+    ZephVec blendTerms[6], blendBase;
+    int folded = 0;        // lanes whose fold holds, as bits
+    bool folds = false;    // the bookkeeping refolds
 };
 
 // The follower's settings for a stretch, as lanes; the automatic release's exponents times
@@ -172,6 +179,18 @@ struct ZephFollowerSettings
     ZephVec attackCoef, releaseCoef, holdSamples;
     ZephVec fastCoef, slowCoef, coefDifference;
     ZephVec blendLog, blendSettingLog;
+    ZephVec blendTop;   // the highest state whose blend the polynomial covers, at most 100
+
+    // attackCoef <= releaseCoef: a plain step is then the lower (gain follower) or the higher
+    // (level follower) of an attack and a release step from the same state, the same floats
+    // (a product rounds monotonically), and neither has to wait for the comparison.
+    bool bracketed = false;
+
+    void setBlendLog (float value) noexcept
+    {
+        blendLog = value;
+        blendTop = value > 0.01f ? 1.0f / value : 0.0f;
+    }
 };
 
 // How a follower step is made: `plain` has no hold, no automatic release and no clamp, which
@@ -246,7 +265,7 @@ struct Follower_ALG
     ZephFollowerSettings stretchSettings() const noexcept
     {
         auto k = settings();
-        k.blendLog = k.blendSettingLog;
+        k.setBlendLog (k.blendSettingLog.lane0());
         return k;
     }
 
@@ -257,19 +276,46 @@ struct Follower_ALG
 
     // The two halves of the automatic release, in the lanes of a mask: a release step, which
     // returns the new states, and the bookkeeping after an attack step to `state`.
-    template <ZephFollowerStep kind>
+    template <ZephFollowerStep kind, bool EveryLane = false, bool Folded = EveryLane>
     static ZephVec autoReleased (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target, ZephMask releasing) noexcept;
+
+    // True when every lane either attacks or releases by the folded polynomial, and the step
+    // leaves no range the general step guards: no hold in a releasing lane, no bookkeeping
+    // waiting for one, a coefficient in [0, 1], states and targets within the polynomial's
+    // reach and the clamp's. The step then needs neither the hold's count nor the clamp.
+    template <bool GainFollower>
+    static bool stepsPlainly (const ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target, ZephMask attack) noexcept;
+
     static void autoReleaseAttacked (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec state, ZephMask attack) noexcept;
 
+    // Notes the attack steps of the lanes in a mask for their bookkeeping.
+    static void noteAttack (ZephFollowerLanes& s, ZephVec attacked, ZephMask attack) noexcept
+    {
+        s.lastAttack = ZephSimd::select (attack, attacked, s.lastAttack);
+        s.pending |= attack.lanes();
+        s.attacked |= attack.lanes();
+    }
+
+    // The automatic release's new coefficient by the guarded division, where it is not folded:
+    // out of the sample loops, which keep their state in registers.
+    template <ZephFollowerStep kind>
+    static ZephVec dividedCoefficient (ZephVec offset, ZephVec scale, ZephVec fast, ZephVec y, ZephMask blending, ZephVec otherwise) noexcept;
+
+    // Folds the division by scale of the lanes in a mask into the blend's polynomial, where
+    // offset and scale are ordinary numbers; the lanes that fold follow it from then on.
+    static void fold (ZephFollowerLanes&, ZephMask which) noexcept;
+
     // Makes the waiting attack bookkeeping of the lanes in a mask (from their last attack).
-    static void settle (ZephFollowerLanes& lanes, const ZephFollowerSettings& k, ZephMask which) noexcept
+    static forcedinline void settle (ZephFollowerLanes& lanes, const ZephFollowerSettings& k, ZephMask which) noexcept
     {
         const auto due = lanes.pending & which.lanes();
         if (due == 0)
             return;
 
-        autoReleaseAttacked (lanes, k, lanes.lastAttack, ZephMask::ofLanes (due));
-        lanes.pending &= ~due;
+        // A copy goes out, so that the loop's own lanes never leave their registers.
+        auto settled = lanes;
+        settleLanes (settled, k, due);
+        lanes = settled;
     }
 
     // True when, without hold, a plain step gives what a general one would: every target and
@@ -284,6 +330,9 @@ struct Follower_ALG
 
 private:
     void deriveAutoRelease (float fs) noexcept;
+
+    // Once per run of attack steps: out of the sample loops, which keep their state in registers.
+    static void settleLanes (ZephFollowerLanes&, const ZephFollowerSettings&, int due) noexcept;
 
     template <ZephFollowerStep kind>
     void autoReleaseStep (bool gainFollower, float target, int channel) noexcept;
@@ -326,6 +375,11 @@ public:
           settings (c.stretchSettings()),
           lanes (c.loadLanes (gainFollower, 0, numChannels > 1 ? 1 : 0, ! isPlain (kind)))
     {
+        if (! isPlain (kind))
+        {
+            lanes.folds = true;
+            fold (lanes, ZephMask::all());
+        }
     }
 
     ~Lanes()
@@ -427,7 +481,7 @@ private:
         // A local copy stays in registers.
         auto state = lanes;
         for (int i = 0; i < n; ++i)
-            carried = body (i, carried, [this, &state] (ZephVec level) { return sample<GainFollower, kind, Power> (state, level); });
+            carried = body (i, carried, [this, &state] (ZephVec level) __attribute__ ((always_inline)) { return sample<GainFollower, kind, Power> (state, level); });
         lanes = state;
         return carried;
     }
@@ -453,20 +507,32 @@ namespace ZephFollowerMaths
         return select (a == b, unity, guarded);
     }
 
-    // 10^(k x) for y = x k log2 10: at once where every y lies in [0, 1], which covers the
-    // gain follower's states, else by exp2.
+    // 2^y on [0, 1], which covers the gain follower's states, as a polynomial.
+    inline constexpr ZephConst blendCoefficients[6] { splat (0.99999994f), splat (0.69315308f), splat (0.24015361f),
+                                                      splat (0.055826318f), splat (0.0089893397f), splat (0.0018775767f) };
+
+    forcedinline ZephMask inBlendRange (ZephVec y) noexcept
+    {
+        static constexpr auto zero = splat (0.0f), unity = splat (1.0f);
+        return (y >= zero) & (y <= unity);
+    }
+
+    // c[0] + c[1] y + ... + c[5] y^5, in few dependent steps.
+    template <typename Coefficient>
+    forcedinline ZephVec blendPolynomial (ZephVec y, const Coefficient* c) noexcept
+    {
+        const auto y2 = y * y;
+        const auto y4 = y2 * y2;
+        return ((ZephVec (c[0]) + y * c[1]) + y2 * (ZephVec (c[2]) + y * c[3])) + y4 * (ZephVec (c[4]) + y * c[5]);
+    }
+
+    // 10^(k x) for y = x k log2 10: by the polynomial where every y lies in [0, 1], else by exp2.
     forcedinline ZephVec blendPower (ZephVec y) noexcept
     {
-        using namespace ZephSimd;
-        static constexpr auto zero = splat (0.0f), unity = splat (1.0f);
-        static constexpr auto c0 = splat (0.99999994f), c1 = splat (0.69315308f), c2 = splat (0.24015361f),
-                              c3 = splat (0.055826318f), c4 = splat (0.0089893397f), c5 = splat (0.0018775767f);
+        if (! inBlendRange (y).every())
+            return ZephSimd::exp2 (y);
 
-        if (! ((y >= zero) & (y <= unity)).every())
-            return exp2 (y);
-
-        const auto y2 = y * y;
-        return (c0 + y * c1) + y2 * ((c2 + y * c3) + y2 * (c4 + y * c5));
+        return blendPolynomial (y, blendCoefficients);
     }
 }
 
@@ -475,12 +541,12 @@ namespace ZephFollowerMaths
 // coefficient is the guarded quotient (10^(k X) - offset) / scale, clamped: every extreme of
 // the guarded division (a divisor below 1.2e-37, a quotient beyond 3.4e37) ends at the fast
 // coefficient, but for a negative one of the shorter release, which stays at -3.4e37.
-template <ZephFollowerStep kind>
+template <ZephFollowerStep kind, bool EveryLane, bool Folded>
 forcedinline ZephVec Follower_ALG::autoReleased (ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec target, ZephMask releasing) noexcept
 {
     using namespace ZephSimd;
     using namespace ZephFollowerMaths;
-    static constexpr auto zero = splat (0.0f), unity = splat (1.0f), huge = splat (3.4028235e37f), tiny = splat (1.1754944e-37f);
+    static constexpr auto unity = splat (1.0f);
 
     const auto f = k.fastCoef;
     const auto c = s.coefNow;
@@ -488,28 +554,41 @@ forcedinline ZephVec Follower_ALG::autoReleased (ZephFollowerLanes& s, const Zep
     const auto released = fromTarget * c + target;
 
     // k log2 10 times the released state, with the products that do not wait for c first.
-    const auto a = blendPower ((k.blendLog * fromTarget) * c + k.blendLog * target) - s.offset;
-    const auto q = a / s.scale;
-    const auto tinyScale = abs (s.scale) < tiny;
+    const auto y = (k.blendLog * fromTarget) * c + k.blendLog * target;
 
     // The masks first, then one select on the quotient, which comes last.
-    if constexpr (kind == ZephFollowerStep::autoLonger)
+    const auto blending = kind == ZephFollowerStep::autoLonger ? releasing & (c > f) : andNot (releasing, c >= f);
+    s.startState = select (andNot (releasing, blending), released, s.startState);
+
+    if constexpr (EveryLane)
     {
-        const auto reachedFast = andNot (releasing, c > f);
-        const auto blending = andNot (releasing, reachedFast);
-        const auto one = blending & (a == s.scale);
-        const auto within = andNot (andNot (blending, one | tinyScale), (q < f) | (q > unity));
-        s.startState = select (reachedFast, released, s.startState);
-        s.coefNow = select (within, q, select (one, unity, select (releasing, f, c)));
+        // Every lane releases, folded and within the polynomial's reach (stepsPlainly):
+        // where the blend gives no coefficient, the fast one applies.
+        const auto q = blendPolynomial (y, s.blendTerms) + s.blendBase;
+
+        if constexpr (kind == ZephFollowerStep::autoLonger)
+            s.coefNow = max (onlyWhere (andNot (blending, q > unity), q), f);
+        else
+            s.coefNow = select (blending, min (q, f), f);
+
+        return released;
+    }
+
+    const auto otherwise = select (releasing, f, c);
+
+    // Folded, the quotient needs no division, and its clamps become a max or a min.
+    if (Folded || (s.folded == 15 && inBlendRange (y).every()))
+    {
+        const auto q = blendPolynomial (y, s.blendTerms) + s.blendBase;
+
+        if constexpr (kind == ZephFollowerStep::autoLonger)
+            s.coefNow = select (andNot (blending, q > unity), max (q, f), otherwise);
+        else
+            s.coefNow = select (blending, min (q, f), otherwise);
     }
     else
     {
-        const auto reachedFast = releasing & (c >= f);
-        const auto blending = andNot (releasing, reachedFast);
-        const auto negativeHuge = (a < zero) ^ (s.scale < zero);
-        const auto guarded = select (tinyScale, select (negativeHuge, -ZephVec (huge), huge), max (q, -ZephVec (huge)));
-        s.startState = select (reachedFast, released, s.startState);
-        s.coefNow = select (andNot (blending, guarded > f), guarded, select (releasing, f, c));
+        s.coefNow = dividedCoefficient<kind> (s.offset, s.scale, f, y, blending, otherwise);
     }
 
     return released;
@@ -530,6 +609,59 @@ forcedinline void Follower_ALG::autoReleaseAttacked (ZephFollowerLanes& s, const
     s.offset = select (attack, offset, s.offset);
     s.scale = select (attack, scale, s.scale);
     s.coefNow = select (attack, guardedDivide (A - offset, scale), s.coefNow);
+
+    if (s.folds)
+        fold (s, attack);
+}
+
+// With alpha = 1 / scale and beta = -offset / scale, the quotient is alpha 10^(k X) + beta:
+// alpha goes into the polynomial's terms. beta, near the coefficient itself, is split into a
+// float and the float of its remainder, made in double precision; the remainder goes into the
+// constant term. A rounded beta would shift the coefficient alike at every step of a release.
+// The polynomial's own rounding grows with alpha: from a scale of 16 down (an attack that ends
+// near the state the last release remembered) it would pass a rounding of the coefficient, so
+// such lanes keep the division, as do those from the guarded division's extremes.
+inline void Follower_ALG::fold (ZephFollowerLanes& s, ZephMask which) noexcept
+{
+    using namespace ZephSimd;
+    using namespace ZephFollowerMaths;
+
+    const auto toFloats = [] (__m128d x) { const auto f = _mm_cvtpd_ps (x); return ZephVec (_mm_movelh_ps (f, f)); };
+    const auto offset = _mm_cvtps_pd (s.offset.v);
+    const auto scale = _mm_cvtps_pd (s.scale.v);
+    const auto alpha = toFloats (_mm_div_pd (_mm_set1_pd (1.0), scale));
+    const auto beta = _mm_div_pd (_mm_sub_pd (_mm_setzero_pd(), offset), scale);
+    const auto betaHigh = toFloats (beta);
+    const auto betaLow = toFloats (_mm_sub_pd (beta, _mm_cvtps_pd (betaHigh.v)));
+
+    const auto ordinary = (abs (s.scale) >= 16.0f) & (abs (s.scale) <= 1.0e30f) & (abs (s.offset) <= 1.0e30f);
+
+    for (int i = 0; i < 6; ++i)
+        s.blendTerms[i] = select (which, alpha * blendCoefficients[i], s.blendTerms[i]);
+
+    s.blendTerms[0] = select (which, alpha * blendCoefficients[0] + betaLow, s.blendTerms[0]);
+    s.blendBase = select (which, betaHigh, s.blendBase);
+    s.folded = (s.folded & ~which.lanes()) | (ordinary & which).lanes();
+}
+
+template <bool GainFollower>
+forcedinline bool Follower_ALG::stepsPlainly (const ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec target, ZephMask attack) noexcept
+{
+    using namespace ZephSimd;
+    static constexpr auto zero = splat (0.0f), unity = splat (1.0f), floor = splat (_LOWEST_DBA);
+
+    if (s.folded != 15 || (s.pending & ~attack.lanes()) != 0)
+        return false;
+
+    // A coefficient in [0, 1] puts every step between its state and its target.
+    const auto X = s.state;
+    const auto within = (X <= k.blendTop) & (s.coefNow >= zero) & (s.coefNow <= unity);
+    const auto releases = s.hold == zero;
+
+    if constexpr (GainFollower)
+        return (within & (attack | (releases & (X < unity) & (target <= k.blendTop)))).every();
+    else
+        return (within & (target >= zero) & (target <= k.blendTop) & (attack | (releases & (X > floor)))).every();
 }
 
 template <bool GainFollower, ZephFollowerStep kind>
@@ -540,6 +672,36 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
 
     static constexpr auto zero = splat (0.0f), unity = splat (1.0f), floor = splat (_LOWEST_DBA), top = splat (100.0f);
 
+    if constexpr (kind == Step::autoLonger || kind == Step::autoShorter)
+    {
+        // Every lane attacking or holding: no release to make, the bookkeeping waits for the
+        // next one. A gain follower's attack lands between its target and its state, which the
+        // clamp leaves alone; a level follower's target may lie beyond it.
+        const auto attack = GainFollower ? target < s.state : target > s.state;
+        const auto attacked = (s.state - target) * k.attackCoef + target;
+
+        if ((attack | (s.hold > zero)).every())
+        {
+            const auto next = select (attack, attacked, s.state);
+            s.hold = select (attack, k.holdSamples, s.hold - unity);
+            noteAttack (s, attacked, attack);
+            s.state = GainFollower ? next : select (next <= top, max (next, zero), unity);
+            return s.state;
+        }
+
+        if (stepsPlainly<GainFollower> (s, k, target, attack))
+        {
+            if (! attack.any())
+                return s.state = autoReleased<kind, true> (s, k, target, ZephMask::all());
+
+            // Lanes of both kinds: the release's masks, but still no hold to count and no clamp.
+            const auto released = autoReleased<kind, false, true> (s, k, target, andNot (ZephMask::all(), attack));
+            s.hold = select (attack, k.holdSamples, s.hold);
+            noteAttack (s, attacked, attack);
+            return s.state = select (attack, attacked, released);
+        }
+    }
+
     const auto X = s.state;
     const auto attack = GainFollower ? target < X : target > X;
     // The gain follower releases only below unity, the level follower only above the floor.
@@ -548,7 +710,20 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
 
     if constexpr (isPlain (kind))
     {
-        auto next = fromTarget * select (attack, k.attackCoef, k.releaseCoef) + target;
+        ZephVec next;
+
+        if (k.bracketed)
+        {
+            const auto attacked = fromTarget * k.attackCoef + target;
+            const auto released = fromTarget * k.releaseCoef + target;
+
+            // The level follower holds still at the floor: its release becomes the state.
+            next = GainFollower ? min (attacked, released) : max (attacked, select (mayRelease, released, X));
+        }
+        else
+        {
+            next = fromTarget * select (attack, k.attackCoef, k.releaseCoef) + target;
+        }
 
         if constexpr (kind == Step::plainHold)
         {
@@ -557,7 +732,7 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
             next = select (holding, X, next);
         }
 
-        s.state = GainFollower ? next : select (attack | mayRelease, next, X);
+        s.state = GainFollower || k.bracketed ? next : select (attack | mayRelease, next, X);
         return s.state;
     }
     else
@@ -582,11 +757,7 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
             released = autoReleased<kind> (s, k, target, releasing);
 
             if (attack.any())
-            {
-                s.lastAttack = select (attack, attacked, s.lastAttack);
-                s.pending |= attack.lanes();
-                s.attacked |= attack.lanes();
-            }
+                noteAttack (s, attacked, attack);
         }
 
         const auto next = select (attack, attacked, select (releasing, released, X));

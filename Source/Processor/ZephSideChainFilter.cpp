@@ -93,11 +93,7 @@ void ZephSideChainFilter::process (int channel, const float* in, float* out, int
 
     for (int i = 0; i < n; ++i)
     {
-        const auto x = in[i];
-        const auto y = b0 * x + v1;
-        v1 = b1 * x - a1 * y + v2;
-        v2 = b2 * x - a2 * y;
-        out[i] = y;
+        out[i] = tick (in[i], b0, b1, b2, a1, a2, v1, v2);
     }
 
     // A stretch that met a value that is not finite runs again sample by sample, which
@@ -124,10 +120,7 @@ void ZephSideChainFilter::process (const float* in0, const float* in1, float* ou
 
     for (int i = 0; i < n; ++i)
     {
-        const auto x = ZephVec::pair (in0[i], in1[i]);
-        const auto y = b0 * x + v1;
-        v1 = b1 * x - a1 * y + v2;
-        v2 = b2 * x - a2 * y;
+        const auto y = tick (ZephVec::pair (in0[i], in1[i]), b0, b1, b2, a1, a2, v1, v2);
         out0[i] = y.lane0();
         out1[i] = y.lane1();
     }

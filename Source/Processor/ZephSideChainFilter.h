@@ -36,15 +36,24 @@ public:
     // Makes the pair of the given type the active one; other values keep the current pair.
     void select (int type) noexcept;
 
+    // One step of a biquad on one value or on lanes. The first state's new value adds the
+    // second state before the output's term, so that only that term waits for the output.
+    template <typename T>
+    static forcedinline T tick (T x, T b0, T b1, T b2, T a1, T a2, T& s1, T& s2) noexcept
+    {
+        const auto y = b0 * x + s1;
+        s1 = (b1 * x + s2) - a1 * y;
+        s2 = b2 * x - a2 * y;
+        return y;
+    }
+
     // One sample through the active filter of a channel. A filter whose output is no longer
     // finite is reset, so one bad input sample cannot silence the detector for good.
     float processSample (int channel, float x) noexcept
     {
         auto& f = *activeFilters;
         const auto c = channel & 1;
-        const auto y = f.b0[c] * x + f.s1[c];
-        f.s1[c] = f.b1[c] * x - f.a1[c] * y + f.s2[c];
-        f.s2[c] = f.b2[c] * x - f.a2[c] * y;
+        const auto y = tick (x, f.b0[c], f.b1[c], f.b2[c], f.a1[c], f.a2[c], f.s1[c], f.s2[c]);
 
         if (std::isfinite (y))
             return y;
@@ -79,12 +88,11 @@ public:
     }
 
     // One sample of every lane, as processSample takes it.
-    static ZephVec step (Lanes& f, ZephVec x) noexcept
+    static forcedinline ZephVec step (Lanes& f, ZephVec x) noexcept
     {
         static constexpr auto largest = splat (3.4028235e38f), zero = splat (0.0f);
-        const auto y = f.b0 * x + f.s1;
-        const auto s1 = f.b1 * x - f.a1 * y + f.s2;
-        const auto s2 = f.b2 * x - f.a2 * y;
+        auto s1 = f.s1, s2 = f.s2;
+        const auto y = tick (x, f.b0, f.b1, f.b2, f.a1, f.a2, s1, s2);
         const auto finite = ZephSimd::abs (y) <= largest;
         f.s1 = ZephSimd::select (finite, s1, zero);
         f.s2 = ZephSimd::select (finite, s2, zero);

@@ -97,6 +97,9 @@ namespace ZephSimd
         return _mm_or_ps (_mm_and_ps (m.bits, a.v), _mm_andnot_ps (m.bits, b.v));
     }
 
+    // The lanes of a mask, 0 elsewhere.
+    inline ZephVec onlyWhere (ZephMask m, ZephVec a) noexcept { return _mm_and_ps (m.bits, a.v); }
+
     // a < b ? a : b and a > b ? a : b, lane by lane (a lane that is not a number gives b).
     inline ZephVec min (ZephVec a, ZephVec b) noexcept { return _mm_min_ps (a.v, b.v); }
     inline ZephVec max (ZephVec a, ZephVec b) noexcept { return _mm_max_ps (a.v, b.v); }

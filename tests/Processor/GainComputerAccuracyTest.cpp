@@ -389,3 +389,55 @@ TEST (GainComputerAccuracy, StepResponsesWithinOneTenThousandthOfTheExactFollowe
         }
     }
 }
+
+// An attack that ends where the last automatic release reached the fast coefficient leaves a
+// bookkeeping whose division degenerates (a scale of about 0): stretches must then release as
+// the guarded division says, like the sample-by-sample path, not by a fold of 1 / 0.
+TEST (GainComputerAccuracy, StretchesReleaseLikeSingleSamplesWhenTheBookkeepingDegenerates)
+{
+    constexpr float fs = 48000.0f;
+
+    for (auto releaseMs : { 100.0f, 20.0f })
+    {
+        SCOPED_TRACE (::testing::Message() << "release " << releaseMs);
+        ZephCompressor single, stretch;
+
+        for (auto* c : { &single, &stretch })
+        {
+            setFollower (*c, { 1, 2.0f, releaseMs, 0.0f, -1.0f, true }, fs);
+            const auto level = 0.5f;
+            const auto target = c->staticGain (level);
+            const auto attacked = (0.5f - target) * c->attackCoef + target;
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                c->gainState[ch] = 0.5f;
+                c->releaseStartState[ch] = attacked;
+            }
+        }
+
+        // The attack, the first release step (which makes the bookkeeping), then the rest.
+        std::vector<float> levels (4096, 0.001f);
+        levels[0] = 0.5f;
+        std::vector<float> gains[2] { std::vector<float> (levels.size()), std::vector<float> (levels.size()) };
+
+        for (auto [start, n] : { std::pair { 0, 2 }, { 2, (int) levels.size() - 2 } })
+        {
+            const float* in[] { levels.data() + start, levels.data() + start };
+            float* out[] { gains[0].data() + start, gains[1].data() + start };
+            ZephCompressor::Lanes (stretch, 2).process (in, out, n);
+
+            if (start == 0)
+                ASSERT_LT (std::abs (stretch.blendScale[0]), 1.0f);
+        }
+
+        for (size_t i = 0; i < levels.size(); ++i)
+        {
+            const auto expected = single.calcAttenuator (levels[i], 0);
+            single.calcAttenuator (levels[i], 1);
+            ASSERT_TRUE (std::isfinite (gains[0][i])) << "sample " << i;
+            ASSERT_NEAR (gains[0][i], expected, 1.0e-6) << "sample " << i;
+            ASSERT_EQ (gains[0][i], gains[1][i]) << "sample " << i;
+        }
+    }
+}
