@@ -428,7 +428,9 @@ TEST (GainComputerAccuracy, StretchesReleaseLikeSingleSamplesWhenTheBookkeepingD
             ZephCompressor::Lanes (stretch, 2).process (in, out, n);
 
             if (start == 0)
+            {
                 ASSERT_LT (std::abs (stretch.blendScale[0]), 1.0f);
+            }
         }
 
         for (size_t i = 0; i < levels.size(); ++i)
