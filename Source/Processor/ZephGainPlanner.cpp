@@ -537,12 +537,12 @@ void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacement) noexcept
     {
         if (gapFrom > margin)
             return;
-        const auto span = (double) (to - from);
-        // Rounded up without a call to the library (the quotient lies within 0..span).
-        const auto reach = (double) (margin - gapFrom) * span / (double) (gapTo - gapFrom);
-        auto whole = (Position) reach;
-        whole += (double) whole < reach ? 1 : 0;
-        until = from + whole + 1;
+        // The quotient (within 0..span) from the reciprocal estimate, which is off by less
+        // than 4e-4 of it: rounded up past that, the shadow lasts at most a few samples longer
+        // than it must, and a division does not hold up the next dip.
+        const auto span = (float) (to - from);
+        const auto reach = (margin - gapFrom) * span * _mm_cvtss_f32 (_mm_rcp_ss (_mm_set_ss (gapTo - gapFrom)));
+        until = from + (Position) (reach * 1.0005f) + 2;
         until = std::min (until, to + 1);
     }
 
