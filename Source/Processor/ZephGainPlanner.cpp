@@ -115,13 +115,11 @@ void ZephGainPlanner::playPlanned (float* out, int count) noexcept
             continue;
         }
 
-        // Up to the ring's end, the step that ends the ramp being played and the step after
-        // which the first shadow expires.
+        // Up to the ring's end and the step that ends the ramp being played. A shadow that
+        // expires within the stretch lowers no position past its end, so it is let go after.
         auto steps = std::min (count - j, N - nowIndex);
         if (! queue.empty())
             steps = std::min (steps, std::max (queue.front().remaining, 1));
-        if (shadowCount > 0)
-            steps = (int) std::min<Position> (steps, shadowFirstEnd - now);
 
         auto* ring = ringGain.data() + nowIndex;
         auto* o = out + j;
