@@ -73,6 +73,19 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
         auto dips = ~_mm_movemask_ps (_mm_cmpge_ps (_mm_loadu_ps (g), before)) & ((1 << m) - 1);
         previous = g[m - 1];
 
+        if (dips == 15)
+        {
+            if (played < i)
+                playPlanned (gains + played, i - played);
+            played = i;
+
+            if (deepenLastFour (g, firstDip + i, gains + i))
+            {
+                played = i + 4;
+                continue;
+            }
+        }
+
         for (; dips != 0; dips &= dips - 1)
         {
             const auto lane = __builtin_ctz ((unsigned) dips);
@@ -94,6 +107,76 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
 
     playPlanned (gains + played, n - played);
     highestSet = firstDip + n - 1;
+}
+
+// Four dips in a row that each only deepen the last ramp from its start, planned together:
+// the same slopes, tests and outcome as four rounds of planCommonDip, with nothing planned
+// where the front ramp ends or a shadow is kept. False, with nothing done, otherwise.
+bool ZephGainPlanner::deepenLastFour (const float* g, Position dip, float* out) noexcept
+{
+    const auto count = queue.size();
+    if (count < 3 || count >= (size_t) N || shadowCount > 0)
+        return false;
+
+    const auto& front = queue.front();
+    if (front.made <= lastShrink || front.remaining <= 4)
+        return false;
+
+    // The gains output meanwhile: planning the last ramp changes none of them.
+    float planned[4];
+    for (int j = 0; j < 4; ++j)
+    {
+        const auto p = now + j;
+        auto index = nowIndex + j;
+        if (index >= N)
+            index -= N;
+        planned[j] = ringGain[(size_t) index];
+        if (front.start < p && p < front.end)
+            planned[j] = std::min (planned[j], lineAt (front, p));
+    }
+
+    const auto gains = ZephVec::load (g);
+    const auto steps = _mm_setr_epi32 (0, 1, 2, 3);
+    const auto distanceFrom = [dip, steps] (Position start)
+    {
+        return ZephVec (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 ((int) (dip - start)), steps)));
+    };
+
+    // From the gain output now, none is steeper than the front ramp (the distance is the lead).
+    const auto ahead = ZephVec ((float) (int) (dip - now));
+    if ((((gains - ZephVec::load (planned)) / ahead) < ZephVec (front.slope)).any())
+        return false;
+
+    // From the last ramp's start, each is steeper than the one before.
+    auto& last = queue.back();
+    const auto slopes = (gains - ZephVec (last.base)) / distanceFrom (last.start);
+    const auto previousSlopes = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (slopes.v), 4)), _mm_set_ss (last.slope));
+    if (! (slopes < ZephVec (previousSlopes)).every())
+        return false;
+
+    // From the start of the ramp before it, none is steeper than that ramp.
+    const auto& before = queue[count - 2];
+    if ((((gains - ZephVec (before.base)) / distanceFrom (before.start)) < ZephVec (before.slope)).any())
+        return false;
+
+    float made[4];
+    slopes.store (made);
+    events += 4;
+    last.slope = made[3];
+    last.end = dip + 3;
+    last.remaining = (int) (dip + 3 - last.start);
+    last.made = events;
+
+    for (int j = 0; j < 4; ++j)
+    {
+        out[j] = planned[j];
+        ringGain[(size_t) nowIndex] = 1.0f;
+        if (++nowIndex == N)
+            nowIndex = 0;
+    }
+    queue.front().remaining -= 4;
+    now += 4;
+    return true;
 }
 
 // Plays `count` positions from the one output now, as that many steps without a new dip.

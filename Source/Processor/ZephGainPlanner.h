@@ -150,6 +150,7 @@ private:
     float valueAt (Position p, const Ramp* r) const noexcept;
     void planDip (float g, Position lead, float gainNow) noexcept;
     bool planCommonDip (float g, Position dip, float gainNow) noexcept;
+    bool deepenLastFour (const float* g, Position dip, float* out) noexcept;
     void drop (const Ramp& old, const Ramp& replacement) noexcept;
     void writeIn (const Ramp& r, Position from, Position to) noexcept;
     void keepShadow (const Ramp& r, Position end) noexcept;
