@@ -63,45 +63,48 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
 
     int played = 0;
 
-    for (int i = 0; i < n; i += 4)
+    for (int c = 0; c < n; c += 64)
     {
-        // The dips among the next four gains, found before any of them is replaced.
-        const auto m = std::min (4, n - i);
-        float g[4];
-        ZephSimd::loadUpTo (gains + i, m).store (g);
-        const auto before = _mm_setr_ps (previous, g[0], g[1], g[2]);
-        auto dips = ~_mm_movemask_ps (_mm_cmpge_ps (_mm_loadu_ps (g), before)) & ((1 << m) - 1);
-        previous = g[m - 1];
-
-        if (dips == 15)
+        // The dips among the next 64 gains, found before any of them is replaced; a gain not
+        // yet played still holds its input.
+        const auto m = std::min (64, n - c);
+        std::uint64_t dips = 0;
+        for (int i = 0; i < m; i += 4)
         {
-            if (played < i)
-                playPlanned (gains + played, i - played);
-            played = i;
-
-            if (deepenLastFour (g, firstDip + i, gains + i))
-            {
-                played = i + 4;
-                continue;
-            }
+            const auto count = std::min (4, m - i);
+            const auto g = ZephSimd::loadUpTo (gains + c + i, count);
+            const auto before = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (g.v), 4)), _mm_set_ss (previous));
+            dips |= (std::uint64_t) (~_mm_movemask_ps (_mm_cmpge_ps (g.v, before)) & ((1 << count) - 1)) << i;
+            previous = gains[c + i + count - 1];
         }
 
-        for (; dips != 0; dips &= dips - 1)
+        while (dips != 0)
         {
-            const auto lane = __builtin_ctz ((unsigned) dips);
-            const auto t = i + lane;
+            const auto lane = __builtin_ctzll (dips);
+            const auto t = c + lane;
 
+            const auto lastWasDip = played == t;
             if (played < t)
                 playPlanned (gains + played, t - played);
 
+            // The first dip of a run mostly follows the last ramp: the ones after it deepen it.
+            if (lastWasDip && ((dips >> lane) & 15) == 15 && deepenLastFour (gains + t, firstDip + t, gains + t))
+            {
+                played = t + 4;
+                dips &= ~((std::uint64_t) 15 << lane);
+                continue;
+            }
+
+            const auto g = gains[t];
             const auto planned = plannedNow();
-            if (! planCommonDip (g[lane], firstDip + t, planned))
-                planDip (g[lane], firstDip + t, planned);
+            if (! planCommonDip (g, firstDip + t, planned))
+                planDip (g, firstDip + t, planned);
             gains[t] = planned;
             finishStep();
             if (++nowIndex == N)
                 nowIndex = 0;
             played = t + 1;
+            dips &= dips - 1;
         }
     }
 
@@ -111,7 +114,8 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
 
 // Four dips in a row that each only deepen the last ramp from its start, planned together:
 // the same slopes, tests and outcome as four rounds of planCommonDip, with nothing planned
-// where the front ramp ends or a shadow is kept. False, with nothing done, otherwise.
+// where the front ramp ends or a shadow is kept. False, with nothing done, otherwise. `out`
+// may be `g`.
 bool ZephGainPlanner::deepenLastFour (const float* g, Position dip, float* out) noexcept
 {
     const auto count = queue.size();
