@@ -123,24 +123,21 @@ bool ZephGainPlanner::deepenLastFour (const float* g, Position dip, float* out) 
         return false;
 
     const auto& front = queue.front();
-    if (front.made <= lastShrink || front.remaining <= 4)
+    if (front.made <= lastShrink || front.remaining <= 4 || nowIndex > N - 4)
         return false;
 
-    // The gains output meanwhile: planning the last ramp changes none of them.
-    float planned[4];
-    for (int j = 0; j < 4; ++j)
-    {
-        const auto p = now + j;
-        auto index = nowIndex + j;
-        if (index >= N)
-            index -= N;
-        planned[j] = ringGain[(size_t) index];
-        if (front.start < p && p < front.end)
-            planned[j] = std::min (planned[j], lineAt (front, p));
-    }
+    // The gains output meanwhile (planning the last ramp changes none of them), as plannedNow
+    // takes them: the ring's, lowered to the front ramp's line where it covers them.
+    const auto steps = _mm_setr_epi32 (0, 1, 2, 3);
+    auto* ring = ringGain.data() + nowIndex;
+    const auto offsets = _mm_add_epi32 (_mm_set1_epi32 ((int) (now - front.start)), steps);
+    const auto covered = _mm_castsi128_ps (_mm_and_si128 (_mm_cmpgt_epi32 (offsets, _mm_setzero_si128()),
+                                                          _mm_cmplt_epi32 (offsets, _mm_set1_epi32 ((int) (front.end - front.start)))));
+    const auto set = ZephVec::load (ring);
+    const auto line = ZephVec (front.base) + ZephVec (_mm_cvtepi32_ps (offsets)) * ZephVec (front.slope);
+    const auto planned = ZephSimd::select ({ covered }, ZephSimd::min (line, set), set);
 
     const auto gains = ZephVec::load (g);
-    const auto steps = _mm_setr_epi32 (0, 1, 2, 3);
     const auto distanceFrom = [dip, steps] (Position start)
     {
         return ZephVec (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 ((int) (dip - start)), steps)));
@@ -148,7 +145,7 @@ bool ZephGainPlanner::deepenLastFour (const float* g, Position dip, float* out) 
 
     // From the gain output now, none is steeper than the front ramp (the distance is the lead).
     const auto ahead = ZephVec ((float) (int) (dip - now));
-    if ((((gains - ZephVec::load (planned)) / ahead) < ZephVec (front.slope)).any())
+    if ((((gains - planned) / ahead) < ZephVec (front.slope)).any())
         return false;
 
     // From the last ramp's start, each is steeper than the one before.
@@ -171,13 +168,11 @@ bool ZephGainPlanner::deepenLastFour (const float* g, Position dip, float* out) 
     last.remaining = (int) (dip + 3 - last.start);
     last.made = events;
 
-    for (int j = 0; j < 4; ++j)
-    {
-        out[j] = planned[j];
-        ringGain[(size_t) nowIndex] = 1.0f;
-        if (++nowIndex == N)
-            nowIndex = 0;
-    }
+    planned.store (out);
+    ZephVec (1.0f).store (ring);
+    nowIndex += 4;
+    if (nowIndex == N)
+        nowIndex = 0;
     queue.front().remaining -= 4;
     now += 4;
     return true;
