@@ -113,29 +113,41 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
 }
 
 // Four dips in a row that each only deepen the last ramp from its start, planned together:
-// the same slopes, tests and outcome as four rounds of planCommonDip, with nothing planned
-// where the front ramp ends or a shadow is kept. False, with nothing done, otherwise. `out`
-// may be `g`.
+// the same slopes, tests and outcome as four rounds of planCommonDip, while no shadow is kept.
+// False, with nothing done, otherwise. `out` may be `g`.
 bool ZephGainPlanner::deepenLastFour (const float* g, Position dip, float* out) noexcept
 {
     const auto count = queue.size();
     if (count < 3 || count >= (size_t) N || shadowCount > 0)
         return false;
 
+    // The ramp being played may end within the four steps, once: the one after it (not the
+    // last but one) is played from the step after.
     const auto& front = queue.front();
-    if (front.made <= lastShrink || front.remaining <= 4 || nowIndex > N - 4)
+    const auto popAfter = std::max (front.remaining, 1) - 1;
+    const auto pops = popAfter < 4;
+    const auto& next = queue[pops ? 1 : 0];
+    if (front.made <= lastShrink || next.made <= lastShrink || nowIndex > N - 4
+        || (pops && (count < 4 || next.remaining <= 3 - popAfter)))
         return false;
 
     // The gains output meanwhile (planning the last ramp changes none of them), as plannedNow
-    // takes them: the ring's, lowered to the front ramp's line where it covers them.
+    // takes them: the ring's, lowered to the line of the ramp being played where it covers them.
     const auto steps = _mm_setr_epi32 (0, 1, 2, 3);
     auto* ring = ringGain.data() + nowIndex;
-    const auto offsets = _mm_add_epi32 (_mm_set1_epi32 ((int) (now - front.start)), steps);
-    const auto covered = _mm_castsi128_ps (_mm_and_si128 (_mm_cmpgt_epi32 (offsets, _mm_setzero_si128()),
-                                                          _mm_cmplt_epi32 (offsets, _mm_set1_epi32 ((int) (front.end - front.start)))));
     const auto set = ZephVec::load (ring);
-    const auto line = ZephVec (front.base) + ZephVec (_mm_cvtepi32_ps (offsets)) * ZephVec (front.slope);
-    const auto planned = ZephSimd::select ({ covered }, ZephSimd::min (line, set), set);
+    const auto lowered = [&] (const Ramp& r)
+    {
+        const auto offsets = _mm_add_epi32 (_mm_set1_epi32 ((int) (now - r.start)), steps);
+        const auto covered = _mm_castsi128_ps (_mm_and_si128 (_mm_cmpgt_epi32 (offsets, _mm_setzero_si128()),
+                                                              _mm_cmplt_epi32 (offsets, _mm_set1_epi32 ((int) (r.end - r.start)))));
+        const auto line = ZephVec (r.base) + ZephVec (_mm_cvtepi32_ps (offsets)) * ZephVec (r.slope);
+        return ZephSimd::select ({ covered }, ZephSimd::min (line, set), set);
+    };
+
+    const ZephMask playsFront { _mm_castsi128_ps (_mm_cmpgt_epi32 (_mm_set1_epi32 (popAfter + 1), steps)) };
+    const auto planned = pops ? ZephSimd::select (playsFront, lowered (front), lowered (next)) : lowered (front);
+    const auto frontSlopes = ZephSimd::select (playsFront, ZephVec (front.slope), ZephVec (next.slope));
 
     const auto gains = ZephVec::load (g);
     const auto distanceFrom = [dip, steps] (Position start)
@@ -145,7 +157,7 @@ bool ZephGainPlanner::deepenLastFour (const float* g, Position dip, float* out) 
 
     // From the gain output now, none is steeper than the front ramp (the distance is the lead).
     const auto ahead = ZephVec ((float) (int) (dip - now));
-    if ((((gains - planned) / ahead) < ZephVec (front.slope)).any())
+    if ((((gains - planned) / ahead) < frontSlopes).any())
         return false;
 
     // From the last ramp's start, each is steeper than the one before.
@@ -173,7 +185,15 @@ bool ZephGainPlanner::deepenLastFour (const float* g, Position dip, float* out) 
     nowIndex += 4;
     if (nowIndex == N)
         nowIndex = 0;
-    queue.front().remaining -= 4;
+    if (pops)
+    {
+        queue.pop_front();
+        queue.front().remaining -= 3 - popAfter;
+    }
+    else
+    {
+        queue.front().remaining -= 4;
+    }
     now += 4;
     return true;
 }
