@@ -220,6 +220,33 @@ TEST (GainPlannerOracle, RandomRunsGiveTheSameGainsAsThePlainPlanner)
     }
 }
 
+namespace
+{
+    // Plans a stretch of gains (replaced by the gains output) with the audio path's planner, and
+    // the same gains one by one with the plain one: they must agree to 1e-6.
+    ::testing::AssertionResult stretchAgrees (ZephGainPlannerReference& reference, ZephGainPlanner& planner,
+                                              std::vector<float>& gains, int w, int lead, long t)
+    {
+        const auto N = planner.length();
+        const auto n = (int) gains.size();
+        std::vector<float> expected ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            expected[(size_t) i] = reference.process (gains[(size_t) i], (w + i) % N, (w + i + lead) % N, lead);
+
+        planner.process (gains.data(), n, w, (w + lead) % N, lead);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto a = expected[(size_t) i], b = gains[(size_t) i];
+            if (! (std::abs (a - b) <= 1.0e-6f * std::max (std::abs (a), std::abs (b))))
+                return ::testing::AssertionFailure() << "N " << N << " t " << t + i << " stretch " << n << " lead " << lead
+                                                     << " reference " << a << " planner " << b;
+        }
+
+        return ::testing::AssertionSuccess();
+    }
+}
+
 TEST (GainPlannerOracle, StretchesGiveTheSameGainsAsThePlainPlanner)
 {
     // The audio path plans a stretch of gains at once. Stretches of every length, some longer
@@ -271,19 +298,7 @@ TEST (GainPlannerOracle, StretchesGiveTheSameGainsAsThePlainPlanner)
             for (auto& g : gains)
                 g = source.next();
 
-            const auto expectedAt = [&] (int i) { return reference.process (gains[(size_t) i], (w + i) % c.N, (w + i + lead) % c.N, lead); };
-            std::vector<float> expected ((size_t) n);
-            for (int i = 0; i < n; ++i)
-                expected[(size_t) i] = expectedAt (i);
-
-            planner.process (gains.data(), n, w, (w + lead) % c.N, lead);
-
-            for (int i = 0; i < n; ++i)
-            {
-                const auto a = expected[(size_t) i], b = gains[(size_t) i];
-                ASSERT_LE (std::abs (a - b), 1.0e-6f * std::max (std::abs (a), std::abs (b)))
-                    << "N " << c.N << " t " << t + i << " stretch " << n << " lead " << lead << " reference " << a << " planner " << b;
-            }
+            ASSERT_TRUE (stretchAgrees (reference, planner, gains, w, lead, t));
 
             w = (w + n) % c.N;
             t += n;
@@ -325,28 +340,17 @@ TEST (GainPlannerOracle, AFollowedToneInStretchesGivesTheSameGainsAsThePlainPlan
         };
 
         const long samples = std::min (40L * c.N, 400000L);
-        std::vector<float> gains, expected;
+        std::vector<float> gains;
         int w = 0;
 
         for (long t = 0; t < samples;)
         {
             const auto n = (int) std::min<long> ({ c.lead, 1 + (long) (uniform (random) * 512), samples - t });
             gains.resize ((size_t) n);
-            expected.resize ((size_t) n);
             for (int i = 0; i < n; ++i)
-            {
                 gains[(size_t) i] = gainAt (t + i);
-                expected[(size_t) i] = reference.process (gains[(size_t) i], (w + i) % c.N, (w + i + c.lead) % c.N, c.lead);
-            }
 
-            planner.process (gains.data(), n, w, (w + c.lead) % c.N, c.lead);
-
-            for (int i = 0; i < n; ++i)
-            {
-                const auto a = expected[(size_t) i], b = gains[(size_t) i];
-                ASSERT_LE (std::abs (a - b), 1.0e-6f * std::max (std::abs (a), std::abs (b)))
-                    << "N " << c.N << " lead " << c.lead << " t " << t + i << " reference " << a << " planner " << b;
-            }
+            ASSERT_TRUE (stretchAgrees (reference, planner, gains, w, c.lead, t));
 
             w = (w + n) % c.N;
             t += n;
