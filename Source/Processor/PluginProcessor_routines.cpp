@@ -1280,10 +1280,12 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
     const auto w0 = writeIndex[0] - n < 0 ? writeIndex[0] - n + lookAheadLength : writeIndex[0] - n;
     float last[4] {};
 
+    // A loop of its own rather than inFours: the body is too large to be inlined as a lambda.
     forRingPieces (w0, n, [&] (int p, int o, int count)
     {
-        inFours (count, [&] (int i, int m)
+        for (int i = 0; i < count; i += 4)
         {
+            const auto m = count - i;
             const auto a0 = loadUpTo (audio0 + p + i, m);
             const auto a1 = loadUpTo (audio1 + p + i, m);
             storeUpTo (loadUpTo (x0 + o + i, m), audio0 + p + i, m);
@@ -1325,7 +1327,7 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
                 for (int q = 0; q < 4; ++q)
                     last[q] = v[q][j];
             }
-        });
+        }
     });
 
     midSum = last[0];

@@ -63,37 +63,139 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
 
     int played = 0;
 
-    for (int i = 0; i < n; i += 4)
+    for (int c = 0; c < n; c += 64)
     {
-        // The dips among the next four gains, found before any of them is replaced.
-        const auto m = std::min (4, n - i);
-        float g[4];
-        ZephSimd::loadUpTo (gains + i, m).store (g);
-        const auto before = _mm_setr_ps (previous, g[0], g[1], g[2]);
-        auto dips = ~_mm_movemask_ps (_mm_cmpge_ps (_mm_loadu_ps (g), before)) & ((1 << m) - 1);
-        previous = g[m - 1];
-
-        for (; dips != 0; dips &= dips - 1)
+        // The dips among the next 64 gains, found before any of them is replaced; a gain not
+        // yet played still holds its input.
+        const auto m = std::min (64, n - c);
+        std::uint64_t dips = 0;
+        for (int i = 0; i < m; i += 4)
         {
-            const auto lane = __builtin_ctz ((unsigned) dips);
-            const auto t = i + lane;
+            const auto count = std::min (4, m - i);
+            const auto g = ZephSimd::loadUpTo (gains + c + i, count);
+            const auto before = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (g.v), 4)), _mm_set_ss (previous));
+            dips |= (std::uint64_t) (~_mm_movemask_ps (_mm_cmpge_ps (g.v, before)) & ((1 << count) - 1)) << i;
+            previous = gains[c + i + count - 1];
+        }
 
+        while (dips != 0)
+        {
+            const auto lane = __builtin_ctzll (dips);
+            const auto t = c + lane;
+
+            const auto lastWasDip = played == t;
             if (played < t)
                 playPlanned (gains + played, t - played);
 
+            // The first dip of a run mostly follows the last ramp: the ones after it deepen it.
+            if (lastWasDip && ((dips >> lane) & 15) == 15 && deepenLastFour (gains + t, firstDip + t, gains + t))
+            {
+                played = t + 4;
+                dips &= ~((std::uint64_t) 15 << lane);
+                continue;
+            }
+
+            const auto g = gains[t];
             const auto planned = plannedNow();
-            if (! planCommonDip (g[lane], firstDip + t, planned))
-                planDip (g[lane], firstDip + t, planned);
+            if (! planCommonDip (g, firstDip + t, planned))
+                planDip (g, firstDip + t, planned);
             gains[t] = planned;
             finishStep();
             if (++nowIndex == N)
                 nowIndex = 0;
             played = t + 1;
+            dips &= dips - 1;
         }
     }
 
     playPlanned (gains + played, n - played);
     highestSet = firstDip + n - 1;
+}
+
+// Four dips in a row that each only deepen the last ramp from its start, planned together:
+// the same slopes, tests and outcome as four rounds of planCommonDip, while no shadow is kept.
+// False, with nothing done, otherwise. `out` may be `g`.
+bool ZephGainPlanner::deepenLastFour (const float* g, Position dip, float* out) noexcept
+{
+    const auto count = queue.size();
+    if (count < 3 || count >= (size_t) N || shadowCount > 0)
+        return false;
+
+    // The ramp being played may end within the four steps, once: the one after it (not the
+    // last but one) is played from the step after.
+    const auto& front = queue.front();
+    const auto popAfter = std::max (front.remaining, 1) - 1;
+    const auto pops = popAfter < 4;
+    const auto& next = queue[pops ? 1 : 0];
+    if (front.made <= lastShrink || next.made <= lastShrink || nowIndex > N - 4
+        || (pops && (count < 4 || next.remaining <= 3 - popAfter)))
+        return false;
+
+    // The gains output meanwhile (planning the last ramp changes none of them), as plannedNow
+    // takes them: the ring's, lowered to the line of the ramp being played where it covers them.
+    const auto steps = _mm_setr_epi32 (0, 1, 2, 3);
+    auto* ring = ringGain.data() + nowIndex;
+    const auto set = ZephVec::load (ring);
+    const auto lowered = [&] (const Ramp& r)
+    {
+        const auto offsets = _mm_add_epi32 (_mm_set1_epi32 ((int) (now - r.start)), steps);
+        const auto covered = _mm_castsi128_ps (_mm_and_si128 (_mm_cmpgt_epi32 (offsets, _mm_setzero_si128()),
+                                                              _mm_cmplt_epi32 (offsets, _mm_set1_epi32 ((int) (r.end - r.start)))));
+        const auto line = ZephVec (r.base) + ZephVec (_mm_cvtepi32_ps (offsets)) * ZephVec (r.slope);
+        return ZephSimd::select ({ covered }, ZephSimd::min (line, set), set);
+    };
+
+    const ZephMask playsFront { _mm_castsi128_ps (_mm_cmpgt_epi32 (_mm_set1_epi32 (popAfter + 1), steps)) };
+    const auto planned = pops ? ZephSimd::select (playsFront, lowered (front), lowered (next)) : lowered (front);
+    const auto frontSlopes = ZephSimd::select (playsFront, ZephVec (front.slope), ZephVec (next.slope));
+
+    const auto gains = ZephVec::load (g);
+    const auto distanceFrom = [dip, steps] (Position start)
+    {
+        return ZephVec (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 ((int) (dip - start)), steps)));
+    };
+
+    // From the gain output now, none is steeper than the front ramp (the distance is the lead).
+    const auto ahead = ZephVec ((float) (int) (dip - now));
+    if ((((gains - planned) / ahead) < frontSlopes).any())
+        return false;
+
+    // From the last ramp's start, each is steeper than the one before.
+    auto& last = queue.back();
+    const auto slopes = (gains - ZephVec (last.base)) / distanceFrom (last.start);
+    const auto previousSlopes = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (slopes.v), 4)), _mm_set_ss (last.slope));
+    if (! (slopes < ZephVec (previousSlopes)).every())
+        return false;
+
+    // From the start of the ramp before it, none is steeper than that ramp.
+    const auto& before = queue[count - 2];
+    if ((((gains - ZephVec (before.base)) / distanceFrom (before.start)) < ZephVec (before.slope)).any())
+        return false;
+
+    float made[4];
+    slopes.store (made);
+    events += 4;
+    last.slope = made[3];
+    last.end = dip + 3;
+    last.remaining = (int) (dip + 3 - last.start);
+    last.made = events;
+
+    planned.store (out);
+    ZephVec (1.0f).store (ring);
+    nowIndex += 4;
+    if (nowIndex == N)
+        nowIndex = 0;
+    if (pops)
+    {
+        queue.pop_front();
+        queue.front().remaining -= 3 - popAfter;
+    }
+    else
+    {
+        queue.front().remaining -= 4;
+    }
+    now += 4;
+    return true;
 }
 
 // Plays `count` positions from the one output now, as that many steps without a new dip.
@@ -115,13 +217,11 @@ void ZephGainPlanner::playPlanned (float* out, int count) noexcept
             continue;
         }
 
-        // Up to the ring's end, the step that ends the ramp being played and the step after
-        // which the first shadow expires.
+        // Up to the ring's end and the step that ends the ramp being played. A shadow that
+        // expires within the stretch lowers no position past its end, so it is let go after.
         auto steps = std::min (count - j, N - nowIndex);
         if (! queue.empty())
             steps = std::min (steps, std::max (queue.front().remaining, 1));
-        if (shadowCount > 0)
-            steps = (int) std::min<Position> (steps, shadowFirstEnd - now);
 
         auto* ring = ringGain.data() + nowIndex;
         auto* o = out + j;
@@ -537,12 +637,12 @@ void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacement) noexcept
     {
         if (gapFrom > margin)
             return;
-        const auto span = (double) (to - from);
-        // Rounded up without a call to the library (the quotient lies within 0..span).
-        const auto reach = (double) (margin - gapFrom) * span / (double) (gapTo - gapFrom);
-        auto whole = (Position) reach;
-        whole += (double) whole < reach ? 1 : 0;
-        until = from + whole + 1;
+        // The quotient (within 0..span) from the reciprocal estimate, which is off by less
+        // than 4e-4 of it: rounded up past that, the shadow lasts at most a few samples longer
+        // than it must, and a division does not hold up the next dip.
+        const auto span = (float) (to - from);
+        const auto reach = (margin - gapFrom) * span * _mm_cvtss_f32 (_mm_rcp_ss (_mm_set_ss (gapTo - gapFrom)));
+        until = from + (Position) (reach * 1.0005f) + 2;
         until = std::min (until, to + 1);
     }
 

@@ -9,8 +9,9 @@
 // ramp is written into the ring before it is dropped. The queue is searched from its back,
 // where entries are dropped, so planning costs a bounded amount per sample on average
 // whatever the lead and the sample rate. The engine hands it stretches of gains while the
-// lead holds: only the samples whose gain dips are planned one by one, the positions played
-// between them are read together.
+// lead holds: only the samples whose gain dips are planned, the positions played between them
+// are read together, and four dips in a row that only deepen the last ramp (the falling part
+// of each ripple of a compressed tone) are planned at once.
 
 #include <boost/circular_buffer.hpp>
 
@@ -150,6 +151,7 @@ private:
     float valueAt (Position p, const Ramp* r) const noexcept;
     void planDip (float g, Position lead, float gainNow) noexcept;
     bool planCommonDip (float g, Position dip, float gainNow) noexcept;
+    bool deepenLastFour (const float* g, Position dip, float* out) noexcept;
     void drop (const Ramp& old, const Ramp& replacement) noexcept;
     void writeIn (const Ramp& r, Position from, Position to) noexcept;
     void keepShadow (const Ramp& r, Position end) noexcept;

@@ -220,6 +220,33 @@ TEST (GainPlannerOracle, RandomRunsGiveTheSameGainsAsThePlainPlanner)
     }
 }
 
+namespace
+{
+    // Plans a stretch of gains (replaced by the gains output) with the audio path's planner, and
+    // the same gains one by one with the plain one: they must agree to 1e-6.
+    ::testing::AssertionResult stretchAgrees (ZephGainPlannerReference& reference, ZephGainPlanner& planner,
+                                              std::vector<float>& gains, int w, int lead, long t)
+    {
+        const auto N = planner.length();
+        const auto n = (int) gains.size();
+        std::vector<float> expected ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            expected[(size_t) i] = reference.process (gains[(size_t) i], (w + i) % N, (w + i + lead) % N, lead);
+
+        planner.process (gains.data(), n, w, (w + lead) % N, lead);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto a = expected[(size_t) i], b = gains[(size_t) i];
+            if (! (std::abs (a - b) <= 1.0e-6f * std::max (std::abs (a), std::abs (b))))
+                return ::testing::AssertionFailure() << "N " << N << " t " << t + i << " stretch " << n << " lead " << lead
+                                                     << " reference " << a << " planner " << b;
+        }
+
+        return ::testing::AssertionSuccess();
+    }
+}
+
 TEST (GainPlannerOracle, StretchesGiveTheSameGainsAsThePlainPlanner)
 {
     // The audio path plans a stretch of gains at once. Stretches of every length, some longer
@@ -271,19 +298,59 @@ TEST (GainPlannerOracle, StretchesGiveTheSameGainsAsThePlainPlanner)
             for (auto& g : gains)
                 g = source.next();
 
-            const auto expectedAt = [&] (int i) { return reference.process (gains[(size_t) i], (w + i) % c.N, (w + i + lead) % c.N, lead); };
-            std::vector<float> expected ((size_t) n);
-            for (int i = 0; i < n; ++i)
-                expected[(size_t) i] = expectedAt (i);
+            ASSERT_TRUE (stretchAgrees (reference, planner, gains, w, lead, t));
 
-            planner.process (gains.data(), n, w, (w + lead) % c.N, lead);
+            w = (w + n) % c.N;
+            t += n;
+        }
+    }
+}
 
+TEST (GainPlannerOracle, AFollowedToneInStretchesGivesTheSameGainsAsThePlainPlanner)
+{
+    // A compressed tone: the follower's gain ripples at twice the tone's frequency, each
+    // ripple a run of dips that mostly deepen the last ramp planned, over a long queue whose
+    // front ramps are short. Stretches of the lengths the engine hands over, at several leads
+    // and ripple periods.
+    struct Case { int N, lead; double period; };
+    const Case cases[] = { { 9600, 4800, 48.0 }, { 9600, 4800, 197.3 }, { 38400, 19200, 48.0 }, { 2000, 300, 23.7 },
+                           { 500, 37, 48.0 } };
+
+    unsigned seed = 300;
+    for (const auto& c : cases)
+    {
+        ZephGainPlannerReference reference;
+        ZephGainPlanner planner;
+        reference.prepare (c.N);
+        planner.prepare (c.N);
+        std::mt19937 random (seed++);
+        std::uniform_real_distribution<double> uniform (0.0, 1.0);
+
+        // A peak follower (fast attack, slow release) on the rectified tone, its gain 4:1
+        // above a threshold of 0.1; the tone's level drifts now and then.
+        const auto pi = std::acos (-1.0);
+        double envelope = 0.0, level = 0.5;
+        const auto gainAt = [&] (long t)
+        {
+            if (t % 5000 == 0)
+                level = 0.2 + 0.8 * uniform (random);
+            const auto x = level * std::abs (std::sin (pi * (double) t / c.period));
+            envelope += (x > envelope ? 0.1 : 0.0005) * (x - envelope);
+            return (float) (envelope > 0.1 ? std::pow (envelope / 0.1, -0.75) : 1.0);
+        };
+
+        const long samples = std::min (40L * c.N, 400000L);
+        std::vector<float> gains;
+        int w = 0;
+
+        for (long t = 0; t < samples;)
+        {
+            const auto n = (int) std::min<long> ({ c.lead, 1 + (long) (uniform (random) * 512), samples - t });
+            gains.resize ((size_t) n);
             for (int i = 0; i < n; ++i)
-            {
-                const auto a = expected[(size_t) i], b = gains[(size_t) i];
-                ASSERT_LE (std::abs (a - b), 1.0e-6f * std::max (std::abs (a), std::abs (b)))
-                    << "N " << c.N << " t " << t + i << " stretch " << n << " lead " << lead << " reference " << a << " planner " << b;
-            }
+                gains[(size_t) i] = gainAt (t + i);
+
+            ASSERT_TRUE (stretchAgrees (reference, planner, gains, w, c.lead, t));
 
             w = (w + n) % c.N;
             t += n;
