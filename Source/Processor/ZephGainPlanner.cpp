@@ -36,8 +36,10 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
     // While the lead holds and the stretch is no longer than it, every new gain lies beyond
     // every ramp and no position is both set and played within the stretch: the gain before
     // each new one is the one set just before it, and the positions played between two dips
-    // can be played together, just before the second one is planned.
-    const auto steady = lead > 0 && ahead >= n && N - ahead >= n && firstDip > highestSet
+    // can be played together, just before the second one is planned. After the lead has
+    // shrunk the stretch may set positions set before, but with no ramp reaching them no
+    // ramp is older than their new gains: they need not be marked.
+    const auto steady = lead > 0 && ahead >= n && N - ahead >= n
                         && (queue.empty() || queue.back().end < firstDip) && shadowEnd < firstDip;
 
     if (! steady)
@@ -109,7 +111,7 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
     }
 
     playPlanned (gains + played, n - played);
-    highestSet = firstDip + n - 1;
+    highestSet = std::max (highestSet, firstDip + n - 1);
 }
 
 // Four dips in a row that each only deepen the last ramp from its start, planned together:
