@@ -985,15 +985,16 @@ forcedinline void ZephTeskAudioProcessor::forRingPieces (int start, int n, F&& f
         f (0, first, n - first);
 }
 
-// Stretches of at most the lead: the new detector samples can then go into the ring first,
-// since none of them is read in the stretch before it would have been written.
+// Stretches that read no detector position written within them: the levels at the lead
+// positions are read before the new detector samples go into the ring, so a stretch may be
+// as long as the ring less the lead (a short lead no longer means short stretches).
 int ZephTeskAudioProcessor::aheadStretchLength (int n) const noexcept
 {
     const auto lead = lookAheadLead;
     for (int ch = 0; ch < blockChannels; ++ch)
         if (channelLead[ch] != lead)
             return 0;
-    return lead >= 1 ? juce::jmin (n, lead) : 0;
+    return lead >= 1 ? juce::jmin (n, lookAheadLength - lead) : 0;
 }
 
 // The delayed detector samples at the write positions, for the meters, and the new ones into
@@ -1017,14 +1018,20 @@ void ZephTeskAudioProcessor::aheadStoreDetector (int start, int n) noexcept
     }
 }
 
-// The gains the planners hand out, in place of the gains in gainScratch.
+// The gains the planners hand out, in place of the gains in gainScratch. The planner takes
+// at most the lead at once: no position it sets is played within the piece.
 void ZephTeskAudioProcessor::aheadPlan (int n) noexcept
 {
     for (int ch = 0; ch < blockChannels; ++ch)
     {
-        gainPlanner[(size_t) ch].process (gainScratch[ch], n, writeIndex[ch], leadIndex[ch], channelLead[ch]);
+        const auto lead = channelLead[ch];
+        for (int c = 0; c < n; c += lead)
+        {
+            const auto m = juce::jmin (lead, n - c);
+            gainPlanner[(size_t) ch].process (gainScratch[ch] + c, m, writeIndex[ch], leadIndex[ch], lead);
+            advanceRing (ch, m);
+        }
         plannedGain[ch] = gainScratch[ch][n - 1];
-        advanceRing (ch, n);
     }
 }
 
@@ -1041,9 +1048,8 @@ int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
 
     const auto r = rampValues();
 
-    aheadStoreDetector (start, n);
-
-    // Detector levels at the lead positions; linked, the loudest channel's.
+    // Detector levels at the lead positions, read before the stretch's new detector samples
+    // go in; linked, the loudest channel's.
     for (int ch = 0; ch < blockChannels; ++ch)
     {
         const auto* ring = detectorRing[(size_t) ch].data();
@@ -1063,6 +1069,8 @@ int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
                 peak = peakOf (peak, ZephVec::load (levelScratch[1] + i));
             peak.store (levelScratch[0] + i);
         });
+
+    aheadStoreDetector (start, n);
 
     // The linked detector hears the output gain, the unlinked one does not.
     stretchGains<Linked, Feedback, false> (n, Linked ? r.output : 1.0f);
@@ -1239,9 +1247,8 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
     const auto r = rampValues();
     const auto inOut = r.audio * r.output;
 
-    aheadStoreDetector (start, n);
-
-    // The mid and side detector levels at the lead positions.
+    // The mid and side detector levels at the lead positions, read before the new detector
+    // samples go in.
     const auto* ring0 = detectorRing[0].data();
     const auto* ring1 = detectorRing[1].data();
     forRingPieces (leadIndex[0], n, [&] (int p, int o, int count)
@@ -1269,6 +1276,7 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
         detectorLevel[1] = levelScratch[1][n - 1];
     }
 
+    aheadStoreDetector (start, n);
     stretchGains<Linked, Feedback, false> (n, Linked ? r.output : 1.0f);
     aheadPlan (n);
 

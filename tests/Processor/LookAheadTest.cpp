@@ -367,6 +367,69 @@ TEST (LookAhead, TheEngineOutputMatchesThePlainPlannerSampleBySample)
     EXPECT_GT (compared, 300000);
 }
 
+TEST (LookAhead, LongBlocksGiveWhatSingleSamplesGive)
+{
+    // Blocks much longer than a short lead, and a lead that leaves less of the ring than a
+    // block, against the same engine fed one sample at a time. Each change of the lead is
+    // taken in a one-sample block by both, so that the lead glides alike.
+    const double leads[] = { 1.0, 0.3, 0.01, 199.0, 100.0, 1.0 };
+    constexpr long perLead = 6000;
+
+    for (const auto mode : { 6, 7, 9, 10 })
+        for (const auto linked : { false, true })
+        {
+            Engine blocks, single;
+            for (auto* e : { &blocks, &single })
+            {
+                e->set (THRESH_ID_04, -30.0f);
+                e->set (ATTACK_ID_07, 1.0f);
+                e->set (RELEASE_ID_08, 50.0f);
+                e->setMode (mode, linked);
+            }
+
+            std::mt19937 random (7);
+            std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+            juce::AudioBuffer<float> a (blocks.p->getTotalNumInputChannels(), blockSize), b (a.getNumChannels(), 1);
+            juce::MidiBuffer midi;
+
+            for (long n = 0; n < perLead * (long) std::size (leads);)
+            {
+                const auto changes = n % perLead == 0;
+                if (changes)
+                    for (auto* e : { &blocks, &single })
+                        e->setProperty (LAHEAD_SLIDER_ID, leads[n / perLead]);
+
+                const auto length = changes ? 1 : (int) std::min<long> (blockSize, perLead - n % perLead);
+                a.setSize (a.getNumChannels(), length, false, false, true);
+                for (int i = 0; i < length; ++i)
+                {
+                    const auto burst = ((n + i) / 700) % 3 == 0 ? 0.9f : 0.02f;
+                    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+                        a.setSample (ch, i, burst * noise (random) * (ch == 1 ? 0.7f : 1.0f));
+                }
+
+                const juce::AudioBuffer<float> input (a);
+                blocks.p->processBlock (a, midi);
+
+                for (int i = 0; i < length; ++i)
+                {
+                    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+                        b.setSample (ch, 0, input.getSample (ch, i));
+                    single.p->processBlock (b, midi);
+
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        const auto expected = b.getSample (ch, 0);
+                        ASSERT_LE (std::abs (a.getSample (ch, i) - expected), 1.0e-6f * std::abs (expected) + 1.0e-12f)
+                            << "mode " << mode << " linked " << linked << " ch " << ch << " sample " << n + i;
+                    }
+                }
+
+                n += length;
+            }
+        }
+}
+
 TEST (LookAhead, ANewBlockSizeKeepsTheLeadPositionConsistent)
 {
     // Positions return to 0 with the lead: compressing on, nothing ramps around the ring and
