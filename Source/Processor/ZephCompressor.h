@@ -526,6 +526,15 @@ namespace ZephFollowerMaths
         return ((ZephVec (c[0]) + y * c[1]) + y2 * (ZephVec (c[2]) + y * c[3])) + y4 * (ZephVec (c[4]) + y * c[5]);
     }
 
+    // The folded quotient c[0] + ... + c[5] y^5 + base. The base joins the low terms, which are
+    // ready first, so that the last add waits only for the two upper products.
+    forcedinline ZephVec blendQuotient (ZephVec y, const ZephVec* c, ZephVec base) noexcept
+    {
+        const auto y2 = y * y;
+        const auto y4 = y2 * y2;
+        return ((c[0] + y * c[1]) + base) + (y2 * (c[2] + y * c[3]) + y4 * (c[4] + y * c[5]));
+    }
+
     // 10^(k x) for y = x k log2 10: by the polynomial where every y lies in [0, 1], else by exp2.
     forcedinline ZephVec blendPower (ZephVec y) noexcept
     {
@@ -564,10 +573,10 @@ forcedinline ZephVec Follower_ALG::autoReleased (ZephFollowerLanes& s, const Zep
     {
         // Every lane releases, folded and within the polynomial's reach (stepsPlainly):
         // where the blend gives no coefficient, the fast one applies.
-        const auto q = blendPolynomial (y, s.blendTerms) + s.blendBase;
+        const auto q = blendQuotient (y, s.blendTerms, s.blendBase);
 
         if constexpr (kind == ZephFollowerStep::autoLonger)
-            s.coefNow = max (onlyWhere (andNot (blending, q > unity), q), f);
+            s.coefNow = max (onlyWhere (q <= unity, onlyWhere (blending, q)), f);   // both masks at once
         else
             s.coefNow = select (blending, min (q, f), f);
 
@@ -579,7 +588,7 @@ forcedinline ZephVec Follower_ALG::autoReleased (ZephFollowerLanes& s, const Zep
     // Folded, the quotient needs no division, and its clamps become a max or a min.
     if (Folded || (s.folded == 15 && inBlendRange (y).every()))
     {
-        const auto q = blendPolynomial (y, s.blendTerms) + s.blendBase;
+        const auto q = blendQuotient (y, s.blendTerms, s.blendBase);
 
         if constexpr (kind == ZephFollowerStep::autoLonger)
             s.coefNow = select (andNot (blending, q > unity), max (q, f), otherwise);
