@@ -54,15 +54,21 @@ void Compressor_ALG::setRatio (const float& r) noexcept
 
 void Compressor_ALG::prepCoefficients() noexcept
 {
+    // A threshold glide comes here for every sample: the values are made in locals and the
+    // curve from them, so that no field is read back just after it was stored.
     const auto T = treshold.load (relaxed);
     const auto K = effectiveKnee.load (relaxed);
     const auto s = slope.load (relaxed);
     const auto m = oneMinusSlope.load (relaxed);
+    const auto o = m * T;
+    const bool hasKnee = K >= 0.001f;
 
     set (lineSlope, s);
-    set (lineOffset, m * T);
+    set (lineOffset, o);
 
-    if (K < 0.001f)
+    auto startIn = T, endIn = T, P = T, Q = T;
+
+    if (! hasKnee)
     {
         set (kneeStartIn, T);
         set (kneeStartOut, T);
@@ -72,21 +78,23 @@ void Compressor_ALG::prepCoefficients() noexcept
     else
     {
         const auto h = K * 0.25f * m;
-        set (kneeStartIn, T - h);
-        set (kneeStartOut, T - h);
-        set (kneeEndIn, T + h);
+        startIn = T - h;
+        endIn = T + h;
+        set (kneeStartIn, startIn);
+        set (kneeStartOut, startIn);
+        set (kneeEndIn, endIn);
         set (kneeEndOut, T + s * h);
 
         if (T < 0.001f)
         {
             set (kneeA, 0.0f);
             set (kneeB, s);
-            set (kneeC, m * T);
+            set (kneeC, o);
         }
         else
         {
-            const auto P = T + (2.0f - m) * K * 0.25f;
-            const auto Q = T + (1.0f - m) * K * 0.25f;
+            P = T + (2.0f - m) * K * 0.25f;
+            Q = T + (1.0f - m) * K * 0.25f;
             set (kneeVertexIn, P);
             set (kneeVertexOut, Q);
             set (kneeA, -1.0f / K);
@@ -95,30 +103,25 @@ void Compressor_ALG::prepCoefficients() noexcept
         }
     }
 
-    // Both amplitudes in one go: a threshold glide comes here for every sample.
-    const auto amps = ZephSimd::pow10 (ZephVec::pair (kneeStartIn.load (relaxed), kneeEndIn.load (relaxed)) * 4.8f - 4.8f);
+    // Both amplitudes in one go.
+    const auto amps = ZephSimd::pow10 (ZephVec::pair (startIn, endIn) * 4.8f - 4.8f);
     set (kneeStartAmp, amps.lane0());
     set (kneeEndAmp, amps.lane1());
-    makeCurve();
+    makeCurve (amps.lane0(), amps.lane1(), s, o, K, T, P, Q);
 }
 
 // The curve in the log domain. With n = c l + 1 (l = log2 x, c = 0.20833334 log10 2) and
 // E = (4.8 y - 4.8) log2 10 = g (y - 1): the line y = s n + o gives E = g c s l + g (s + o - 1);
 // the knee y = Q - (n - P)^2 / K gives E = -g c^2 / K (l - lP)^2 + g (Q - 1) with
 // lP = (P - 1) / c, which stays accurate in float however narrow the knee.
-void Compressor_ALG::makeCurve() noexcept
+void Compressor_ALG::makeCurve (float startAmp, float endAmp, float s, float o, float K, float T, float P, float Q) noexcept
 {
     constexpr float c = 0.20833334f * 0.30103000f;
     constexpr float g = 4.8f * 3.3219281f;
 
-    const auto s = lineSlope.load (relaxed);
-    const auto o = lineOffset.load (relaxed);
-    const auto K = effectiveKnee.load (relaxed);
-    const auto T = treshold.load (relaxed);
-
     auto& next = curve;
-    next.startAmp = kneeStartAmp.load (relaxed);
-    next.endAmp = kneeEndAmp.load (relaxed);
+    next.startAmp = startAmp;
+    next.endAmp = endAmp;
     next.floorLog = -1.0f / c;
     next.lineSlope = g * c * s;
     next.lineConstant = g * (s + o - 1.0f);
@@ -134,8 +137,6 @@ void Compressor_ALG::makeCurve() noexcept
     }
     else if (K >= 0.001f)
     {
-        const auto P = kneeVertexIn.load (relaxed);
-        const auto Q = kneeVertexOut.load (relaxed);
         next.kneeCentre = (P - 1.0f) / c;
         next.kneeSquare = -g * c * c / K;
         next.kneeLinear = 0.0f;
@@ -261,66 +262,6 @@ void Follower_ALG::calcAutoReleaseENV_KNOB_LESS_THAN_10ms (const float& target, 
 void Follower_ALG::calcAutoReleaseGR_KNOB_LESS_THAN_10ms (const float& target, const int& ch) noexcept
 {
     autoReleaseStep<ZephFollowerStep::autoShorter> (true, target, ch);
-}
-
-//==============================================================================
-ZephFollowerLanes Follower_ALG::loadLanes (bool gainFollower, int a, int b, bool automatic) const noexcept
-{
-    const auto* state = gainFollower ? gainState : levelState;
-    ZephFollowerLanes lanes;
-    lanes.state = ZephVec::pair (state[a], state[b]);
-    lanes.hold = ZephVec::pair ((float) holdCounter[a], (float) holdCounter[b]);
-
-    if (automatic)
-    {
-        lanes.coefNow = ZephVec::pair (releaseCoefNow[a], releaseCoefNow[b]);
-        lanes.startState = ZephVec::pair (releaseStartState[a], releaseStartState[b]);
-        lanes.lastAttack = ZephVec::pair (lastAttackState[a], lastAttackState[b]);
-        lanes.scale = ZephVec::pair (blendScale[a], blendScale[b]);
-        lanes.offset = ZephVec::pair (blendOffset[a], blendOffset[b]);
-    }
-
-    return lanes;
-}
-
-void Follower_ALG::storeLane (const ZephFollowerLanes& lanes, bool gainFollower, int lane, int ch, bool automatic) noexcept
-{
-    const auto get = [lane] (ZephVec v) { return lane == 0 ? v.lane0() : v.lane1(); };
-
-    (gainFollower ? gainState : levelState)[ch] = get (lanes.state);
-    holdCounter[ch] = (int) get (lanes.hold);
-
-    if (! automatic)
-        return;
-
-    releaseCoefNow[ch] = get (lanes.coefNow);
-    releaseStartState[ch] = get (lanes.startState);
-    lastAttackState[ch] = get (lanes.lastAttack);
-    blendScale[ch] = get (lanes.scale);
-    blendOffset[ch] = get (lanes.offset);
-
-    if ((lanes.attacked >> lane) & 1)
-        blendExponent = blendExponentSetting;
-}
-
-ZephFollowerSettings Follower_ALG::settings() const noexcept
-{
-    constexpr float log2Of10 = 3.321928f;
-    ZephFollowerSettings k { attackCoef, releaseCoef, (float) holdSamples, fastCoef, slowCoef, coefDifference,
-                             0.0f, blendExponentSetting * log2Of10, 0.0f, attackCoef <= releaseCoef };
-    k.setBlendLog (blendExponent * log2Of10);
-    return k;
-}
-
-ZephFollowerStep Follower_ALG::stepKind() const noexcept
-{
-    if (autoReleaseEngaged)
-    {
-        const bool longer = grAutoReleaseStep == &Follower_ALG::calcAutoReleaseGR_KNOB_MORE_THAN_10ms;
-        return longer ? ZephFollowerStep::autoLonger : ZephFollowerStep::autoShorter;
-    }
-
-    return holdSamples > 0 || holdCounter[0] > 0 || holdCounter[1] > 0 ? ZephFollowerStep::plainHold : ZephFollowerStep::plain;
 }
 
 //==============================================================================

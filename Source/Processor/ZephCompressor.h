@@ -151,7 +151,7 @@ private:
     bool derived = false;
 
     void deriveFromRatio() noexcept;
-    void makeCurve() noexcept;
+    void makeCurve (float startAmp, float endAmp, float slope, float offset, float knee, float treshold, float vertexIn, float vertexOut) noexcept;
 };
 
 //==============================================================================
@@ -777,12 +777,73 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
     }
 }
 
+// Per sample on the one-sample path: inline, so that the fields a step does not use are
+// neither loaded nor stored.
+forcedinline ZephFollowerLanes Follower_ALG::loadLanes (bool gainFollower, int a, int b, bool automatic) const noexcept
+{
+    const auto* state = gainFollower ? gainState : levelState;
+    ZephFollowerLanes lanes;
+    lanes.state = ZephVec::pair (state[a], state[b]);
+    lanes.hold = ZephVec::pair ((float) holdCounter[a], (float) holdCounter[b]);
+
+    if (automatic)
+    {
+        lanes.coefNow = ZephVec::pair (releaseCoefNow[a], releaseCoefNow[b]);
+        lanes.startState = ZephVec::pair (releaseStartState[a], releaseStartState[b]);
+        lanes.lastAttack = ZephVec::pair (lastAttackState[a], lastAttackState[b]);
+        lanes.scale = ZephVec::pair (blendScale[a], blendScale[b]);
+        lanes.offset = ZephVec::pair (blendOffset[a], blendOffset[b]);
+    }
+
+    return lanes;
+}
+
+forcedinline void Follower_ALG::storeLane (const ZephFollowerLanes& lanes, bool gainFollower, int lane, int ch, bool automatic) noexcept
+{
+    const auto get = [lane] (ZephVec v) { return lane == 0 ? v.lane0() : v.lane1(); };
+
+    (gainFollower ? gainState : levelState)[ch] = get (lanes.state);
+    holdCounter[ch] = (int) get (lanes.hold);
+
+    if (! automatic)
+        return;
+
+    releaseCoefNow[ch] = get (lanes.coefNow);
+    releaseStartState[ch] = get (lanes.startState);
+    lastAttackState[ch] = get (lanes.lastAttack);
+    blendScale[ch] = get (lanes.scale);
+    blendOffset[ch] = get (lanes.offset);
+
+    if ((lanes.attacked >> lane) & 1)
+        blendExponent = blendExponentSetting;
+}
+
+forcedinline ZephFollowerSettings Follower_ALG::settings() const noexcept
+{
+    constexpr float log2Of10 = 3.321928f;
+    ZephFollowerSettings k { attackCoef, releaseCoef, (float) holdSamples, fastCoef, slowCoef, coefDifference,
+                             0.0f, blendExponentSetting * log2Of10, 0.0f, attackCoef <= releaseCoef };
+    k.setBlendLog (blendExponent * log2Of10);
+    return k;
+}
+
+forcedinline ZephFollowerStep Follower_ALG::stepKind() const noexcept
+{
+    if (autoReleaseEngaged)
+    {
+        const bool longer = grAutoReleaseStep == &Follower_ALG::calcAutoReleaseGR_KNOB_MORE_THAN_10ms;
+        return longer ? ZephFollowerStep::autoLonger : ZephFollowerStep::autoShorter;
+    }
+
+    return holdSamples > 0 || holdCounter[0] > 0 || holdCounter[1] > 0 ? ZephFollowerStep::plainHold : ZephFollowerStep::plain;
+}
+
 forcedinline float ZephCompressor::calcAttenuator (const float& level, const int& channel) noexcept
 {
     return attenuate (level, channel, channel, settings()).lane0();
 }
 
-inline ZephVec ZephCompressor::calcAttenuators (ZephVec levels) noexcept
+forcedinline ZephVec ZephCompressor::calcAttenuators (ZephVec levels) noexcept
 {
     // Both channels step in the same sample: as in a stretch, the blend exponent is the
     // setting (see stretchSettings).

@@ -81,6 +81,42 @@ TEST (GainComputer, DerivedCurveValues)
 
 }
 
+// A glide sets the threshold at every sample: where it lands, the curve must be the one a
+// compressor set there at once has, across the knee's cases (none, at the floor, regular).
+TEST (GainComputer, GlideLandsOnTheCurveOfItsTarget)
+{
+    struct Case { float fromDb, toDb, ratio, knee; };
+    const Case cases[] = {
+        { -6.0f, -30.0f, 4.0f, 0.0f },
+        { -30.0f, -3.0f, -2.0f, 0.0f },
+        { -12.0f, -40.0f, 4.0f, 0.5f },
+        { -48.0f, -96.0f, 2.0f, 1.0f },     // into the floor, where the knee is the line
+        { -96.0f, -20.0f, 10000.0f, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        ZephCompressor glided, direct;
+        setCurve (glided, c.fromDb, c.ratio, c.knee);
+        setCurve (direct, c.toDb, c.ratio, c.knee);
+
+        constexpr int steps = 256;
+        for (int i = 1; i <= steps; ++i)
+            glided.setTreshold (normalisedThreshold (c.fromDb + (c.toDb - c.fromDb) * (float) i / steps));
+
+        const auto what = ::testing::Message() << "from " << c.fromDb << " to " << c.toDb << " ratio " << c.ratio << " knee " << c.knee;
+        using Field = std::atomic<float> Compressor_ALG::*;
+        for (Field field : { &Compressor_ALG::kneeStartIn, &Compressor_ALG::kneeStartOut, &Compressor_ALG::kneeEndIn,
+                             &Compressor_ALG::kneeEndOut, &Compressor_ALG::kneeA, &Compressor_ALG::kneeB, &Compressor_ALG::kneeC,
+                             &Compressor_ALG::lineSlope, &Compressor_ALG::lineOffset, &Compressor_ALG::kneeStartAmp,
+                             &Compressor_ALG::kneeEndAmp })
+            EXPECT_EQ ((glided.*field).load(), (direct.*field).load()) << what;
+
+        for (double db = -100.0; db <= 12.0; db += 4.0)
+            EXPECT_EQ (glided.staticGain (dbToAmp (db)), direct.staticGain (dbToAmp (db))) << what << " in " << db;
+    }
+}
+
 TEST (GainComputer, SilenceAndBadLevelsGiveUnityGain)
 {
     for (int mode : { 0, 1 })
