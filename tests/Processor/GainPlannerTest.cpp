@@ -37,6 +37,38 @@ namespace
         long t = 0;
     };
 
+    // The lead glides like the processor's: a float value stepped towards an integer target and
+    // rounded, landing exactly on the target.
+    struct LeadGlide
+    {
+        void towards (int target, double samples)
+        {
+            leadTarget = target;
+            leadNow = (float) lead;
+            leadStep = (float) ((target - lead) / samples);
+        }
+
+        bool gliding() const { return lead != leadTarget; }
+
+        void step (int lowest, int highest)
+        {
+            if (! gliding())
+                return;
+
+            leadNow += leadStep;
+            auto next = (int) std::nearbyint (leadNow);
+            if ((leadStep > 0.0f && next >= leadTarget) || (leadStep < 0.0f && next <= leadTarget))
+            {
+                next = leadTarget;
+                leadNow = (float) leadTarget;
+            }
+            lead = std::clamp (next, lowest, highest);
+        }
+
+        int lead = 0, leadTarget = 0;
+        float leadNow = 0.0f, leadStep = 0.0f;
+    };
+
     template <typename Planner>
     class GainPlanner : public ::testing::Test {};
 
@@ -177,15 +209,18 @@ TEST (GainPlannerOracle, RandomRunsGiveTheSameGainsAsThePlainPlanner)
         std::mt19937 random (seed++);
         std::uniform_real_distribution<double> uniform (0.0, 1.0);
 
-        // The lead glides like the processor's: a float value stepped towards an integer
-        // target and rounded, sometimes in a single sample, sometimes slowly.
-        int lead = 0, leadTarget = std::max (1, c.N / 4);
-        float leadNow = 1.0f, leadStep = (float) leadTarget / 500.0f;
+        // The lead glides sometimes in a single sample, sometimes slowly; it starts gliding
+        // from 0 towards a quarter of the ring.
+        LeadGlide glide;
+        glide.leadTarget = std::max (1, c.N / 4);
+        glide.leadNow = 1.0f;
+        glide.leadStep = (float) glide.leadTarget / 500.0f;
         int w = 0, k = 0;
         long compared = 0;
 
         for (long t = 0; t < c.samples; ++t)
         {
+            const auto lead = glide.lead;
             const auto g = source.next();
             const auto a = reference.process (g, w, k, lead);
             const auto b = planner.process (g, w, k, lead);
@@ -195,25 +230,16 @@ TEST (GainPlannerOracle, RandomRunsGiveTheSameGainsAsThePlainPlanner)
 
             if (c.leadChanges && uniform (random) < 0.0005)
             {
-                leadTarget = 1 + (int) (uniform (random) * (c.N - 2));
+                const auto target = 1 + (int) (uniform (random) * (c.N - 2));
                 const auto span = uniform (random) < 0.3 ? 2.0 : 20.0 + uniform (random) * 2000.0;
-                leadStep = (float) ((leadTarget - lead) / span);
+                glide.leadTarget = target;
+                glide.leadStep = (float) ((target - lead) / span);
             }
 
-            if (lead != leadTarget)
-            {
-                leadNow += leadStep;
-                auto next = (int) std::nearbyint (leadNow);
-                if ((leadStep > 0.0f && next >= leadTarget) || (leadStep < 0.0f && next <= leadTarget))
-                {
-                    next = leadTarget;
-                    leadNow = (float) leadTarget;
-                }
-                lead = std::clamp (next, 0, c.N - 1);
-            }
+            glide.step (0, c.N - 1);
 
             w = (w + 1) % c.N;
-            k = (w + lead) % c.N;
+            k = (w + glide.lead) % c.N;
         }
 
         EXPECT_EQ (compared, c.samples);
@@ -266,8 +292,9 @@ TEST (GainPlannerOracle, StretchesGiveTheSameGainsAsThePlainPlanner)
         std::mt19937 random (seed++);
         std::uniform_real_distribution<double> uniform (0.0, 1.0);
 
-        int lead = std::max (1, c.N / 4), leadTarget = lead, w = 0;
-        float leadNow = (float) lead, leadStep = 0.0f;
+        LeadGlide glide;
+        glide.lead = glide.leadTarget = std::max (1, c.N / 4);
+        int w = 0;
         std::vector<float> gains;
         long t = 0;
 
@@ -275,30 +302,22 @@ TEST (GainPlannerOracle, StretchesGiveTheSameGainsAsThePlainPlanner)
         {
             if (uniform (random) < 0.002)
             {
-                leadTarget = 1 + (int) (uniform (random) * (c.N - 2));
+                const auto target = 1 + (int) (uniform (random) * (c.N - 2));
                 if (uniform (random) < 0.5)
-                    lead = leadTarget;   // a jump
+                    glide.lead = glide.leadTarget = target;   // a jump
                 else
-                    leadStep = (float) ((leadTarget - lead) / (20.0 + uniform (random) * 500.0));
-                leadNow = (float) lead;
+                    glide.towards (target, 20.0 + uniform (random) * 500.0);
             }
 
             // While the lead glides, sample by sample as the processor does.
-            const auto n = lead != leadTarget ? 1 : 1 + (int) (uniform (random) * std::min (c.N, 600));
-            if (lead != leadTarget)
-            {
-                leadNow += leadStep;
-                auto next = (int) std::nearbyint (leadNow);
-                if ((leadStep > 0.0f && next >= leadTarget) || (leadStep < 0.0f && next <= leadTarget))
-                    next = leadTarget;
-                lead = std::clamp (next, 1, c.N - 1);
-            }
+            const auto n = glide.gliding() ? 1 : 1 + (int) (uniform (random) * std::min (c.N, 600));
+            glide.step (1, c.N - 1);
 
             gains.resize ((size_t) n);
             for (auto& g : gains)
                 g = source.next();
 
-            ASSERT_TRUE (stretchAgrees (reference, planner, gains, w, lead, t));
+            ASSERT_TRUE (stretchAgrees (reference, planner, gains, w, glide.lead, t));
 
             w = (w + n) % c.N;
             t += n;
