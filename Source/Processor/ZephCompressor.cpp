@@ -401,8 +401,12 @@ void ZephCompressor::Lanes::process (const float* const* levels, float* const* g
             case Step::plain:       processBlock<gain, Step::plain> (levels, gains, n); break;
             case Step::plainHold:   processBlock<gain, Step::plainHold> (levels, gains, n); break;
             case Step::general:     processBlock<gain, Step::general> (levels, gains, n); break;
-            case Step::autoLonger:  processBlock<gain, Step::autoLonger> (levels, gains, n); break;
-            case Step::autoShorter: processBlock<gain, Step::autoShorter> (levels, gains, n); break;
+            case Step::autoLonger:
+                holdless ? processBlock<gain, Step::autoLonger, false> (levels, gains, n) : processBlock<gain, Step::autoLonger> (levels, gains, n);
+                break;
+            case Step::autoShorter:
+                holdless ? processBlock<gain, Step::autoShorter, false> (levels, gains, n) : processBlock<gain, Step::autoShorter> (levels, gains, n);
+                break;
         }
     };
 
@@ -417,7 +421,7 @@ void ZephCompressor::Lanes::process (const float* const* levels, float* const* g
 // follower, the level follower's after it. The plain step is cheap: the curve and the steps
 // of neighbouring samples then overlap. The other steps take longer than the curve, and
 // their state fills the registers: the curve then has a pass of its own.
-template <bool GainFollower, ZephFollowerStep kind>
+template <bool GainFollower, ZephFollowerStep kind, bool Holds>
 void ZephCompressor::Lanes::processBlock (const float* const* levels, float* const* gains, int n) noexcept
 {
     using ZephSimd::Interleaved;
@@ -443,7 +447,7 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
         // Steps from values in the plain step's range stay in it: one test covers four.
         if (! isPlain (kind) || (plainStepHolds<GainFollower> (state, first) && plainStepHolds<GainFollower> (state, second)))
             for (auto& v : samples.sample)
-                v = Follower_ALG::step<GainFollower, kind> (state, settings, v);
+                v = Follower_ALG::step<GainFollower, kind, Holds> (state, settings, v);
         else
             for (auto& v : samples.sample)
                 v = Follower_ALG::step<GainFollower, Step::general> (state, settings, v);
@@ -465,7 +469,7 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
     for (; i < n; ++i)
     {
         const auto level = two ? ZephVec::pair (levels[0][i], levels[1][i]) : ZephVec (levels[0][i]);
-        const auto gain = sample<GainFollower, kind> (state, level);
+        const auto gain = sample<GainFollower, kind, false, Holds> (state, level);
         gains[0][i] = gain.lane0();
         if (two)
             gains[1][i] = gain.lane1();

@@ -270,8 +270,9 @@ struct Follower_ALG
     }
 
     // One follower step of every lane towards its target (the static gain for the gain
-    // follower, the level for the level follower).
-    template <bool GainFollower, ZephFollowerStep kind>
+    // follower, the level for the level follower). Without Holds no lane holds, nor will:
+    // the automatic release then skips the hold's count.
+    template <bool GainFollower, ZephFollowerStep kind, bool Holds = true>
     static ZephVec step (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target) noexcept;
 
     // The two halves of the automatic release, in the lanes of a mask: a release step, which
@@ -283,10 +284,13 @@ struct Follower_ALG
     // leaves no range the general step guards: no hold in a releasing lane, no bookkeeping
     // waiting for one, a coefficient in [0, 1], states and targets within the polynomial's
     // reach and the clamp's. The step then needs neither the hold's count nor the clamp.
-    template <bool GainFollower>
+    template <bool GainFollower, bool Holds = true>
     static bool stepsPlainly (const ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target, ZephMask attack) noexcept;
 
     static void autoReleaseAttacked (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec state, ZephMask attack) noexcept;
+
+    template <ZephFollowerStep kind, bool EveryLane>
+    static void takeQuotient (ZephFollowerLanes&, ZephVec q, ZephVec released, ZephVec fast, ZephMask blending, ZephMask releasing) noexcept;
 
     // Notes the attack steps of the lanes in a mask for their bookkeeping.
     static void noteAttack (ZephFollowerLanes& s, ZephVec attacked, ZephMask attack) noexcept
@@ -373,7 +377,8 @@ public:
           kind (c.stepKind()),
           curve (c.curve),
           settings (c.stretchSettings()),
-          lanes (c.loadLanes (gainFollower, 0, numChannels > 1 ? 1 : 0, ! isPlain (kind)))
+          lanes (c.loadLanes (gainFollower, 0, numChannels > 1 ? 1 : 0, ! isPlain (kind))),
+          holdless (c.holdSamples == 0 && (lanes.hold == 0.0f).every())
     {
         if (! isPlain (kind))
         {
@@ -420,6 +425,7 @@ private:
     const ZephFollowerSettings settings;
     const ZephPowerForm* power = nullptr;   // fetched by the feedback routines only
     ZephFollowerLanes lanes;
+    const bool holdless;   // no lane holds, nor will in this stretch
 
     // The power form, where it holds, gives the curve sooner.
     template <bool Power>
@@ -432,24 +438,24 @@ private:
     }
 
     // One sample for every lane.
-    template <bool GainFollower, ZephFollowerStep kind, bool Power = false>
+    template <bool GainFollower, ZephFollowerStep kind, bool Power = false, bool Holds = true>
     forcedinline ZephVec sample (ZephFollowerLanes& state, ZephVec level) const noexcept
     {
         if constexpr (GainFollower)
-            return step<true, kind> (state, gainOf<Power> (level));
+            return step<true, kind, Holds> (state, gainOf<Power> (level));
         else
-            return gainOf<Power> (step<false, kind> (state, level));
+            return gainOf<Power> (step<false, kind, Holds> (state, level));
     }
 
     // A plain step where it gives what a general one would, else a general one.
-    template <bool GainFollower, ZephFollowerStep kind>
+    template <bool GainFollower, ZephFollowerStep kind, bool Holds>
     forcedinline ZephVec step (ZephFollowerLanes& state, ZephVec target) const noexcept
     {
         if constexpr (isPlain (kind))
             if (! plainStepHolds<GainFollower> (state, target))
                 return Follower_ALG::step<GainFollower, ZephFollowerStep::general> (state, settings, target);
 
-        return Follower_ALG::step<GainFollower, kind> (state, settings, target);
+        return Follower_ALG::step<GainFollower, kind, Holds> (state, settings, target);
     }
 
     template <bool GainFollower, typename Carried, typename Body>
@@ -467,26 +473,28 @@ private:
         switch (kind)
         {
             case Step::general:     return loop<GainFollower, Step::general, Power> (n, carried, body);
-            case Step::autoLonger:  return loop<GainFollower, Step::autoLonger, Power> (n, carried, body);
-            case Step::autoShorter: return loop<GainFollower, Step::autoShorter, Power> (n, carried, body);
+            case Step::autoLonger:  return holdless ? loop<GainFollower, Step::autoLonger, Power, false> (n, carried, body)
+                                                : loop<GainFollower, Step::autoLonger, Power> (n, carried, body);
+            case Step::autoShorter: return holdless ? loop<GainFollower, Step::autoShorter, Power, false> (n, carried, body)
+                                                : loop<GainFollower, Step::autoShorter, Power> (n, carried, body);
             case Step::plainHold:   return loop<GainFollower, Step::plainHold, Power> (n, carried, body);
             case Step::plain:       break;
         }
         return loop<GainFollower, Step::plain, Power> (n, carried, body);
     }
 
-    template <bool GainFollower, ZephFollowerStep kind, bool Power, typename Carried, typename Body>
+    template <bool GainFollower, ZephFollowerStep kind, bool Power, bool Holds = true, typename Carried, typename Body>
     Carried loop (int n, Carried carried, Body& body) noexcept
     {
         // A local copy stays in registers.
         auto state = lanes;
         for (int i = 0; i < n; ++i)
-            carried = body (i, carried, [this, &state] (ZephVec level) __attribute__ ((always_inline)) { return sample<GainFollower, kind, Power> (state, level); });
+            carried = body (i, carried, [this, &state] (ZephVec level) __attribute__ ((always_inline)) { return sample<GainFollower, kind, Power, Holds> (state, level); });
         lanes = state;
         return carried;
     }
 
-    template <bool GainFollower, ZephFollowerStep kind>
+    template <bool GainFollower, ZephFollowerStep kind, bool Holds = true>
     void processBlock (const float* const* levels, float* const* gains, int n) noexcept;
 };
 
@@ -545,6 +553,31 @@ namespace ZephFollowerMaths
     }
 }
 
+// The folded quotient q as the releasing lanes' new coefficient, where it blends and lies
+// within its clamp (between the fast coefficient and 1 for the longer release, at most the
+// fast one for the shorter), else the fast one; the other lanes keep c. A releasing lane
+// that does not blend remembers its released state. Mostly every releasing lane keeps its
+// quotient: a predicted branch then keeps the masks made from q off the chain from one
+// coefficient to the next, and nothing is remembered.
+template <ZephFollowerStep kind, bool EveryLane>
+forcedinline void Follower_ALG::takeQuotient (ZephFollowerLanes& s, ZephVec q, ZephVec released, ZephVec f, ZephMask blending, ZephMask releasing) noexcept
+{
+    using namespace ZephSimd;
+    static constexpr auto unity = splat (1.0f);
+
+    const auto c = s.coefNow;
+    const auto kept = blending & (kind == ZephFollowerStep::autoLonger ? (q <= unity) & (q >= f) : q <= f);
+
+    if (EveryLane ? kept.every() : kept.lanes() == releasing.lanes())
+    {
+        s.coefNow = EveryLane ? q : select (releasing, q, c);
+        return;
+    }
+
+    s.startState = select (andNot (releasing, blending), released, s.startState);
+    s.coefNow = select (kept, q, select (releasing, f, c));
+}
+
 // Release with the automatic release: the coefficient follows the state from the set one
 // towards the fast one, and where it reaches the fast one the state is remembered. The new
 // coefficient is the guarded quotient (10^(k X) - offset) / scale, clamped: every extreme of
@@ -555,7 +588,6 @@ forcedinline ZephVec Follower_ALG::autoReleased (ZephFollowerLanes& s, const Zep
 {
     using namespace ZephSimd;
     using namespace ZephFollowerMaths;
-    static constexpr auto unity = splat (1.0f);
 
     const auto f = k.fastCoef;
     const auto c = s.coefNow;
@@ -565,41 +597,18 @@ forcedinline ZephVec Follower_ALG::autoReleased (ZephFollowerLanes& s, const Zep
     // k log2 10 times the released state, with the products that do not wait for c first.
     const auto y = (k.blendLog * fromTarget) * c + k.blendLog * target;
 
-    // The masks first, then one select on the quotient, which comes last.
     const auto blending = kind == ZephFollowerStep::autoLonger ? releasing & (c > f) : andNot (releasing, c >= f);
-    s.startState = select (andNot (releasing, blending), released, s.startState);
 
-    if constexpr (EveryLane)
+    // Every lane releasing, folded and within the polynomial's reach (stepsPlainly), or
+    // folded and within it here: the quotient needs no division.
+    if (EveryLane || Folded || (s.folded == 15 && inBlendRange (y).every()))
     {
-        // Every lane releases, folded and within the polynomial's reach (stepsPlainly):
-        // where the blend gives no coefficient, the fast one applies.
-        const auto q = blendQuotient (y, s.blendTerms, s.blendBase);
-
-        if constexpr (kind == ZephFollowerStep::autoLonger)
-            s.coefNow = max (onlyWhere (q <= unity, onlyWhere (blending, q)), f);   // both masks at once
-        else
-            s.coefNow = select (blending, min (q, f), f);
-
+        takeQuotient<kind, EveryLane> (s, blendQuotient (y, s.blendTerms, s.blendBase), released, f, blending, releasing);
         return released;
     }
 
-    const auto otherwise = select (releasing, f, c);
-
-    // Folded, the quotient needs no division, and its clamps become a max or a min.
-    if (Folded || (s.folded == 15 && inBlendRange (y).every()))
-    {
-        const auto q = blendQuotient (y, s.blendTerms, s.blendBase);
-
-        if constexpr (kind == ZephFollowerStep::autoLonger)
-            s.coefNow = select (andNot (blending, q > unity), max (q, f), otherwise);
-        else
-            s.coefNow = select (blending, min (q, f), otherwise);
-    }
-    else
-    {
-        s.coefNow = dividedCoefficient<kind> (s.offset, s.scale, f, y, blending, otherwise);
-    }
-
+    s.startState = select (andNot (releasing, blending), released, s.startState);
+    s.coefNow = dividedCoefficient<kind> (s.offset, s.scale, f, y, blending, select (releasing, f, c));
     return released;
 }
 
@@ -653,7 +662,7 @@ inline void Follower_ALG::fold (ZephFollowerLanes& s, ZephMask which) noexcept
     s.folded = (s.folded & ~which.lanes()) | (ordinary & which).lanes();
 }
 
-template <bool GainFollower>
+template <bool GainFollower, bool Holds>
 forcedinline bool Follower_ALG::stepsPlainly (const ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec target, ZephMask attack) noexcept
 {
     using namespace ZephSimd;
@@ -665,7 +674,7 @@ forcedinline bool Follower_ALG::stepsPlainly (const ZephFollowerLanes& s, const 
     // A coefficient in [0, 1] puts every step between its state and its target.
     const auto X = s.state;
     const auto within = (X <= k.blendTop) & (s.coefNow >= zero) & (s.coefNow <= unity);
-    const auto releases = s.hold == zero;
+    const auto releases = Holds ? s.hold == zero : ZephMask::all();
 
     if constexpr (GainFollower)
         return (within & (attack | (releases & (X < unity) & (target <= k.blendTop)))).every();
@@ -673,7 +682,7 @@ forcedinline bool Follower_ALG::stepsPlainly (const ZephFollowerLanes& s, const 
         return (within & (target >= zero) & (target <= k.blendTop) & (attack | (releases & (X > floor)))).every();
 }
 
-template <bool GainFollower, ZephFollowerStep kind>
+template <bool GainFollower, ZephFollowerStep kind, bool Holds>
 forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec target) noexcept
 {
     using namespace ZephSimd;
@@ -689,23 +698,25 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
         const auto attack = GainFollower ? target < s.state : target > s.state;
         const auto attacked = (s.state - target) * k.attackCoef + target;
 
-        if ((attack | (s.hold > zero)).every())
+        if (Holds ? (attack | (s.hold > zero)).every() : attack.every())
         {
             const auto next = select (attack, attacked, s.state);
-            s.hold = select (attack, k.holdSamples, s.hold - unity);
+            if constexpr (Holds)
+                s.hold = select (attack, k.holdSamples, s.hold - unity);
             noteAttack (s, attacked, attack);
             s.state = GainFollower ? next : select (next <= top, max (next, zero), unity);
             return s.state;
         }
 
-        if (stepsPlainly<GainFollower> (s, k, target, attack))
+        if (stepsPlainly<GainFollower, Holds> (s, k, target, attack))
         {
             if (! attack.any())
                 return s.state = autoReleased<kind, true> (s, k, target, ZephMask::all());
 
             // Lanes of both kinds: the release's masks, but still no hold to count and no clamp.
             const auto released = autoReleased<kind, false, true> (s, k, target, andNot (ZephMask::all(), attack));
-            s.hold = select (attack, k.holdSamples, s.hold);
+            if constexpr (Holds)
+                s.hold = select (attack, k.holdSamples, s.hold);
             noteAttack (s, attacked, attack);
             return s.state = select (attack, attacked, released);
         }
