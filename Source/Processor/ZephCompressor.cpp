@@ -445,7 +445,9 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
         auto samples = two ? Interleaved::of (first, second) : Interleaved::of (first);
 
         // Steps from values in the plain step's range stay in it: one test covers four.
+        // Unrolled, the four samples stay in registers.
         if (! isPlain (kind) || (plainStepHolds<GainFollower> (state, first) && plainStepHolds<GainFollower> (state, second)))
+#pragma GCC unroll 4
             for (auto& v : samples.sample)
                 v = Follower_ALG::step<GainFollower, kind, Holds> (state, settings, v);
         else

@@ -700,6 +700,14 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
 
         if (Holds ? (attack | (s.hold > zero)).every() : attack.every())
         {
+            // Every lane holding: the states stay as they are (already clamped), which, when
+            // the branch is predicted, a feedback loop need not wait for.
+            if (Holds && ! attack.any())
+            {
+                s.hold = s.hold - unity;
+                return s.state;
+            }
+
             const auto next = select (attack, attacked, s.state);
             if constexpr (Holds)
                 s.hold = select (attack, k.holdSamples, s.hold - unity);
