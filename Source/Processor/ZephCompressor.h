@@ -488,8 +488,29 @@ private:
     {
         // A local copy stays in registers.
         auto state = lanes;
-        for (int i = 0; i < n; ++i)
-            carried = body (i, carried, [this, &state] (ZephVec level) __attribute__ ((always_inline)) { return sample<GainFollower, kind, Power, Holds> (state, level); });
+
+        if constexpr (GainFollower || isPlain (kind))
+        {
+            for (int i = 0; i < n; ++i)
+                carried = body (i, carried, [this, &state] (ZephVec level) __attribute__ ((always_inline)) { return sample<GainFollower, kind, Power, Holds> (state, level); });
+        }
+        else
+        {
+            // While a level follower holds, its state stays, and so does its gain.
+            auto held = ZephVec (-1.0f), gain = ZephVec (1.0f);
+            for (int i = 0; i < n; ++i)
+                carried = body (i, carried, [this, &state, &held, &gain] (ZephVec level) __attribute__ ((always_inline))
+                {
+                    const auto next = step<false, kind, Holds> (state, level);
+                    if (! (next == held).every())
+                    {
+                        held = next;
+                        gain = gainOf<Power> (next);
+                    }
+                    return gain;
+                });
+        }
+
         lanes = state;
         return carried;
     }
