@@ -443,3 +443,86 @@ TEST (GainComputerAccuracy, StretchesReleaseLikeSingleSamplesWhenTheBookkeepingD
         }
     }
 }
+
+// A follower that is releasing at the fast coefficient, with no attack yet behind it (as when
+// the automatic release comes into use during a release), remembers its states as it goes.
+// After a short attack, the next release blends until it passes the state the first one
+// reached, and the coefficient is the fast one from there on. Stretches (both channels side
+// by side, and the feedback loop) must clamp it as the exact follower does, in lanes that
+// release together and beside lanes that attack (the right channel has short bursts).
+TEST (GainComputerAccuracy, StretchesReachTheFastCoefficientLikeTheExactFollower)
+{
+    constexpr float fs = 48000.0f;
+    const auto quiet = (float) dbToAmp (-60.0), loud = 1.0f;
+    std::vector<float> left (2400, quiet);
+    left.insert (left.end(), 48, loud);
+    left.insert (left.end(), 14400, quiet);
+    auto right = left;
+    for (size_t i = 200; i + 16 < right.size(); i += 400)
+        std::fill (right.begin() + (long) i, right.begin() + (long) i + 16, loud);
+
+    const struct { FollowerCase follower; float state; } cases[] = {
+        { { 1, 10.0f, 100.0f, 0.0f, -0.7f, true }, 0.25f },   // set release longer than the fast one
+        { { 1, 2.0f, 20.0f, 0.0f, -1.0f, true }, 0.25f },     // and shorter
+        { { 0, 10.0f, 100.0f, 0.0f, -0.7f, true }, 0.5f },    // level follower
+    };
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (describe (k.follower));
+
+        for (bool feedback : { false, true })
+        {
+            SCOPED_TRACE (feedback ? "feedback" : "feed-forward");
+            ZephCompressor c;
+            setFollower (c, k.follower, fs);
+            for (auto* state : { c.gainState, c.levelState })
+                state[0] = state[1] = k.state;
+            for (auto& coef : c.releaseCoefNow)
+                coef = c.fastCoef;
+
+            const ExactCurve curve (c.treshold.load(), c.ratio.load(), 0.5f);
+            ExactFollower exact[] { { curve, c, 0 }, { curve, c, 1 } };
+            float heard[2] { 1.0f, 1.0f };
+            auto applied = ZephVec::pair (1.0f, 1.0f);
+            bool blended = false, fastAfterBlend = false;
+
+            for (size_t start = 0; start < left.size(); start += 64)
+            {
+                const auto n = (int) std::min<size_t> (64, left.size() - start);
+                const float* levels[] { left.data() + start, right.data() + start };
+
+                if (feedback)
+                {
+                    applied = ZephCompressor::Lanes (c, 2).forEachSample (n, applied, [&] (int i, ZephVec gain, auto&& step)
+                    {
+                        const auto next = step (ZephVec::pair (levels[0][i], levels[1][i]) * gain);
+                        for (int ch = 0; ch < 2; ++ch)
+                        {
+                            heard[ch] = (float) exact[ch].process (levels[ch][i] * heard[ch]);
+                            EXPECT_NEAR (ch == 0 ? next.lane0() : next.lane1(), heard[ch], 1.0e-4) << "channel " << ch << " sample " << start + (size_t) i;
+                        }
+                        return next;
+                    });
+                }
+                else
+                {
+                    float out[2][64];
+                    float* outs[] { out[0], out[1] };
+                    ZephCompressor::Lanes (c, 2).process (levels, outs, n);
+
+                    for (int i = 0; i < n; ++i)
+                        for (int ch = 0; ch < 2; ++ch)
+                            ASSERT_NEAR (out[ch][i], exact[ch].process (levels[ch][i]), 1.0e-4) << "channel " << ch << " sample " << start + (size_t) i;
+                }
+
+                // The left channel's second release: blending, then at the fast coefficient.
+                const auto coef = exact[0].coefNow;
+                blended = blended || (start > 2448 && coef != c.fastCoef);
+                fastAfterBlend = fastAfterBlend || (blended && coef == c.fastCoef && c.releaseCoefNow[0] == coef);
+            }
+
+            EXPECT_TRUE (fastAfterBlend);
+        }
+    }
+}
