@@ -733,7 +733,12 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
             if constexpr (Holds)
                 s.hold = select (attack, k.holdSamples, s.hold - unity);
             noteAttack (s, attacked, attack);
-            s.state = GainFollower ? next : select (next <= top, max (next, zero), unity);
+            // A level follower's attack hardly ever leaves (0, 100], where the clamp changes
+            // nothing: it waits behind a predicted branch, off a feedback loop's chain.
+            if (GainFollower || ((next > zero) & (next <= top)).every())
+                s.state = next;
+            else
+                s.state = select (next <= top, max (next, zero), unity);
             return s.state;
         }
 
