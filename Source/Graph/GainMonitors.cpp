@@ -333,17 +333,28 @@ void GainMonitors::paint (juce::Graphics& g)
             pg.drawLine (grMeters[ch].track, trackThickness);
     });
 
+    // The bars are vertical strokes with flat ends: filled as rectangles they cover what the
+    // strokes would, without building a path for each on every frame.
+    auto fillBar = [&g, this] (const juce::Line<float>& bar)
+    {
+        const auto top = juce::jmin (bar.getStartY(), bar.getEndY());
+        const auto bottom = juce::jmax (bar.getStartY(), bar.getEndY());
+
+        if (bottom > top)
+            g.fillRect (juce::Rectangle<float> (bar.getStartX() - barThickness / 2.0f, top, barThickness, bottom - top));
+    };
+
     if (barGradient.getNumColours() >= 2)
         g.setGradientFill (barGradient);
 
     for (int ch = 0; ch < channels; ++ch)
     {
-        g.drawLine (inputMeters[ch], barThickness);
-        g.drawLine (outputMeters[ch], barThickness);
+        fillBar (inputMeters[ch]);
+        fillBar (outputMeters[ch]);
     }
 
     g.setColour (ZEPH_RED);
 
     for (int ch = 0; ch < channels; ++ch)
-        g.drawLine (grMeters[ch], barThickness);
+        fillBar (grMeters[ch]);
 }

@@ -7,6 +7,7 @@ GraphRepresentation::GraphRepresentation (ZephCompressor& compressor, std::atomi
 {
     // 401 points and their segments: the rebuild at every change reuses this storage.
     curvePath.preallocateSpace (3 * 402);
+    curvePoints.ensureStorageAllocated (402);
 }
 
 void GraphRepresentation::drawCompressor()
@@ -17,6 +18,8 @@ void GraphRepresentation::drawCompressor()
     outlineStale = true;
     curvePath.clear();
     curvePath.startNewSubPath (0.0f, S);
+    curvePoints.clearQuick();
+    curvePoints.add ({ 0.0f, S });
 
     // The start on the level scale b (0 is -96 dB, 400 is 0 dB). A zoom at or above 0 dB, or
     // one that is not a number, leaves the start point alone instead of stepping by zero.
@@ -46,7 +49,42 @@ void GraphRepresentation::drawCompressor()
         const auto u = position (x);
         const auto v = position (g * x);
 
-        curvePath.lineTo (u * S, S - v * S);
+        curvePoints.add ({ u * S, S - v * S });
+    }
+
+    addStraightRuns();
+}
+
+void GraphRepresentation::addStraightRuns()
+{
+    // Below the threshold and above the knee the curve is straight: a point that lies on the
+    // line between the points kept around it (to a hundredth of a pixel) changes nothing in
+    // the curve's shape, but its joint would add edges that every repaint behind the curve
+    // (the level history scrolls there) scans again.
+    constexpr float tolerance = 0.01f;
+
+    auto onLine = [this] (int from, int to)
+    {
+        const juce::Line<float> line (curvePoints.getReference (from), curvePoints.getReference (to));
+        juce::Point<float> nearest;
+
+        for (int j = from + 1; j < to; ++j)
+            if (line.getDistanceFromPoint (curvePoints.getReference (j), nearest) > tolerance)
+                return false;
+
+        return true;
+    };
+
+    const auto last = curvePoints.size() - 1;
+    int kept = 0;
+
+    for (int i = 1; i <= last; ++i)
+    {
+        if (i < last && onLine (kept, i + 1))
+            continue;
+
+        curvePath.lineTo (curvePoints.getReference (i));
+        kept = i;
     }
 }
 

@@ -31,6 +31,10 @@ public:
     float curveSize = 300.0f;
 
 private:
+    // The sampled points, and the path through those that do not lie on a straight run.
+    juce::Array<juce::Point<float>> curvePoints;
+    void addStraightRuns();
+
     // The stroked curve, kept until the curve, its thickness or the display's pixel density
     // changes: a repaint only fills it.
     juce::Path curveOutline;

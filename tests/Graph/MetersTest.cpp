@@ -638,6 +638,77 @@ TEST (Meters, PictureOfTheMeters)
     }
 }
 
+// The bars are filled as rectangles on every frame; they must cover what stroking their lines
+// covers, also where their ends fall between pixels.
+TEST (Meters, BarsCoverWhatStrokingTheirLinesCovers)
+{
+    struct Case { float scale; double input, output, gain; };
+
+    for (const auto& c : { Case { 0.5f, -7.3, -12.9, -4.1 }, Case { 1.0f, -8.0, -11.0, -5.0 },
+                           Case { 1.37f, -3.77, -9.21, -2.63 }, Case { 2.0f, -0.4, -19.7, -11.1 } })
+    {
+        Meters m (c.scale);
+        const float values[3] { dbToAmp (c.input), dbToAmp (c.output), dbToAmp (c.gain) };
+
+        for (int i = 0; i < 800; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                m.processor->gainMonitorsFeed.pushSample (ch, values);
+
+        m.refreshAfter (frameMs);
+
+        // The meter component's own paint, without the rulers and labels over it.
+        auto& mon = m.monitors;
+        auto paintAlone = [&mon]
+        {
+            juce::Image image (juce::Image::ARGB, mon.getWidth(), mon.getHeight(), true);
+            juce::Graphics g (image);
+            mon.paint (g);
+            return image;
+        };
+
+        const auto painted = paintAlone();
+
+        // The same meters with empty bars, and the bars' lines stroked over them.
+        std::vector<std::pair<juce::Line<float>, bool>> bars;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            bars.push_back ({ mon.inputMeters[ch], true });
+            bars.push_back ({ mon.outputMeters[ch], true });
+            bars.push_back ({ mon.grMeters[ch], false });
+            mon.inputMeters[ch].resetMonitor();
+            mon.outputMeters[ch].resetMonitor();
+            mon.grMeters[ch].resetMonitor();
+        }
+
+        auto stroked = paintAlone();
+        {
+            juce::Graphics g (stroked);
+
+            for (const auto& [line, level] : bars)
+            {
+                if (level)
+                    g.setGradientFill (mon.barGradient);
+                else
+                    g.setColour (ZEPH_RED);
+
+                g.drawLine (line, mon.barThickness);
+            }
+        }
+
+        int largest = 0;
+        for (int y = 0; y < painted.getHeight(); ++y)
+            for (int x = 0; x < painted.getWidth(); ++x)
+            {
+                const auto p = painted.getPixelAt (x, y), q = stroked.getPixelAt (x, y);
+                largest = juce::jmax (largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                      std::abs (p.getBlue() - q.getBlue()));
+            }
+
+        EXPECT_LE (largest, 2) << "scale " << c.scale;
+    }
+}
+
 TEST (Meters, ANewPreparationStartsTheBarsAfresh)
 {
     Meters fresh;

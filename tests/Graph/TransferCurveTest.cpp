@@ -194,6 +194,44 @@ TEST (TransferCurve, TheKeptCurveFollowsItsCurveThicknessAndColour)
     EXPECT_NEAR (image.getPixelAt ((int) now.x, (int) now.y).getAlpha(), 0x66, 2);
 }
 
+// The curve keeps only the points off its straight runs: every sampled point must still lie on
+// it, through the knee as well as along the straight parts, at every zoom.
+TEST (TransferCurve, EverySampledPointLiesOnTheCurve)
+{
+    struct Case { float threshold, ratio, knee, zoom; };
+
+    for (const auto& c : { Case { -24.0f, 4.0f, 0.0f, -48.0f }, Case { -24.0f, 4.0f, 0.3f, -48.0f },
+                           Case { -10.0f, 1.5f, 0.1f, -24.0f }, Case { -40.0f, 1000.0f, 0.0f, -90.0f },
+                           Case { -30.0f, 2.0f, 0.5f, -6.0f }, Case { -24.0f, -0.5f, 0.0f, -48.0f } })
+    {
+        Curve curve (1.0f);
+        curve.zoom = c.zoom;
+        setCurve (curve.compressor, c.threshold, c.ratio, c.knee);
+        curve.view.drawCompressor();
+
+        // The sampling steps of the level scale b, as the view takes them.
+        const auto b0 = juce::jmax ((double) c.zoom * 4.166667 + 400.0, 0.0);
+        const auto d = 1.0 - 0.0025 * b0;
+        double farthest = 0.0;
+
+        for (int i = 0; i <= 400; ++i)
+        {
+            const auto inDb = 0.24 * juce::jmin (b0 + i * d, 400.0) - 96.0;
+            const auto outDb = expectedOutputDb (inDb, c.threshold, c.ratio, c.knee);
+
+            if (outDb < (double) c.zoom)
+                continue;
+
+            const auto p = curve.pixel (inDb, outDb);
+            juce::Point<float> nearest;
+            curve.view.curvePath.getNearestPoint (p, nearest);
+            farthest = juce::jmax (farthest, (double) p.getDistanceFrom (nearest));
+        }
+
+        EXPECT_LT (farthest, 0.05) << c.threshold << " dB, " << c.ratio << ":1, knee " << c.knee << ", zoom " << c.zoom;
+    }
+}
+
 TEST (TransferCurve, ZoomAtOrAboveZeroLeavesASinglePoint)
 {
     for (float zoom : { 3.0f, 0.0f, std::numeric_limits<float>::quiet_NaN() })
