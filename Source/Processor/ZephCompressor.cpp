@@ -367,7 +367,10 @@ bool ZephCompressor::Lanes::restsAtUnity (const float* const* levels, float scal
 {
     using namespace ZephSimd;
 
-    if (! gainFollower || ! (lanes.state == 1.0f).every())
+    if (! gainFollower)
+        return levelRestsBelowKnee (levels, scale, n);
+
+    if (! (lanes.state == 1.0f).every())
         return false;
 
     for (int ch = 0; ch < channels; ++ch)
@@ -379,6 +382,93 @@ bool ZephCompressor::Lanes::restsAtUnity (const float* const* levels, float scal
         }
 
     lanes.hold = max (lanes.hold - (float) n, 0.0f);
+    return true;
+}
+
+// The plain level follower's step, X' = max (a X + (1 - a) t, r X + (1 - r) t) with a <= r
+// (attack when t > X, else release), is a maximum of lines of X with positive slopes, and so
+// is any run of such steps: four of them are the maximum of five lines, of slopes a^4, a^3 r,
+// a^2 r^2, a r^3 and r^4. While every gain is unity only the state is wanted, and its chain of
+// dependent steps is a quarter as long by fours. This holds while the state stays above the
+// floor (where the follower would hold still): a release lowers it by at most r a sample, an
+// attack raises it. The state never rises above the highest of itself and the levels, so that
+// these below the knee keep every gain at unity. The state changes only if they all are.
+bool ZephCompressor::Lanes::levelRestsBelowKnee (const float* const* levels, float scale, int n) noexcept
+{
+    using namespace ZephSimd;
+
+    if (kind != ZephFollowerStep::plain || ! settings.bracketed || n <= 0)
+        return false;
+
+    const auto a = settings.attackCoef.lane0();
+    const auto r = settings.releaseCoef.lane0();
+    const auto start = lanes.state;
+    const auto lowest = min (start, start.broadcast<1>()).lane0();
+    const auto below = [knee = curve.startAmp] (ZephVec v) { return (v >= 0.0f) & (v * 1.0001f < knee); };
+
+    if (! below (start).every() || ! (a >= 0.0f) || ! (lowest * std::pow (r, (float) n) * 0.999f > _LOWEST_DBA))
+        return false;
+
+    // Lines in lane pairs: {0, 1} channels 0 and 1 of one line, {2, 3} of another.
+    const auto halves = [] (float first, float second) { return ZephVec (_mm_setr_ps (first, first, second, second)); };
+    const auto swapHalves = [] (ZephVec v) { return ZephVec (_mm_shuffle_ps (v.v, v.v, _MM_SHUFFLE (1, 0, 3, 2))); };
+    const ZephVec A = a, R = r, AR = a * r, oneMinusA = 1.0f - a, oneMinusR = 1.0f - r;
+    const auto AARR = halves (a * a, r * r);
+    const float* l[] { levels[0], levels[channels > 1 ? 1 : 0] };
+
+    // The state runs in double precision, channels 0 and 1: rounded to a float at every four
+    // steps, a slope so near 1 would shift it alike each time, and a long release would drift
+    // from the one made a sample at a time.
+    const auto slopeOf = [a, r] (int attacks) { return _mm_set1_pd (std::pow ((double) a, attacks) * std::pow ((double) r, 4 - attacks)); };
+    const __m128d slopes[] { slopeOf (4), slopeOf (0), slopeOf (3), slopeOf (1), slopeOf (2) };
+    const auto low = [] (ZephVec v) { return _mm_cvtps_pd (v.v); };
+    const auto high = [] (ZephVec v) { return _mm_cvtps_pd (_mm_movehl_ps (v.v, v.v)); };
+    auto x = _mm_cvtps_pd (start.v);
+    const auto line = [&] (int k, __m128d c) __attribute__ ((always_inline)) { return _mm_add_pd (_mm_mul_pd (slopes[k], x), c); };
+
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto t0 = ZephVec::load (l[0] + i) * scale;
+        const auto t1 = ZephVec::load (l[1] + i) * scale;
+        if (! (below (t0) & below (t1)).every())
+            return false;
+
+        // Two steps, from samples 0 and 1 in lanes {0, 1} and from 2 and 3 in lanes {2, 3}:
+        // lines of slopes a^2, a r and r^2.
+        const auto lo = _mm_unpacklo_ps (t0.v, t1.v), hi = _mm_unpackhi_ps (t0.v, t1.v);
+        const ZephVec even = _mm_movelh_ps (lo, hi), odd = _mm_movehl_ps (hi, lo);
+        const auto attackEven = even * oneMinusA, releaseEven = even * oneMinusR;
+        const auto attackOdd = odd * oneMinusA, releaseOdd = odd * oneMinusR;
+        const auto aa = A * attackEven + attackOdd;
+        const auto ar = max (A * releaseEven + attackOdd, R * attackEven + releaseOdd);
+        const auto rr = R * releaseEven + releaseOdd;
+
+        // The second pair of steps after the first (P, then Q): a^4 | r^4 from aa aa | rr rr,
+        // a^3 r | a r^3 from aa ar, ar aa | ar rr, rr ar, a^2 r^2 from aa rr, ar ar, rr aa.
+        const ZephVec firstOuter = _mm_movelh_ps (aa.v, rr.v), secondOuter = _mm_movehl_ps (rr.v, aa.v);
+        const ZephVec firstAr = _mm_movelh_ps (ar.v, ar.v), secondAr = _mm_movehl_ps (ar.v, ar.v);
+        const auto cOuter = AARR * firstOuter + secondOuter;
+        const auto cInner = max (AARR * firstAr + secondOuter, AR * firstOuter + secondAr);
+        auto cMiddle = max (AARR * swapHalves (firstOuter) + secondOuter, AR * firstAr + secondAr);
+        cMiddle = max (cMiddle, swapHalves (cMiddle));
+
+        x = _mm_max_pd (_mm_max_pd (_mm_max_pd (line (0, low (cOuter)), line (1, high (cOuter))),
+                                    _mm_max_pd (line (2, low (cInner)), line (3, high (cInner)))),
+                        line (4, low (cMiddle)));
+    }
+
+    for (; i < n; ++i)
+    {
+        const auto t = ZephVec::pair (l[0][i], l[1][i]) * scale;
+        if (! below (t).every())
+            return false;
+        x = _mm_max_pd (_mm_add_pd (_mm_mul_pd (x, _mm_set1_pd (a)), low (t * oneMinusA)),
+                        _mm_add_pd (_mm_mul_pd (x, _mm_set1_pd (r)), low (t * oneMinusR)));
+    }
+
+    const auto state = _mm_cvtpd_ps (x);
+    lanes.state = _mm_movelh_ps (state, state);
     return true;
 }
 

@@ -393,9 +393,10 @@ public:
     // would give them sample by sample.
     void process (const float* const* levels, float* const* gains, int n) noexcept;
 
-    // With every lane's state at unity and no level of the stretch (times `scale`) reaching
-    // the knee, the gain follower stays at unity throughout and only the hold counts down.
-    // Says whether that is so, and if it is, counts the hold down.
+    // Whether every gain of the stretch (levels times `scale`) is unity, and if so, the state
+    // it leaves: with every lane's state at unity and no level reaching the knee, the gain
+    // follower stays at unity and only the hold counts down; the level follower's state, while
+    // it and every level stay below the knee, moves but gives no gain but unity.
     bool restsAtUnity (const float* const* levels, float scale, int n) noexcept;
 
     // carried = body (i, carried, step) for i < n, where step (levels) advances every lane by
@@ -412,6 +413,8 @@ public:
     }
 
 private:
+    bool levelRestsBelowKnee (const float* const* levels, float scale, int n) noexcept;
+
     ZephCompressor& compressor;
     const int channels;
     const bool gainFollower;

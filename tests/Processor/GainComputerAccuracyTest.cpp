@@ -443,3 +443,70 @@ TEST (GainComputerAccuracy, StretchesReleaseLikeSingleSamplesWhenTheBookkeepingD
         }
     }
 }
+
+// Below the knee the level follower's stretches give unity gains and carry only its state,
+// several steps at once: the state must come out as sample by sample, also where it falls to
+// the floor (where it holds still), where a burst crosses the knee, where the attack is the
+// slower one, and with the levels scaled as the feedback loop hears them.
+TEST (GainComputerAccuracy, LevelFollowerStretchesBelowTheKneeCarryItsState)
+{
+    constexpr float fs = 48000.0f;
+    constexpr double pi = 3.141592653589793;
+
+    struct Signal { const char* name; float (*at) (int i, int ch); };
+    const Signal signals[] = {
+        { "tones", [] (int i, int ch) { return (float) std::abs (0.008 * std::sin (2.0 * pi * (ch == 0 ? 440.0 : 1010.0) * i / 48000.0)); } },
+        { "to the floor", [] (int i, int ch) { return i < 3000 ? (ch == 0 ? 0.006f : 0.001f) : 0.0f; } },
+        { "burst", [] (int i, int) { return (float) std::abs ((i / 4000 == 3 ? 0.5 : 0.005) * std::sin (2.0 * pi * 300.0 * i / 48000.0)); } },
+    };
+
+    struct Times { float attackMs, releaseMs, scale; };
+    const Times times[] = { { 10.0f, 100.0f, 1.0f }, { 0.0f, 50.0f, 1.0f }, { 100.0f, 10.0f, 1.0f }, { 1.0f, 1000.0f, 0.5f } };
+
+    for (const auto& s : signals)
+        for (const auto& k : times)
+        {
+            SCOPED_TRACE (::testing::Message() << s.name << ", attack " << k.attackMs << " release " << k.releaseMs << " scale " << k.scale);
+            ZephCompressor single, stretch;
+            for (auto* c : { &single, &stretch })
+                setFollower (*c, { 0, k.attackMs, k.releaseMs, 0.0f, -1.0f, false }, fs);
+
+            constexpr int length = 48000 * 2;
+            std::vector<float> levels[2];
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < length; ++i)
+                    levels[ch].push_back (s.at (i, ch));
+
+            for (int start = 0, n = 256; start < length; start += n, n = n == 256 ? 37 : 256)
+            {
+                n = std::min (n, length - start);
+                const float* in[] { levels[0].data() + start, levels[1].data() + start };
+                float scaled[2][256], out[2][256];
+                float* outs[] { out[0], out[1] };
+                ZephCompressor::Lanes lanes (stretch, 2);
+
+                if (lanes.restsAtUnity (in, k.scale, n))
+                {
+                    std::fill (out[0], out[0] + n, 1.0f);
+                    std::fill (out[1], out[1] + n, 1.0f);
+                }
+                else
+                {
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < n; ++i)
+                            scaled[ch][i] = in[ch][i] * k.scale;
+                    const float* scaledIn[] { scaled[0], scaled[1] };
+                    lanes.process (scaledIn, outs, n);
+                }
+
+                for (int i = 0; i < n; ++i)
+                    for (int ch = 0; ch < 2; ++ch)
+                        ASSERT_NEAR (out[ch][i], single.calcAttenuator (in[ch][i] * k.scale, ch), 1.0e-5) << "channel " << ch << " sample " << start + i;
+            }
+
+            // At the floor the two may stop a step apart.
+            const auto floorStep = single.levelState[0] < 2.0f * _LOWEST_DBA ? (1.0f - single.releaseCoef) * _LOWEST_DBA : 0.0f;
+            for (int ch = 0; ch < 2; ++ch)
+                EXPECT_NEAR (stretch.levelState[ch], single.levelState[ch], 2.0e-5 * single.levelState[ch] + floorStep) << "channel " << ch;
+        }
+}
