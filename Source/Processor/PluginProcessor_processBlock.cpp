@@ -318,6 +318,28 @@ void ZephTeskAudioProcessor::startDryCompanion (bool wetGliding) noexcept
 }
 
 //==============================================================================
+// While the threshold's glide is the only one running, a stretch takes it: its steps for up
+// to `offered` samples, as applyRamp would make them, go to thresholdScratch (sample i's in
+// [i]), up to the glide's last. The routine then makes each sample's curve from them and
+// sets the last at the end. Returns the samples taken, 0 when other ramps run.
+int ZephTeskAudioProcessor::glideThreshold (int offered) noexcept
+{
+    if (bypassFadeActive || ! thresholdRamp.active || audioInputRamp.active || detectorInputRamp.active || outputRamp.active
+        || masterRamp.active || balanceRamp.active || lookAheadRamp.active || wetRamp.active)
+        return 0;
+
+    int n = 0;
+    while (n < offered && thresholdRamp.active)
+    {
+        thresholdRamp.active = advance (thresholdRamp);
+        thresholdScratch[n++] = thresholdRamp.current;
+    }
+
+    anyRampActive = thresholdRamp.active;
+    thresholdGlide = thresholdScratch;
+    return n;
+}
+
 void ZephTeskAudioProcessor::applyRamp() noexcept
 {
     if (bypassFadeActive)

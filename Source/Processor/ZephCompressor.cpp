@@ -54,21 +54,19 @@ void Compressor_ALG::setRatio (const float& r) noexcept
 
 void Compressor_ALG::prepCoefficients() noexcept
 {
-    // A threshold glide comes here for every sample: the values are made in locals and the
-    // curve from them, so that no field is read back just after it was stored.
+    // The values are made in locals and the curve from them, so that no field is read back
+    // just after it was stored.
     const auto T = treshold.load (relaxed);
     const auto K = effectiveKnee.load (relaxed);
     const auto s = slope.load (relaxed);
     const auto m = oneMinusSlope.load (relaxed);
     const auto o = m * T;
-    const bool hasKnee = K >= 0.001f;
+    const ZephCurveShape shape { K, s, m };
 
     set (lineSlope, s);
     set (lineOffset, o);
 
-    auto startIn = T, endIn = T, P = T, Q = T;
-
-    if (! hasKnee)
+    if (! shape.hasKnee())
     {
         set (kneeStartIn, T);
         set (kneeStartOut, T);
@@ -77,13 +75,11 @@ void Compressor_ALG::prepCoefficients() noexcept
     }
     else
     {
-        const auto h = K * 0.25f * m;
-        startIn = T - h;
-        endIn = T + h;
-        set (kneeStartIn, startIn);
-        set (kneeStartOut, startIn);
-        set (kneeEndIn, endIn);
-        set (kneeEndOut, T + s * h);
+        const auto at = shape.points (T);
+        set (kneeStartIn, at.startIn);
+        set (kneeStartOut, at.startIn);
+        set (kneeEndIn, at.endIn);
+        set (kneeEndOut, T + s * shape.halfWidth());
 
         if (T < 0.001f)
         {
@@ -93,57 +89,68 @@ void Compressor_ALG::prepCoefficients() noexcept
         }
         else
         {
-            P = T + (2.0f - m) * K * 0.25f;
-            Q = T + (1.0f - m) * K * 0.25f;
-            set (kneeVertexIn, P);
-            set (kneeVertexOut, Q);
+            set (kneeVertexIn, at.P);
+            set (kneeVertexOut, at.Q);
             set (kneeA, -1.0f / K);
-            set (kneeB, 2.0f * P / K);
-            set (kneeC, Q - P * P / K);
+            set (kneeB, 2.0f * at.P / K);
+            set (kneeC, at.Q - at.P * at.P / K);
         }
     }
 
-    // Both amplitudes in one go.
-    const auto amps = ZephSimd::pow10 (ZephVec::pair (startIn, endIn) * 4.8f - 4.8f);
-    set (kneeStartAmp, amps.lane0());
-    set (kneeEndAmp, amps.lane1());
-    makeCurve (amps.lane0(), amps.lane1(), s, o, K, T, P, Q);
+    // Without a knee the curve's knee keeps its previous values (it is never used).
+    const auto next = shape.curve (T);
+    set (kneeStartAmp, next.startAmp.lane0());
+    set (kneeEndAmp, next.endAmp.lane0());
+
+    if (next.hasKnee)
+    {
+        curve = next;
+    }
+    else
+    {
+        curve.startAmp = next.startAmp;
+        curve.endAmp = next.endAmp;
+        curve.lineSlope = next.lineSlope;
+        curve.lineConstant = next.lineConstant;
+        curve.hasKnee = false;
+    }
+
+    ++curveMade;
 }
 
 // The curve in the log domain. With n = c l + 1 (l = log2 x, c = 0.20833334 log10 2) and
 // E = (4.8 y - 4.8) log2 10 = g (y - 1): the line y = s n + o gives E = g c s l + g (s + o - 1);
 // the knee y = Q - (n - P)^2 / K gives E = -g c^2 / K (l - lP)^2 + g (Q - 1) with
-// lP = (P - 1) / c, which stays accurate in float however narrow the knee.
-void Compressor_ALG::makeCurve (float startAmp, float endAmp, float s, float o, float K, float T, float P, float Q) noexcept
+// lP = (P - 1) / c, which stays accurate in float however narrow the knee. Each lane is the
+// curve of its own threshold, in the same floats as one made alone.
+ZephCurve ZephCurveShape::curve (ZephVec T) const noexcept
 {
+    using namespace ZephSimd;
     constexpr float c = 0.20833334f * 0.30103000f;
     constexpr float g = 4.8f * 3.3219281f;
 
-    auto& next = curve;
-    next.startAmp = startAmp;
-    next.endAmp = endAmp;
+    const auto o = ZephVec (m) * T;
+    const auto knee = points (T);
+
+    ZephCurve next;
+    next.startAmp = pow10 (knee.startIn * 4.8f - 4.8f);
+    next.endAmp = pow10 (knee.endIn * 4.8f - 4.8f);
     next.floorLog = -1.0f / c;
     next.lineSlope = g * c * s;
-    next.lineConstant = g * (s + o - 1.0f);
-    next.hasKnee = K >= 0.001f;
+    next.lineConstant = g * ((s + o) - 1.0f);
+    next.hasKnee = hasKnee();
 
-    if (K >= 0.001f && T < 0.001f)
+    if (next.hasKnee)
     {
-        // The knee is the line itself.
-        next.kneeCentre = 0.0f;
-        next.kneeSquare = 0.0f;
-        next.kneeLinear = g * c * s;
-        next.kneeConstant = g * (s + o - 1.0f);
-    }
-    else if (K >= 0.001f)
-    {
-        next.kneeCentre = (P - 1.0f) / c;
-        next.kneeSquare = -g * c * c / K;
-        next.kneeLinear = 0.0f;
-        next.kneeConstant = g * (Q - 1.0f);
+        // At a threshold at the floor the knee is the line itself.
+        const auto atFloor = T < 0.001f;
+        next.kneeCentre = select (atFloor, 0.0f, (knee.P - 1.0f) / c);
+        next.kneeSquare = select (atFloor, 0.0f, -g * c * c / K);
+        next.kneeLinear = select (atFloor, g * c * s, 0.0f);
+        next.kneeConstant = select (atFloor, next.lineConstant, g * (knee.Q - 1.0f));
     }
 
-    ++curveMade;
+    return next;
 }
 
 // m^p on [1, 2) by interpolation at the Chebyshev nodes of degree 7 (within 2e-5 for p in
@@ -377,7 +384,7 @@ bool ZephCompressor::Lanes::restsAtUnity (const float* const* levels, float scal
         for (int i = 0; i < n; i += 4)
         {
             const auto x = loadUpTo (levels[ch] + i, n - i) * scale;
-            if (((x > curve.startAmp) | (x >= curve.endAmp)).any())
+            if (((x > restStart) | (x >= restEnd)).any())
                 return false;
         }
 
@@ -404,7 +411,7 @@ bool ZephCompressor::Lanes::levelRestsBelowKnee (const float* const* levels, flo
     const auto r = settings.releaseCoef.lane0();
     const auto start = lanes.state;
     const auto lowest = min (start, start.broadcast<1>()).lane0();
-    const auto below = [knee = curve.startAmp] (ZephVec v) { return (v >= 0.0f) & (v * 1.0001f < knee); };
+    const auto below = [knee = restStart] (ZephVec v) { return (v >= 0.0f) & (v * 1.0001f < knee); };
 
     if (! below (start).every() || ! (a >= 0.0f) || ! (lowest * std::pow (r, (float) n) * 0.999f > _LOWEST_DBA))
         return false;
@@ -483,23 +490,43 @@ void ZephCompressor::Lanes::process (const float* const* levels, float* const* g
         return;
     }
 
-    const auto dispatch = [&] (auto follower)
+    const auto dispatch = [&] (auto follower, auto glides)
     {
         constexpr bool gain = decltype (follower)::value;
+        constexpr bool gliding = decltype (glides)::value;
         switch (kind)
         {
-            case Step::plain:       processBlock<gain, Step::plain> (levels, gains, n); break;
-            case Step::plainHold:   processBlock<gain, Step::plainHold> (levels, gains, n); break;
-            case Step::general:     processBlock<gain, Step::general> (levels, gains, n); break;
-            case Step::autoLonger:  processBlock<gain, Step::autoLonger> (levels, gains, n); break;
-            case Step::autoShorter: processBlock<gain, Step::autoShorter> (levels, gains, n); break;
+            case Step::plain:       processBlock<gain, Step::plain, gliding> (levels, gains, n); break;
+            case Step::plainHold:   processBlock<gain, Step::plainHold, gliding> (levels, gains, n); break;
+            case Step::general:     processBlock<gain, Step::general, gliding> (levels, gains, n); break;
+            case Step::autoLonger:  processBlock<gain, Step::autoLonger, gliding> (levels, gains, n); break;
+            case Step::autoShorter: processBlock<gain, Step::autoShorter, gliding> (levels, gains, n); break;
         }
     };
 
-    if (gainFollower)
-        dispatch (std::true_type());
+    const auto withFollower = [&] (auto glides)
+    {
+        if (gainFollower)
+            dispatch (std::true_type(), glides);
+        else
+            dispatch (std::false_type(), glides);
+    };
+
+    if (thresholds != nullptr)
+        withFollower (std::true_type());
     else
-        dispatch (std::false_type());
+        withFollower (std::false_type());
+}
+
+void ZephCompressor::Lanes::glide (const float* t, int n) noexcept
+{
+    thresholds = t;
+    shape = compressor.shape();
+
+    // The knee's start moves with the threshold, which glides one way: at the lower end, less
+    // a margin for rounding, it bounds where the stretch's gains may leave unity.
+    const auto ends = shape.curve (ZephVec::pair (t[0], t[n - 1]));
+    restStart = restEnd = std::min (ends.startAmp.lane0(), ends.startAmp.lane1()) * 0.999f;
 }
 
 // Four samples at a time: the curve for four samples of each channel in one go, then the
@@ -507,7 +534,7 @@ void ZephCompressor::Lanes::process (const float* const* levels, float* const* g
 // follower, the level follower's after it. The plain step is cheap: the curve and the steps
 // of neighbouring samples then overlap. The other steps take longer than the curve, and
 // their state fills the registers: the curve then has a pass of its own.
-template <bool GainFollower, ZephFollowerStep kind>
+template <bool GainFollower, ZephFollowerStep kind, bool Glides>
 void ZephCompressor::Lanes::processBlock (const float* const* levels, float* const* gains, int n) noexcept
 {
     using ZephSimd::Interleaved;
@@ -521,11 +548,15 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
     {
         auto first = ZephVec::load (levels[0] + i);
         auto second = two ? ZephVec::load (levels[1] + i) : first;
+        ZephCurve glided;
+        if constexpr (Glides)
+            glided = glidingCurve (i);
+        const auto& groupCurve = Glides ? glided : curve;
 
         if constexpr (GainFollower)
         {
-            first = curve.gain (first);
-            second = two ? curve.gain (second) : first;
+            first = groupCurve.gain (first);
+            second = two ? groupCurve.gain (second) : first;
         }
 
         auto samples = two ? Interleaved::of (first, second) : Interleaved::of (first);
@@ -543,8 +574,8 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
 
         if constexpr (! GainFollower)
         {
-            first = curve.gain (first);
-            second = two ? curve.gain (second) : first;
+            first = groupCurve.gain (first);
+            second = two ? groupCurve.gain (second) : first;
         }
 
         first.store (gains[0] + i);
@@ -555,7 +586,7 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
     for (; i < n; ++i)
     {
         const auto level = two ? ZephVec::pair (levels[0][i], levels[1][i]) : ZephVec (levels[0][i]);
-        const auto gain = sample<GainFollower, kind> (state, level);
+        const auto gain = sample<GainFollower, kind> (state, level, Glides ? glidingCurveOf (i) : curve);
         gains[0][i] = gain.lane0();
         if (two)
             gains[1][i] = gain.lane1();

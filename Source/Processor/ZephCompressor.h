@@ -62,6 +62,35 @@ struct ZephCurve
 };
 
 //==============================================================================
+// What the curve takes besides the threshold: the knee width K, the slope s = 1 / r and
+// m = 1 - s; the knee points of a threshold T, for one threshold or for one in each lane.
+struct ZephCurveShape
+{
+    float K, s, m;
+
+    bool hasKnee() const noexcept { return K >= 0.001f; }
+    float halfWidth() const noexcept { return K * 0.25f * m; }
+
+    template <typename Value>
+    struct Points
+    {
+        Value startIn, endIn, P, Q;   // the knee's ends, and the vertex of its parabola
+    };
+
+    template <typename Value>
+    Points<Value> points (Value T) const noexcept
+    {
+        if (! hasKnee())
+            return { T, T, T, T };
+
+        const auto h = halfWidth();
+        return { T - h, T + h, T + (2.0f - m) * K * 0.25f, T + (1.0f - m) * K * 0.25f };
+    }
+
+    ZephCurve curve (ZephVec treshold) const noexcept;
+};
+
+//==============================================================================
 // The line of the curve as a power of the amplitude, for the feedback routines, where the
 // next sample's level waits for this gain: with x = m 2^(e - 127) (m in [1, 2)), the gain
 // 2^((s - 1) log2 x + C) is a table of the biased exponent e times m^(s - 1), a polynomial in
@@ -144,6 +173,12 @@ struct Compressor_ALG
     // Gain factor of the static curve for one amplitude; 1 below the knee.
     float staticGain (float x) const noexcept { return curve.gain (x).lane0(); }
 
+    ZephCurveShape shape() const noexcept
+    {
+        return { effectiveKnee.load (std::memory_order_relaxed), slope.load (std::memory_order_relaxed),
+                 oneMinusSlope.load (std::memory_order_relaxed) };
+    }
+
 private:
     ZephPowerForm power;
     unsigned curveMade = 0, powerFormMade = ~0u;
@@ -151,7 +186,6 @@ private:
     bool derived = false;
 
     void deriveFromRatio() noexcept;
-    void makeCurve (float startAmp, float endAmp, float slope, float offset, float knee, float treshold, float vertexIn, float vertexOut) noexcept;
 };
 
 //==============================================================================
@@ -373,7 +407,9 @@ public:
           kind (c.stepKind()),
           curve (c.curve),
           settings (c.stretchSettings()),
-          lanes (c.loadLanes (gainFollower, 0, numChannels > 1 ? 1 : 0, ! isPlain (kind)))
+          lanes (c.loadLanes (gainFollower, 0, numChannels > 1 ? 1 : 0, ! isPlain (kind))),
+          restStart (curve.startAmp),
+          restEnd (curve.endAmp)
     {
         if (! isPlain (kind))
         {
@@ -393,6 +429,10 @@ public:
     // would give them sample by sample.
     void process (const float* const* levels, float* const* gains, int n) noexcept;
 
+    // While the threshold glides: sample i takes the curve of thresholds[i] (i < n), as if
+    // setTreshold had made it, instead of the compressor's own.
+    void glide (const float* thresholds, int n) noexcept;
+
     // Whether every gain of the stretch (levels times `scale`) is unity, and if so, the state
     // it leaves: with every lane's state at unity and no level reaching the knee, the gain
     // follower stays at unity and only the hold counts down; the level follower's state, while
@@ -405,7 +445,9 @@ public:
     template <typename Carried, typename Body>
     Carried forEachSample (int n, Carried carried, Body&& body) noexcept
     {
-        power = &compressor.powerForm();
+        // A glide's curves change at every sample: the power form waits for one that holds.
+        if (thresholds == nullptr)
+            power = &compressor.powerForm();
 
         if (gainFollower)
             return run<true> (n, carried, body);
@@ -424,24 +466,33 @@ private:
     const ZephPowerForm* power = nullptr;   // fetched by the feedback routines only
     ZephFollowerLanes lanes;
 
+    // Below restStart, and below restEnd, every gain of the stretch is unity.
+    ZephVec restStart, restEnd;
+    const float* thresholds = nullptr;   // each sample's, while the threshold glides
+    ZephCurveShape shape {};
+
+    // The curves of samples i to i + 3 of a glide, one in each lane, or of sample i alone.
+    ZephCurve glidingCurve (int i) const noexcept { return shape.curve (ZephVec::load (thresholds + i)); }
+    ZephCurve glidingCurveOf (int i) const noexcept { return shape.curve (thresholds[i]); }
+
     // The power form, where it holds, gives the curve sooner.
     template <bool Power>
-    forcedinline ZephVec gainOf (ZephVec x) const noexcept
+    forcedinline ZephVec gainOf (const ZephCurve& c, ZephVec x) const noexcept
     {
         if constexpr (Power)
-            return power->gain (curve, x);
+            return power->gain (c, x);
         else
-            return curve.gain (x);
+            return c.gain (x);
     }
 
     // One sample for every lane.
     template <bool GainFollower, ZephFollowerStep kind, bool Power = false>
-    forcedinline ZephVec sample (ZephFollowerLanes& state, ZephVec level) const noexcept
+    forcedinline ZephVec sample (ZephFollowerLanes& state, ZephVec level, const ZephCurve& c) const noexcept
     {
         if constexpr (GainFollower)
-            return step<true, kind> (state, gainOf<Power> (level));
+            return step<true, kind> (state, gainOf<Power> (c, level));
         else
-            return gainOf<Power> (step<false, kind> (state, level));
+            return gainOf<Power> (c, step<false, kind> (state, level));
     }
 
     // A plain step where it gives what a general one would, else a general one.
@@ -458,38 +509,46 @@ private:
     template <bool GainFollower, typename Carried, typename Body>
     Carried run (int n, Carried carried, Body& body) noexcept
     {
+        if (thresholds != nullptr)
+            return run<GainFollower, false, true> (n, carried, body);
         if (power->valid)
-            return run<GainFollower, true> (n, carried, body);
-        return run<GainFollower, false> (n, carried, body);
+            return run<GainFollower, true, false> (n, carried, body);
+        return run<GainFollower, false, false> (n, carried, body);
     }
 
-    template <bool GainFollower, bool Power, typename Carried, typename Body>
+    template <bool GainFollower, bool Power, bool Glides, typename Carried, typename Body>
     Carried run (int n, Carried carried, Body& body) noexcept
     {
         using Step = ZephFollowerStep;
         switch (kind)
         {
-            case Step::general:     return loop<GainFollower, Step::general, Power> (n, carried, body);
-            case Step::autoLonger:  return loop<GainFollower, Step::autoLonger, Power> (n, carried, body);
-            case Step::autoShorter: return loop<GainFollower, Step::autoShorter, Power> (n, carried, body);
-            case Step::plainHold:   return loop<GainFollower, Step::plainHold, Power> (n, carried, body);
+            case Step::general:     return loop<GainFollower, Step::general, Power, Glides> (n, carried, body);
+            case Step::autoLonger:  return loop<GainFollower, Step::autoLonger, Power, Glides> (n, carried, body);
+            case Step::autoShorter: return loop<GainFollower, Step::autoShorter, Power, Glides> (n, carried, body);
+            case Step::plainHold:   return loop<GainFollower, Step::plainHold, Power, Glides> (n, carried, body);
             case Step::plain:       break;
         }
-        return loop<GainFollower, Step::plain, Power> (n, carried, body);
+        return loop<GainFollower, Step::plain, Power, Glides> (n, carried, body);
     }
 
-    template <bool GainFollower, ZephFollowerStep kind, bool Power, typename Carried, typename Body>
+    template <bool GainFollower, ZephFollowerStep kind, bool Power, bool Glides, typename Carried, typename Body>
     Carried loop (int n, Carried carried, Body& body) noexcept
     {
         // A local copy stays in registers.
         auto state = lanes;
         for (int i = 0; i < n; ++i)
-            carried = body (i, carried, [this, &state] (ZephVec level) __attribute__ ((always_inline)) { return sample<GainFollower, kind, Power> (state, level); });
+            carried = body (i, carried, [this, &state, i] (ZephVec level) __attribute__ ((always_inline))
+            {
+                if constexpr (Glides)
+                    return sample<GainFollower, kind> (state, level, glidingCurveOf (i));
+                else
+                    return sample<GainFollower, kind, Power> (state, level, curve);
+            });
         lanes = state;
         return carried;
     }
 
-    template <bool GainFollower, ZephFollowerStep kind>
+    template <bool GainFollower, ZephFollowerStep kind, bool Glides>
     void processBlock (const float* const* levels, float* const* gains, int n) noexcept;
 };
 
