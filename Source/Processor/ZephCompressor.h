@@ -62,6 +62,33 @@ struct ZephCurve
 };
 
 //==============================================================================
+// Four curves, one in each lane of a ZephCurve, to take one at a time as a curve of its own.
+struct ZephCurveLanes
+{
+    ZephCurve lanes;
+    alignas (16) float moving[7][4];   // the fields that move with the threshold
+
+    void set (const ZephCurve& c) noexcept
+    {
+        lanes = c;
+        int k = 0;
+        for (auto field : { &ZephCurve::startAmp, &ZephCurve::endAmp, &ZephCurve::kneeCentre, &ZephCurve::kneeSquare,
+                            &ZephCurve::kneeLinear, &ZephCurve::kneeConstant, &ZephCurve::lineConstant })
+            (c.*field).store (moving[k++]);
+    }
+
+    forcedinline ZephCurve operator[] (int lane) const noexcept
+    {
+        auto c = lanes;
+        int k = 0;
+        for (auto field : { &ZephCurve::startAmp, &ZephCurve::endAmp, &ZephCurve::kneeCentre, &ZephCurve::kneeSquare,
+                            &ZephCurve::kneeLinear, &ZephCurve::kneeConstant, &ZephCurve::lineConstant })
+            c.*field = _mm_load1_ps (&moving[k++][lane]);
+        return c;
+    }
+};
+
+//==============================================================================
 // What the curve takes besides the threshold: the knee width K, the slope s = 1 / r and
 // m = 1 - s; the knee points of a threshold T, for one threshold or for one in each lane.
 struct ZephCurveShape
@@ -534,16 +561,23 @@ private:
     template <bool GainFollower, ZephFollowerStep kind, bool Power, bool Glides, typename Carried, typename Body>
     Carried loop (int n, Carried carried, Body& body) noexcept
     {
-        // A local copy stays in registers.
+        // A local copy stays in registers. A glide's curves are made four at a time.
         auto state = lanes;
+        ZephCurveLanes glided;
         for (int i = 0; i < n; ++i)
-            carried = body (i, carried, [this, &state, i] (ZephVec level) __attribute__ ((always_inline))
+        {
+            if constexpr (Glides)
+                if ((i & 3) == 0)
+                    glided.set (shape.curve (ZephSimd::loadUpTo (thresholds + i, n - i)));
+
+            carried = body (i, carried, [this, &state, &glided, i] (ZephVec level) __attribute__ ((always_inline))
             {
                 if constexpr (Glides)
-                    return sample<GainFollower, kind> (state, level, glidingCurveOf (i));
+                    return sample<GainFollower, kind> (state, level, glided[i & 3]);
                 else
                     return sample<GainFollower, kind, Power> (state, level, curve);
             });
+        }
         lanes = state;
         return carried;
     }
