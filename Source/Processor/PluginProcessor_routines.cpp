@@ -270,30 +270,30 @@ template <bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::peak_LR (juce::AudioBuffer<float>& buffer)
 {
     runBlock<true> (buffer.getNumSamples(),
-              [this] (int s) { sample_LR<Linked, Feedback> (s); },
-              [this] (int s, int n) { stretch_LR<Linked, Feedback> (s, n); return n; });
+                    [this] (int s) { sample_LR<Linked, Feedback> (s); },
+                    [this] (int s, int n) { stretch_LR<Linked, Feedback> (s, n); return n; });
 }
 
 template <bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::peak_MS (juce::AudioBuffer<float>& buffer)
 {
     runBlock<true> (buffer.getNumSamples(),
-              [this] (int s) { sample_MS<Linked, Feedback> (s); },
-              [this] (int s, int n) { stretch_MS<Linked, Feedback> (s, n); return n; });
+                    [this] (int s) { sample_MS<Linked, Feedback> (s); },
+                    [this] (int s, int n) { stretch_MS<Linked, Feedback> (s, n); return n; });
 }
 
 void ZephTeskAudioProcessor::peak_LR_Audition (juce::AudioBuffer<float>& buffer)
 {
     runBlock<true> (buffer.getNumSamples(),
-              [this] (int s) { sample_LR_Audition (s); },
-              [this] (int s, int n) { stretch_LR_Audition (s, n); return n; });
+                    [this] (int s) { sample_LR_Audition (s); },
+                    [this] (int s, int n) { stretch_LR_Audition (s, n); return n; });
 }
 
 void ZephTeskAudioProcessor::peak_MS_Audition (juce::AudioBuffer<float>& buffer)
 {
     runBlock<true> (buffer.getNumSamples(),
-              [this] (int s) { sample_MS_Audition (s); },
-              [this] (int s, int n) { stretch_MS_Audition (s, n); return n; });
+                    [this] (int s) { sample_MS_Audition (s); },
+                    [this] (int s, int n) { stretch_MS_Audition (s, n); return n; });
 }
 
 //==============================================================================

@@ -483,6 +483,7 @@ public:
 
 private:
     bool levelRestsBelowKnee (const float* const* levels, float scale, int n) noexcept;
+    bool levelHoldsBelowKnee (const float* const* levels, float scale, int n) noexcept;
 
     ZephCompressor& compressor;
     const int channels;

@@ -445,9 +445,10 @@ TEST (GainComputerAccuracy, StretchesReleaseLikeSingleSamplesWhenTheBookkeepingD
 }
 
 // Below the knee the level follower's stretches give unity gains and carry only its state,
-// several steps at once: the state must come out as sample by sample, also where it falls to
-// the floor (where it holds still), where a burst crosses the knee, where the attack is the
-// slower one, and with the levels scaled as the feedback loop hears them.
+// several steps at once, or without release while a hold lasts: the state and the hold must
+// come out as sample by sample, also where it falls to the floor (where it holds still), where
+// a burst crosses the knee, where the attack is the slower one, with a hold and the automatic
+// release, and with the levels scaled as the feedback loop hears them.
 TEST (GainComputerAccuracy, LevelFollowerStretchesBelowTheKneeCarryItsState)
 {
     constexpr float fs = 48000.0f;
@@ -460,16 +461,18 @@ TEST (GainComputerAccuracy, LevelFollowerStretchesBelowTheKneeCarryItsState)
         { "burst", [] (int i, int) { return (float) std::abs ((i / 4000 == 3 ? 0.5 : 0.005) * std::sin (2.0 * pi * 300.0 * i / 48000.0)); } },
     };
 
-    struct Times { float attackMs, releaseMs, scale; };
-    const Times times[] = { { 10.0f, 100.0f, 1.0f }, { 0.0f, 50.0f, 1.0f }, { 100.0f, 10.0f, 1.0f }, { 1.0f, 1000.0f, 0.5f } };
+    struct Times { float attackMs, releaseMs, holdMs; bool autoRelease; float scale; };
+    const Times times[] = { { 10.0f, 100.0f, 0.0f, false, 1.0f }, { 0.0f, 50.0f, 0.0f, false, 1.0f }, { 100.0f, 10.0f, 0.0f, false, 1.0f },
+                            { 1.0f, 1000.0f, 0.0f, false, 0.5f }, { 10.0f, 100.0f, 20.0f, false, 1.0f }, { 10.0f, 100.0f, 20.0f, true, 0.5f } };
 
     for (const auto& s : signals)
         for (const auto& k : times)
         {
-            SCOPED_TRACE (::testing::Message() << s.name << ", attack " << k.attackMs << " release " << k.releaseMs << " scale " << k.scale);
+            SCOPED_TRACE (::testing::Message() << s.name << ", attack " << k.attackMs << " release " << k.releaseMs << " hold " << k.holdMs
+                                               << " auto " << k.autoRelease << " scale " << k.scale);
             ZephCompressor single, stretch;
             for (auto* c : { &single, &stretch })
-                setFollower (*c, { 0, k.attackMs, k.releaseMs, 0.0f, -1.0f, false }, fs);
+                setFollower (*c, { 0, k.attackMs, k.releaseMs, k.holdMs, -1.0f, k.autoRelease }, fs);
 
             constexpr int length = 48000 * 2;
             std::vector<float> levels[2];
@@ -507,7 +510,10 @@ TEST (GainComputerAccuracy, LevelFollowerStretchesBelowTheKneeCarryItsState)
             // At the floor the two may stop a step apart.
             const auto floorStep = single.levelState[0] < 2.0f * _LOWEST_DBA ? (1.0f - single.releaseCoef) * _LOWEST_DBA : 0.0f;
             for (int ch = 0; ch < 2; ++ch)
+            {
                 EXPECT_NEAR (stretch.levelState[ch], single.levelState[ch], 2.0e-5 * single.levelState[ch] + floorStep) << "channel " << ch;
+                EXPECT_EQ (stretch.holdCounter[ch], single.holdCounter[ch]) << "channel " << ch;
+            }
         }
 }
 
