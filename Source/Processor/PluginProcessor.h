@@ -303,9 +303,12 @@ private:
     template <bool Feedback> void unlinked_MS (const int& channel, const int& sample) noexcept;
     float notUnlinked_LR (const int& channel, const int& sample) noexcept;
 
-    // Samples one by one while a ramp runs, the rest of the block in stretches.
-    template <typename OneSample, typename Stretch>
+    // Samples one by one while a ramp runs, the rest of the block in stretches; with
+    // ThresholdGlides, also while the threshold's glide is the only one running.
+    template <bool ThresholdGlides = false, typename OneSample, typename Stretch>
     void runBlock (int numSamples, OneSample&& oneSample, Stretch&& stretch) noexcept;
+    int glideThreshold (int offered) noexcept;
+    const float* thresholdGlide = nullptr;   // each sample's threshold in a stretch that glides it
 
     template <bool Linked, bool Feedback> void sample_LR (int sample) noexcept;
     template <bool Linked, bool Feedback> void sample_MS (int sample) noexcept;
@@ -330,6 +333,7 @@ private:
     alignas (16) float levelScratch[2][stretchLength] {};
     alignas (16) float gainScratch[2][stretchLength] {};
     alignas (16) float meterScratch[2][stretchLength] {};
+    alignas (16) float thresholdScratch[stretchLength] {};
 
     // Shared pieces of the routines.
     float filteredDetector (int channel, int sample) noexcept;

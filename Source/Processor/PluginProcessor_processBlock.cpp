@@ -43,17 +43,23 @@ namespace
     }
 
     // One step; returns false once the glide has reached its end.
-    bool advance (ZephRamp& ramp)
+    template <typename Ramp, typename EndTest>
+    forcedinline bool advance (Ramp& ramp, EndTest&& ends)
     {
         ramp.current += ramp.step;
 
-        if (ramp.endTest (ramp.current, ramp.end))
+        if (ends (ramp.current, ramp.end))
         {
             ramp.current = ramp.end;
             return false;
         }
 
         return true;
+    }
+
+    bool advance (ZephRamp& ramp)
+    {
+        return advance (ramp, ramp.endTest);
     }
 }
 
@@ -318,6 +324,45 @@ void ZephTeskAudioProcessor::startDryCompanion (bool wetGliding) noexcept
 }
 
 //==============================================================================
+// While the threshold's glide is the only one running, a stretch takes it: its steps for up
+// to `offered` samples, as applyRamp would make them, go to thresholdScratch (sample i's in
+// [i]), up to the glide's last. The routine then makes each sample's curve from them and
+// sets the last at the end. Returns the samples taken, 0 when other ramps run.
+int ZephTeskAudioProcessor::glideThreshold (int offered) noexcept
+{
+    if (bypassFadeActive || ! thresholdRamp.active || audioInputRamp.active || detectorInputRamp.active || outputRamp.active
+        || masterRamp.active || balanceRamp.active || lookAheadRamp.active || wetRamp.active)
+        return 0;
+
+    // The end test known, each step needs no call; the glide steps in locals, which the
+    // stores to the scratch cannot touch.
+    struct { float current, step, end; } glide { thresholdRamp.current, thresholdRamp.step, thresholdRamp.end };
+    bool active = true;
+    int n = 0;
+    const auto run = [&] (auto ends)
+    {
+        while (n < offered && active)
+        {
+            active = advance (glide, ends);
+            thresholdScratch[n++] = glide.current;
+        }
+    };
+
+    if (thresholdRamp.endTest == &isGainSmaller)
+        run ([] (const float& a, const float& b) { return isGainSmaller (a, b); });
+    else if (thresholdRamp.endTest == &isGainGreater)
+        run ([] (const float& a, const float& b) { return isGainGreater (a, b); });
+    else
+        run (thresholdRamp.endTest);
+
+    thresholdRamp.current = glide.current;
+    thresholdRamp.active = active;
+
+    anyRampActive = thresholdRamp.active;
+    thresholdGlide = thresholdScratch;
+    return n;
+}
+
 void ZephTeskAudioProcessor::applyRamp() noexcept
 {
     if (bypassFadeActive)

@@ -240,13 +240,22 @@ forcedinline float ZephTeskAudioProcessor::notUnlinked_LR (const int& ch, const 
 // Every routine takes the samples one by one while a ramp runs (they step the ramps), and the
 // rest of the block in stretches, each stage of which covers the whole stretch: detector,
 // gain computer, output, meters.
-template <typename OneSample, typename Stretch>
+template <bool ThresholdGlides, typename OneSample, typename Stretch>
 forcedinline void ZephTeskAudioProcessor::runBlock (int numSamples, OneSample&& oneSample, Stretch&& stretch) noexcept
 {
     for (int s = 0; s < numSamples;)
     {
         if (anyRampActive)
         {
+            if constexpr (ThresholdGlides)
+                if (const auto n = glideThreshold (juce::jmin (stretchLength, numSamples - s)); n > 0)
+                {
+                    s += stretch (s, n);
+                    thresholdGlide = nullptr;
+                    compressor.setTreshold (thresholdRamp.current);
+                    continue;
+                }
+
             applyRamp();
             oneSample (s++);
             continue;
@@ -260,31 +269,31 @@ forcedinline void ZephTeskAudioProcessor::runBlock (int numSamples, OneSample&& 
 template <bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::peak_LR (juce::AudioBuffer<float>& buffer)
 {
-    runBlock (buffer.getNumSamples(),
-              [this] (int s) { sample_LR<Linked, Feedback> (s); },
-              [this] (int s, int n) { stretch_LR<Linked, Feedback> (s, n); return n; });
+    runBlock<true> (buffer.getNumSamples(),
+                    [this] (int s) { sample_LR<Linked, Feedback> (s); },
+                    [this] (int s, int n) { stretch_LR<Linked, Feedback> (s, n); return n; });
 }
 
 template <bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::peak_MS (juce::AudioBuffer<float>& buffer)
 {
-    runBlock (buffer.getNumSamples(),
-              [this] (int s) { sample_MS<Linked, Feedback> (s); },
-              [this] (int s, int n) { stretch_MS<Linked, Feedback> (s, n); return n; });
+    runBlock<true> (buffer.getNumSamples(),
+                    [this] (int s) { sample_MS<Linked, Feedback> (s); },
+                    [this] (int s, int n) { stretch_MS<Linked, Feedback> (s, n); return n; });
 }
 
 void ZephTeskAudioProcessor::peak_LR_Audition (juce::AudioBuffer<float>& buffer)
 {
-    runBlock (buffer.getNumSamples(),
-              [this] (int s) { sample_LR_Audition (s); },
-              [this] (int s, int n) { stretch_LR_Audition (s, n); return n; });
+    runBlock<true> (buffer.getNumSamples(),
+                    [this] (int s) { sample_LR_Audition (s); },
+                    [this] (int s, int n) { stretch_LR_Audition (s, n); return n; });
 }
 
 void ZephTeskAudioProcessor::peak_MS_Audition (juce::AudioBuffer<float>& buffer)
 {
-    runBlock (buffer.getNumSamples(),
-              [this] (int s) { sample_MS_Audition (s); },
-              [this] (int s, int n) { stretch_MS_Audition (s, n); return n; });
+    runBlock<true> (buffer.getNumSamples(),
+                    [this] (int s) { sample_MS_Audition (s); },
+                    [this] (int s, int n) { stretch_MS_Audition (s, n); return n; });
 }
 
 //==============================================================================
@@ -422,6 +431,8 @@ forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
     const int channels = juce::jmin (blockChannels, 2);
     const bool two = channels > 1;
     ZephCompressor::Lanes computer (compressor, Linked ? 1 : channels);
+    if (thresholdGlide != nullptr)
+        computer.glide (thresholdGlide, n);
     const auto scales = ZephVec::pair (balanceScale[0], balanceScale[1]);
     const float* levels[] { levelScratch[0], levelScratch[1] };
     float* gains[] { gainScratch[0], gainScratch[1] };

@@ -54,21 +54,19 @@ void Compressor_ALG::setRatio (const float& r) noexcept
 
 void Compressor_ALG::prepCoefficients() noexcept
 {
-    // A threshold glide comes here for every sample: the values are made in locals and the
-    // curve from them, so that no field is read back just after it was stored.
+    // The values are made in locals and the curve from them, so that no field is read back
+    // just after it was stored.
     const auto T = treshold.load (relaxed);
     const auto K = effectiveKnee.load (relaxed);
     const auto s = slope.load (relaxed);
     const auto m = oneMinusSlope.load (relaxed);
     const auto o = m * T;
-    const bool hasKnee = K >= 0.001f;
+    const ZephCurveShape shape { K, s, m };
 
     set (lineSlope, s);
     set (lineOffset, o);
 
-    auto startIn = T, endIn = T, P = T, Q = T;
-
-    if (! hasKnee)
+    if (! shape.hasKnee())
     {
         set (kneeStartIn, T);
         set (kneeStartOut, T);
@@ -77,13 +75,11 @@ void Compressor_ALG::prepCoefficients() noexcept
     }
     else
     {
-        const auto h = K * 0.25f * m;
-        startIn = T - h;
-        endIn = T + h;
-        set (kneeStartIn, startIn);
-        set (kneeStartOut, startIn);
-        set (kneeEndIn, endIn);
-        set (kneeEndOut, T + s * h);
+        const auto at = shape.points (T);
+        set (kneeStartIn, at.startIn);
+        set (kneeStartOut, at.startIn);
+        set (kneeEndIn, at.endIn);
+        set (kneeEndOut, T + s * shape.halfWidth());
 
         if (T < 0.001f)
         {
@@ -93,57 +89,68 @@ void Compressor_ALG::prepCoefficients() noexcept
         }
         else
         {
-            P = T + (2.0f - m) * K * 0.25f;
-            Q = T + (1.0f - m) * K * 0.25f;
-            set (kneeVertexIn, P);
-            set (kneeVertexOut, Q);
+            set (kneeVertexIn, at.P);
+            set (kneeVertexOut, at.Q);
             set (kneeA, -1.0f / K);
-            set (kneeB, 2.0f * P / K);
-            set (kneeC, Q - P * P / K);
+            set (kneeB, 2.0f * at.P / K);
+            set (kneeC, at.Q - at.P * at.P / K);
         }
     }
 
-    // Both amplitudes in one go.
-    const auto amps = ZephSimd::pow10 (ZephVec::pair (startIn, endIn) * 4.8f - 4.8f);
-    set (kneeStartAmp, amps.lane0());
-    set (kneeEndAmp, amps.lane1());
-    makeCurve (amps.lane0(), amps.lane1(), s, o, K, T, P, Q);
+    // Without a knee the curve's knee keeps its previous values (it is never used).
+    const auto next = shape.curve (T);
+    set (kneeStartAmp, next.startAmp.lane0());
+    set (kneeEndAmp, next.endAmp.lane0());
+
+    if (next.hasKnee)
+    {
+        curve = next;
+    }
+    else
+    {
+        curve.startAmp = next.startAmp;
+        curve.endAmp = next.endAmp;
+        curve.lineSlope = next.lineSlope;
+        curve.lineConstant = next.lineConstant;
+        curve.hasKnee = false;
+    }
+
+    ++curveMade;
 }
 
 // The curve in the log domain. With n = c l + 1 (l = log2 x, c = 0.20833334 log10 2) and
 // E = (4.8 y - 4.8) log2 10 = g (y - 1): the line y = s n + o gives E = g c s l + g (s + o - 1);
 // the knee y = Q - (n - P)^2 / K gives E = -g c^2 / K (l - lP)^2 + g (Q - 1) with
-// lP = (P - 1) / c, which stays accurate in float however narrow the knee.
-void Compressor_ALG::makeCurve (float startAmp, float endAmp, float s, float o, float K, float T, float P, float Q) noexcept
+// lP = (P - 1) / c, which stays accurate in float however narrow the knee. Each lane is the
+// curve of its own threshold, in the same floats as one made alone.
+ZephCurve ZephCurveShape::curve (ZephVec T) const noexcept
 {
+    using namespace ZephSimd;
     constexpr float c = 0.20833334f * 0.30103000f;
     constexpr float g = 4.8f * 3.3219281f;
 
-    auto& next = curve;
-    next.startAmp = startAmp;
-    next.endAmp = endAmp;
+    const auto o = ZephVec (m) * T;
+    const auto knee = points (T);
+
+    ZephCurve next;
+    next.startAmp = pow10 (knee.startIn * 4.8f - 4.8f);
+    next.endAmp = pow10 (knee.endIn * 4.8f - 4.8f);
     next.floorLog = -1.0f / c;
     next.lineSlope = g * c * s;
-    next.lineConstant = g * (s + o - 1.0f);
-    next.hasKnee = K >= 0.001f;
+    next.lineConstant = g * ((s + o) - 1.0f);
+    next.hasKnee = hasKnee();
 
-    if (K >= 0.001f && T < 0.001f)
+    if (next.hasKnee)
     {
-        // The knee is the line itself.
-        next.kneeCentre = 0.0f;
-        next.kneeSquare = 0.0f;
-        next.kneeLinear = g * c * s;
-        next.kneeConstant = g * (s + o - 1.0f);
-    }
-    else if (K >= 0.001f)
-    {
-        next.kneeCentre = (P - 1.0f) / c;
-        next.kneeSquare = -g * c * c / K;
-        next.kneeLinear = 0.0f;
-        next.kneeConstant = g * (Q - 1.0f);
+        // At a threshold at the floor the knee is the line itself.
+        const auto atFloor = T < 0.001f;
+        next.kneeCentre = select (atFloor, 0.0f, (knee.P - 1.0f) / c);
+        next.kneeSquare = select (atFloor, 0.0f, -g * c * c / K);
+        next.kneeLinear = select (atFloor, g * c * s, 0.0f);
+        next.kneeConstant = select (atFloor, next.lineConstant, g * (knee.Q - 1.0f));
     }
 
-    ++curveMade;
+    return next;
 }
 
 // m^p on [1, 2) by interpolation at the Chebyshev nodes of degree 7 (within 2e-5 for p in
@@ -367,18 +374,166 @@ bool ZephCompressor::Lanes::restsAtUnity (const float* const* levels, float scal
 {
     using namespace ZephSimd;
 
-    if (! gainFollower || ! (lanes.state == 1.0f).every())
+    if (! gainFollower)
+        return levelRestsBelowKnee (levels, scale, n) || levelHoldsBelowKnee (levels, scale, n);
+
+    if (! (lanes.state == 1.0f).every())
         return false;
 
     for (int ch = 0; ch < channels; ++ch)
         for (int i = 0; i < n; i += 4)
         {
             const auto x = loadUpTo (levels[ch] + i, n - i) * scale;
-            if (((x > curve.startAmp) | (x >= curve.endAmp)).any())
+            if (((x > restStart) | (x >= restEnd)).any())
                 return false;
         }
 
     lanes.hold = max (lanes.hold - (float) n, 0.0f);
+    return true;
+}
+
+// The plain level follower's step, X' = max (a X + (1 - a) t, r X + (1 - r) t) with a <= r
+// (attack when t > X, else release), is a maximum of lines of X with positive slopes, and so
+// is any run of such steps: four of them are the maximum of five lines, of slopes a^4, a^3 r,
+// a^2 r^2, a r^3 and r^4. While every gain is unity only the state is wanted, and its chain of
+// dependent steps is a quarter as long by fours. This holds while the state stays above the
+// floor (where the follower would hold still): a release lowers it by at most r a sample, an
+// attack raises it. The state never rises above the highest of itself and the levels, so that
+// these below the knee keep every gain at unity. The state changes only if they all are.
+bool ZephCompressor::Lanes::levelRestsBelowKnee (const float* const* levels, float scale, int n) noexcept
+{
+    using namespace ZephSimd;
+
+    if (kind != ZephFollowerStep::plain || ! settings.bracketed || n <= 0)
+        return false;
+
+    const auto a = settings.attackCoef.lane0();
+    const auto r = settings.releaseCoef.lane0();
+    const auto start = lanes.state;
+    const auto lowest = min (start, start.broadcast<1>()).lane0();
+    const auto below = [knee = restStart] (ZephVec v) { return (v >= 0.0f) & (v * 1.0001f < knee); };
+
+    if (! below (start).every() || ! (a >= 0.0f) || ! (lowest * std::pow (r, (float) n) * 0.999f > _LOWEST_DBA))
+        return false;
+
+    // Lines in lane pairs: {0, 1} channels 0 and 1 of one line, {2, 3} of another.
+    const auto halves = [] (float first, float second) { return ZephVec (_mm_setr_ps (first, first, second, second)); };
+    const auto swapHalves = [] (ZephVec v) { return ZephVec (_mm_shuffle_ps (v.v, v.v, _MM_SHUFFLE (1, 0, 3, 2))); };
+    const ZephVec A = a, R = r, AR = a * r, oneMinusA = 1.0f - a, oneMinusR = 1.0f - r;
+    const auto AARR = halves (a * a, r * r);
+    const float* l[] { levels[0], levels[channels > 1 ? 1 : 0] };
+
+    // The state runs in double precision, channels 0 and 1: rounded to a float at every four
+    // steps, a slope so near 1 would shift it alike each time, and a long release would drift
+    // from the one made a sample at a time.
+    const auto slopeOf = [a, r] (int attacks) { return _mm_set1_pd (std::pow ((double) a, attacks) * std::pow ((double) r, 4 - attacks)); };
+    const __m128d slopes[] { slopeOf (4), slopeOf (0), slopeOf (3), slopeOf (1), slopeOf (2) };
+    const auto low = [] (ZephVec v) { return _mm_cvtps_pd (v.v); };
+    const auto high = [] (ZephVec v) { return _mm_cvtps_pd (_mm_movehl_ps (v.v, v.v)); };
+    auto x = _mm_cvtps_pd (start.v);
+    const auto line = [&] (int k, __m128d c) __attribute__ ((always_inline)) { return _mm_add_pd (_mm_mul_pd (slopes[k], x), c); };
+
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto t0 = ZephVec::load (l[0] + i) * scale;
+        const auto t1 = ZephVec::load (l[1] + i) * scale;
+        if (! (below (t0) & below (t1)).every())
+            return false;
+
+        // Two steps, from samples 0 and 1 in lanes {0, 1} and from 2 and 3 in lanes {2, 3}:
+        // lines of slopes a^2, a r and r^2.
+        const auto lo = _mm_unpacklo_ps (t0.v, t1.v), hi = _mm_unpackhi_ps (t0.v, t1.v);
+        const ZephVec even = _mm_movelh_ps (lo, hi), odd = _mm_movehl_ps (hi, lo);
+        const auto attackEven = even * oneMinusA, releaseEven = even * oneMinusR;
+        const auto attackOdd = odd * oneMinusA, releaseOdd = odd * oneMinusR;
+        const auto aa = A * attackEven + attackOdd;
+        const auto ar = max (A * releaseEven + attackOdd, R * attackEven + releaseOdd);
+        const auto rr = R * releaseEven + releaseOdd;
+
+        // The second pair of steps after the first (P, then Q): a^4 | r^4 from aa aa | rr rr,
+        // a^3 r | a r^3 from aa ar, ar aa | ar rr, rr ar, a^2 r^2 from aa rr, ar ar, rr aa.
+        const ZephVec firstOuter = _mm_movelh_ps (aa.v, rr.v), secondOuter = _mm_movehl_ps (rr.v, aa.v);
+        const ZephVec firstAr = _mm_movelh_ps (ar.v, ar.v), secondAr = _mm_movehl_ps (ar.v, ar.v);
+        const auto cOuter = AARR * firstOuter + secondOuter;
+        const auto cInner = max (AARR * firstAr + secondOuter, AR * firstOuter + secondAr);
+        auto cMiddle = max (AARR * swapHalves (firstOuter) + secondOuter, AR * firstAr + secondAr);
+        cMiddle = max (cMiddle, swapHalves (cMiddle));
+
+        x = _mm_max_pd (_mm_max_pd (_mm_max_pd (line (0, low (cOuter)), line (1, high (cOuter))),
+                                    _mm_max_pd (line (2, low (cInner)), line (3, high (cInner)))),
+                        line (4, low (cMiddle)));
+    }
+
+    for (; i < n; ++i)
+    {
+        const auto t = ZephVec::pair (l[0][i], l[1][i]) * scale;
+        if (! below (t).every())
+            return false;
+        x = _mm_max_pd (_mm_add_pd (_mm_mul_pd (x, _mm_set1_pd (a)), low (t * oneMinusA)),
+                        _mm_add_pd (_mm_mul_pd (x, _mm_set1_pd (r)), low (t * oneMinusR)));
+    }
+
+    const auto state = _mm_cvtpd_ps (x);
+    lanes.state = _mm_movelh_ps (state, state);
+    return true;
+}
+
+// With hold, a stretch no longer than the hold left in every lane, and than the hold an attack
+// loads, has no release step: each step attacks or holds the state. While the state and the
+// levels stay below the knee, only the state, the hold and the bookkeeping of the last attack
+// are wanted; the steps are the engine's, in the same floats, without its tests for a release
+// and the clamp, which states and levels within [0, 99] never meet. The state changes only if
+// every level is below the knee.
+bool ZephCompressor::Lanes::levelHoldsBelowKnee (const float* const* levels, float scale, int n) noexcept
+{
+    using namespace ZephSimd;
+
+    const float length = (float) n;
+    if (kind == ZephFollowerStep::plain || kind == ZephFollowerStep::general || n <= 0
+        || ! (lanes.hold >= length).every() || ! (settings.holdSamples >= length).every())
+        return false;
+
+    const auto below = [knee = restStart] (ZephVec v) { return (v >= 0.0f) & (v <= 99.0f) & (v * 1.0001f < knee); };
+    const float* l[] { levels[0], levels[channels > 1 ? 1 : 0] };
+
+    auto x = lanes.state, lastAttack = lanes.lastAttack;
+    ZephVec lastIndex = -1.0f;
+    auto attacked = ZephMask { _mm_setzero_ps() }, inside = below (x);
+    if (! inside.every())
+        return false;
+
+    for (int i = 0; i < n; i += 4)
+    {
+        const auto t0 = loadUpTo (l[0] + i, n - i) * scale;
+        const auto t1 = loadUpTo (l[1] + i, n - i) * scale;
+        inside = inside & below (t0) & below (t1);
+        if (! inside.every())
+            return false;
+
+        const auto samples = Interleaved::of (t0, t1);
+
+        for (int j = 0; j < 4 && i + j < n; ++j)
+        {
+            const auto t = samples.sample[j];
+            const auto attack = t > x;
+            x = select (attack, (x - t) * settings.attackCoef + t, x);
+            lastAttack = select (attack, x, lastAttack);
+            lastIndex = select (attack, ZephVec ((float) (i + j)), lastIndex);
+            attacked = attacked | attack;
+        }
+    }
+
+    lanes.state = x;
+    lanes.hold = select (attacked, settings.holdSamples - ((length - 1.0f) - lastIndex), lanes.hold - length);
+
+    if (! isPlain (kind))
+    {
+        lanes.lastAttack = lastAttack;
+        lanes.pending |= attacked.lanes();
+        lanes.attacked |= attacked.lanes();
+    }
+
     return true;
 }
 
@@ -393,27 +548,47 @@ void ZephCompressor::Lanes::process (const float* const* levels, float* const* g
         return;
     }
 
-    const auto dispatch = [&] (auto follower)
+    const auto dispatch = [&] (auto follower, auto glides)
     {
         constexpr bool gain = decltype (follower)::value;
+        constexpr bool gliding = decltype (glides)::value;
         switch (kind)
         {
-            case Step::plain:       processBlock<gain, Step::plain> (levels, gains, n); break;
-            case Step::plainHold:   processBlock<gain, Step::plainHold> (levels, gains, n); break;
-            case Step::general:     processBlock<gain, Step::general> (levels, gains, n); break;
+            case Step::plain:       processBlock<gain, Step::plain, gliding> (levels, gains, n); break;
+            case Step::plainHold:   processBlock<gain, Step::plainHold, gliding> (levels, gains, n); break;
+            case Step::general:     processBlock<gain, Step::general, gliding> (levels, gains, n); break;
             case Step::autoLonger:
-                holdless ? processBlock<gain, Step::autoLonger, false> (levels, gains, n) : processBlock<gain, Step::autoLonger> (levels, gains, n);
+                holdless ? processBlock<gain, Step::autoLonger, gliding, false> (levels, gains, n) : processBlock<gain, Step::autoLonger, gliding> (levels, gains, n);
                 break;
             case Step::autoShorter:
-                holdless ? processBlock<gain, Step::autoShorter, false> (levels, gains, n) : processBlock<gain, Step::autoShorter> (levels, gains, n);
+                holdless ? processBlock<gain, Step::autoShorter, gliding, false> (levels, gains, n) : processBlock<gain, Step::autoShorter, gliding> (levels, gains, n);
                 break;
         }
     };
 
-    if (gainFollower)
-        dispatch (std::true_type());
+    const auto withFollower = [&] (auto glides)
+    {
+        if (gainFollower)
+            dispatch (std::true_type(), glides);
+        else
+            dispatch (std::false_type(), glides);
+    };
+
+    if (thresholds != nullptr)
+        withFollower (std::true_type());
     else
-        dispatch (std::false_type());
+        withFollower (std::false_type());
+}
+
+void ZephCompressor::Lanes::glide (const float* t, int n) noexcept
+{
+    thresholds = t;
+    shape = compressor.shape();
+
+    // The knee's start moves with the threshold, which glides one way: at the lower end, less
+    // a margin for rounding, it bounds where the stretch's gains may leave unity.
+    const auto ends = shape.curve (ZephVec::pair (t[0], t[n - 1]));
+    restStart = restEnd = std::min (ends.startAmp.lane0(), ends.startAmp.lane1()) * 0.999f;
 }
 
 // Four samples at a time: the curve for four samples of each channel in one go, then the
@@ -421,7 +596,7 @@ void ZephCompressor::Lanes::process (const float* const* levels, float* const* g
 // follower, the level follower's after it. The plain step is cheap: the curve and the steps
 // of neighbouring samples then overlap. The other steps take longer than the curve, and
 // their state fills the registers: the curve then has a pass of its own.
-template <bool GainFollower, ZephFollowerStep kind, bool Holds>
+template <bool GainFollower, ZephFollowerStep kind, bool Glides, bool Holds>
 void ZephCompressor::Lanes::processBlock (const float* const* levels, float* const* gains, int n) noexcept
 {
     using ZephSimd::Interleaved;
@@ -435,11 +610,15 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
     {
         auto first = ZephVec::load (levels[0] + i);
         auto second = two ? ZephVec::load (levels[1] + i) : first;
+        ZephCurve glided;
+        if constexpr (Glides)
+            glided = glidingCurve (i);
+        const auto& groupCurve = Glides ? glided : curve;
 
         if constexpr (GainFollower)
         {
-            first = curve.gain (first);
-            second = two ? curve.gain (second) : first;
+            first = groupCurve.gain (first);
+            second = two ? groupCurve.gain (second) : first;
         }
 
         auto samples = two ? Interleaved::of (first, second) : Interleaved::of (first);
@@ -459,8 +638,8 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
 
         if constexpr (! GainFollower)
         {
-            first = curve.gain (first);
-            second = two ? curve.gain (second) : first;
+            first = groupCurve.gain (first);
+            second = two ? groupCurve.gain (second) : first;
         }
 
         first.store (gains[0] + i);
@@ -471,7 +650,7 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
     for (; i < n; ++i)
     {
         const auto level = two ? ZephVec::pair (levels[0][i], levels[1][i]) : ZephVec (levels[0][i]);
-        const auto gain = sample<GainFollower, kind, false, Holds> (state, level);
+        const auto gain = sample<GainFollower, kind, false, Holds> (state, level, Glides ? glidingCurveOf (i) : curve);
         gains[0][i] = gain.lane0();
         if (two)
             gains[1][i] = gain.lane1();

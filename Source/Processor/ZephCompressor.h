@@ -62,6 +62,62 @@ struct ZephCurve
 };
 
 //==============================================================================
+// Four curves, one in each lane of a ZephCurve, to take one at a time as a curve of its own.
+struct ZephCurveLanes
+{
+    ZephCurve lanes;
+    alignas (16) float moving[7][4];   // the fields that move with the threshold
+
+    void set (const ZephCurve& c) noexcept
+    {
+        lanes = c;
+        int k = 0;
+        for (auto field : { &ZephCurve::startAmp, &ZephCurve::endAmp, &ZephCurve::kneeCentre, &ZephCurve::kneeSquare,
+                            &ZephCurve::kneeLinear, &ZephCurve::kneeConstant, &ZephCurve::lineConstant })
+            (c.*field).store (moving[k++]);
+    }
+
+    forcedinline ZephCurve operator[] (int lane) const noexcept
+    {
+        auto c = lanes;
+        int k = 0;
+        for (auto field : { &ZephCurve::startAmp, &ZephCurve::endAmp, &ZephCurve::kneeCentre, &ZephCurve::kneeSquare,
+                            &ZephCurve::kneeLinear, &ZephCurve::kneeConstant, &ZephCurve::lineConstant })
+            c.*field = _mm_load1_ps (&moving[k++][lane]);
+        return c;
+    }
+};
+
+//==============================================================================
+// What the curve takes besides the threshold: the knee width K, the slope s = 1 / r and
+// m = 1 - s; the knee points of a threshold T, for one threshold or for one in each lane.
+struct ZephCurveShape
+{
+    float K, s, m;
+
+    bool hasKnee() const noexcept { return K >= 0.001f; }
+    float halfWidth() const noexcept { return K * 0.25f * m; }
+
+    template <typename Value>
+    struct Points
+    {
+        Value startIn, endIn, P, Q;   // the knee's ends, and the vertex of its parabola
+    };
+
+    template <typename Value>
+    Points<Value> points (Value T) const noexcept
+    {
+        if (! hasKnee())
+            return { T, T, T, T };
+
+        const auto h = halfWidth();
+        return { T - h, T + h, T + (2.0f - m) * K * 0.25f, T + (1.0f - m) * K * 0.25f };
+    }
+
+    ZephCurve curve (ZephVec treshold) const noexcept;
+};
+
+//==============================================================================
 // The line of the curve as a power of the amplitude, for the feedback routines, where the
 // next sample's level waits for this gain: with x = m 2^(e - 127) (m in [1, 2)), the gain
 // 2^((s - 1) log2 x + C) is a table of the biased exponent e times m^(s - 1), a polynomial in
@@ -144,6 +200,12 @@ struct Compressor_ALG
     // Gain factor of the static curve for one amplitude; 1 below the knee.
     float staticGain (float x) const noexcept { return curve.gain (x).lane0(); }
 
+    ZephCurveShape shape() const noexcept
+    {
+        return { effectiveKnee.load (std::memory_order_relaxed), slope.load (std::memory_order_relaxed),
+                 oneMinusSlope.load (std::memory_order_relaxed) };
+    }
+
 private:
     ZephPowerForm power;
     unsigned curveMade = 0, powerFormMade = ~0u;
@@ -151,7 +213,6 @@ private:
     bool derived = false;
 
     void deriveFromRatio() noexcept;
-    void makeCurve (float startAmp, float endAmp, float slope, float offset, float knee, float treshold, float vertexIn, float vertexOut) noexcept;
 };
 
 //==============================================================================
@@ -378,7 +439,9 @@ public:
           curve (c.curve),
           settings (c.stretchSettings()),
           lanes (c.loadLanes (gainFollower, 0, numChannels > 1 ? 1 : 0, ! isPlain (kind))),
-          holdless (c.holdSamples == 0 && (lanes.hold == 0.0f).every())
+          holdless (c.holdSamples == 0 && (lanes.hold == 0.0f).every()),
+          restStart (curve.startAmp),
+          restEnd (curve.endAmp)
     {
         if (! isPlain (kind))
         {
@@ -398,9 +461,14 @@ public:
     // would give them sample by sample.
     void process (const float* const* levels, float* const* gains, int n) noexcept;
 
-    // With every lane's state at unity and no level of the stretch (times `scale`) reaching
-    // the knee, the gain follower stays at unity throughout and only the hold counts down.
-    // Says whether that is so, and if it is, counts the hold down.
+    // While the threshold glides: sample i takes the curve of thresholds[i] (i < n), as if
+    // setTreshold had made it, instead of the compressor's own.
+    void glide (const float* thresholds, int n) noexcept;
+
+    // Whether every gain of the stretch (levels times `scale`) is unity, and if so, the state
+    // it leaves: with every lane's state at unity and no level reaching the knee, the gain
+    // follower stays at unity and only the hold counts down; the level follower's state, while
+    // it and every level stay below the knee, moves but gives no gain but unity.
     bool restsAtUnity (const float* const* levels, float scale, int n) noexcept;
 
     // carried = body (i, carried, step) for i < n, where step (levels) advances every lane by
@@ -409,7 +477,9 @@ public:
     template <typename Carried, typename Body>
     Carried forEachSample (int n, Carried carried, Body&& body) noexcept
     {
-        power = &compressor.powerForm();
+        // A glide's curves change at every sample: the power form waits for one that holds.
+        if (thresholds == nullptr)
+            power = &compressor.powerForm();
 
         if (gainFollower)
             return run<true> (n, carried, body);
@@ -417,6 +487,9 @@ public:
     }
 
 private:
+    bool levelRestsBelowKnee (const float* const* levels, float scale, int n) noexcept;
+    bool levelHoldsBelowKnee (const float* const* levels, float scale, int n) noexcept;
+
     ZephCompressor& compressor;
     const int channels;
     const bool gainFollower;
@@ -427,24 +500,33 @@ private:
     ZephFollowerLanes lanes;
     const bool holdless;   // no lane holds, nor will in this stretch
 
+    // Below restStart, and below restEnd, every gain of the stretch is unity.
+    ZephVec restStart, restEnd;
+    const float* thresholds = nullptr;   // each sample's, while the threshold glides
+    ZephCurveShape shape {};
+
+    // The curves of samples i to i + 3 of a glide, one in each lane, or of sample i alone.
+    ZephCurve glidingCurve (int i) const noexcept { return shape.curve (ZephVec::load (thresholds + i)); }
+    ZephCurve glidingCurveOf (int i) const noexcept { return shape.curve (thresholds[i]); }
+
     // The power form, where it holds, gives the curve sooner.
     template <bool Power>
-    forcedinline ZephVec gainOf (ZephVec x) const noexcept
+    forcedinline ZephVec gainOf (const ZephCurve& c, ZephVec x) const noexcept
     {
         if constexpr (Power)
-            return power->gain (curve, x);
+            return power->gain (c, x);
         else
-            return curve.gain (x);
+            return c.gain (x);
     }
 
     // One sample for every lane.
     template <bool GainFollower, ZephFollowerStep kind, bool Power = false, bool Holds = true>
-    forcedinline ZephVec sample (ZephFollowerLanes& state, ZephVec level) const noexcept
+    forcedinline ZephVec sample (ZephFollowerLanes& state, ZephVec level, const ZephCurve& c) const noexcept
     {
         if constexpr (GainFollower)
-            return step<true, kind, Holds> (state, gainOf<Power> (level));
+            return step<true, kind, Holds> (state, gainOf<Power> (c, level));
         else
-            return gainOf<Power> (step<false, kind, Holds> (state, level));
+            return gainOf<Power> (c, step<false, kind, Holds> (state, level));
     }
 
     // A plain step where it gives what a general one would, else a general one.
@@ -461,38 +543,54 @@ private:
     template <bool GainFollower, typename Carried, typename Body>
     Carried run (int n, Carried carried, Body& body) noexcept
     {
+        if (thresholds != nullptr)
+            return run<GainFollower, false, true> (n, carried, body);
         if (power->valid)
-            return run<GainFollower, true> (n, carried, body);
-        return run<GainFollower, false> (n, carried, body);
+            return run<GainFollower, true, false> (n, carried, body);
+        return run<GainFollower, false, false> (n, carried, body);
     }
 
-    template <bool GainFollower, bool Power, typename Carried, typename Body>
+    template <bool GainFollower, bool Power, bool Glides, typename Carried, typename Body>
     Carried run (int n, Carried carried, Body& body) noexcept
     {
         using Step = ZephFollowerStep;
         switch (kind)
         {
-            case Step::general:     return loop<GainFollower, Step::general, Power> (n, carried, body);
-            case Step::autoLonger:  return holdless ? loop<GainFollower, Step::autoLonger, Power, false> (n, carried, body)
-                                                : loop<GainFollower, Step::autoLonger, Power> (n, carried, body);
-            case Step::autoShorter: return holdless ? loop<GainFollower, Step::autoShorter, Power, false> (n, carried, body)
-                                                : loop<GainFollower, Step::autoShorter, Power> (n, carried, body);
-            case Step::plainHold:   return loop<GainFollower, Step::plainHold, Power> (n, carried, body);
+            case Step::general:     return loop<GainFollower, Step::general, Power, Glides> (n, carried, body);
+            case Step::autoLonger:  return holdless ? loop<GainFollower, Step::autoLonger, Power, Glides, false> (n, carried, body)
+                                                : loop<GainFollower, Step::autoLonger, Power, Glides> (n, carried, body);
+            case Step::autoShorter: return holdless ? loop<GainFollower, Step::autoShorter, Power, Glides, false> (n, carried, body)
+                                                : loop<GainFollower, Step::autoShorter, Power, Glides> (n, carried, body);
+            case Step::plainHold:   return loop<GainFollower, Step::plainHold, Power, Glides> (n, carried, body);
             case Step::plain:       break;
         }
-        return loop<GainFollower, Step::plain, Power> (n, carried, body);
+        return loop<GainFollower, Step::plain, Power, Glides> (n, carried, body);
     }
 
-    template <bool GainFollower, ZephFollowerStep kind, bool Power, bool Holds = true, typename Carried, typename Body>
+    template <bool GainFollower, ZephFollowerStep kind, bool Power, bool Glides, bool Holds = true, typename Carried, typename Body>
     Carried loop (int n, Carried carried, Body& body) noexcept
     {
-        // A local copy stays in registers.
+        // A local copy stays in registers. A glide's curves are made four at a time.
         auto state = lanes;
 
-        if constexpr (GainFollower || isPlain (kind))
+        if constexpr (Glides)
+        {
+            ZephCurveLanes glided;
+            for (int i = 0; i < n; ++i)
+            {
+                if ((i & 3) == 0)
+                    glided.set (shape.curve (ZephSimd::loadUpTo (thresholds + i, n - i)));
+
+                carried = body (i, carried, [this, &state, &glided, i] (ZephVec level) __attribute__ ((always_inline))
+                {
+                    return sample<GainFollower, kind, false, Holds> (state, level, glided[i & 3]);
+                });
+            }
+        }
+        else if constexpr (GainFollower || isPlain (kind))
         {
             for (int i = 0; i < n; ++i)
-                carried = body (i, carried, [this, &state] (ZephVec level) __attribute__ ((always_inline)) { return sample<GainFollower, kind, Power, Holds> (state, level); });
+                carried = body (i, carried, [this, &state] (ZephVec level) __attribute__ ((always_inline)) { return sample<GainFollower, kind, Power, Holds> (state, level, curve); });
         }
         else
         {
@@ -505,7 +603,7 @@ private:
                     if (! (next == held).every())
                     {
                         held = next;
-                        gain = gainOf<Power> (next);
+                        gain = gainOf<Power> (curve, next);
                     }
                     return gain;
                 });
@@ -515,7 +613,7 @@ private:
         return carried;
     }
 
-    template <bool GainFollower, ZephFollowerStep kind, bool Holds = true>
+    template <bool GainFollower, ZephFollowerStep kind, bool Glides, bool Holds = true>
     void processBlock (const float* const* levels, float* const* gains, int n) noexcept;
 };
 

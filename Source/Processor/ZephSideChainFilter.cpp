@@ -4,6 +4,7 @@
 #include "Processor/ZephVector.h"
 
 #include <cmath>
+#include <tuple>
 
 ZephSideChainFilter::ZephSideChainFilter()
 {
@@ -53,6 +54,11 @@ void ZephSideChainFilter::install (FilterPair& pair, int channels, const std::ar
         pair.b2[ch] = c[2];
         pair.a1[ch] = c[3];
         pair.a2[ch] = c[4];
+
+        // Without input the output is s1, and the state moves as s1' = s2 - a1 y, s2' = -a2 y.
+        for (auto [response, v1, v2] : { std::tuple { pair.fromS1[ch], 1.0f, 0.0f }, std::tuple { pair.fromS2[ch], 0.0f, 1.0f } })
+            for (int k = 0; k <= halfLength; ++k)
+                response[k] = tick (0.0f, c[0], c[1], c[2], c[3], c[4], v1, v2);
     }
 }
 
@@ -112,6 +118,9 @@ void ZephSideChainFilter::process (int channel, const float* in, float* out, int
 
 void ZephSideChainFilter::process (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept
 {
+    if (n >= 16 && n <= 2 * halfLength)
+        return processInHalves (in0, in1, out0, out1, n);
+
     auto& f = *activeFilters;
     const auto b0 = ZephVec::load (f.b0), b1 = ZephVec::load (f.b1), b2 = ZephVec::load (f.b2);
     const auto a1 = ZephVec::load (f.a1), a2 = ZephVec::load (f.a2);
@@ -155,4 +164,69 @@ void ZephSideChainFilter::reset() noexcept
     for (auto* pair : { &highPassFilters, &bandPassFilters, &lowPassFilters })
         for (int ch = 0; ch < 2; ++ch)
             pair->reset (ch);
+}
+
+// Both halves of a stretch at once, so that the filter's chain of dependent steps is half as
+// long: lanes {0, 1} take the first half from the filters' state, lanes {2, 3} the second from
+// silence. The first half's last state S then adds to the second half what it makes of the
+// output free of input, S1 fromS1 + S2 fromS2, and to its last state.
+void ZephSideChainFilter::processInHalves (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept
+{
+    using namespace ZephSimd;
+    auto& f = *activeFilters;
+    const auto both = [] (const float* c) { return ZephVec (_mm_movelh_ps (ZephVec::load (c).v, ZephVec::load (c).v)); };
+    const auto b0 = both (f.b0), b1 = both (f.b1), b2 = both (f.b2), a1 = both (f.a1), a2 = both (f.a2);
+    const auto s1 = ZephVec::load (f.s1), s2 = ZephVec::load (f.s2);
+    const int half = n / 2, second = n - half;
+    const auto firstLanes = ZephMask::ofLanes (3);
+    auto v1 = onlyWhere (firstLanes, s1), v2 = onlyWhere (firstLanes, s2);
+
+    for (int i = 0; i < half; ++i)
+    {
+        const auto x = ZephVec (_mm_setr_ps (in0[i], in1[i], in0[half + i], in1[half + i]));
+        const auto y = tick (x, b0, b1, b2, a1, a2, v1, v2);
+        out0[i] = y.lane0();
+        out1[i] = y.lane1();
+        out0[half + i] = _mm_cvtss_f32 (_mm_movehl_ps (y.v, y.v));
+        out1[half + i] = _mm_cvtss_f32 (_mm_shuffle_ps (y.v, y.v, _MM_SHUFFLE (3, 3, 3, 3)));
+    }
+
+    const auto S1 = v1, S2 = v2;
+
+    // An odd stretch's second half is one longer.
+    if (second > half)
+    {
+        const auto y = tick (ZephVec::pair (in0[n - 1], in1[n - 1]), b0, b1, b2, a1, a2, v1 = _mm_movehl_ps (v1.v, v1.v), v2 = _mm_movehl_ps (v2.v, v2.v));
+        out0[n - 1] = y.lane0();
+        out1[n - 1] = y.lane1();
+    }
+    else
+    {
+        v1 = _mm_movehl_ps (v1.v, v1.v);
+        v2 = _mm_movehl_ps (v2.v, v2.v);
+    }
+
+    float* outs[] { out0 + half, out1 + half };
+    const float first1[] { S1.lane0(), S1.lane1() }, first2[] { S2.lane0(), S2.lane1() };
+
+    for (int ch = 0; ch < 2; ++ch)
+        inFours (second, [&] (int i, int count)
+        {
+            const auto y = loadUpTo (outs[ch] + i, count) + ZephVec::load (f.fromS1[ch] + i) * first1[ch] + ZephVec::load (f.fromS2[ch] + i) * first2[ch];
+            storeUpTo (y, outs[ch] + i, count);
+        });
+
+    const auto carried = [&] (int k, const float (*response)[halfLength + 4]) { return ZephVec::pair (response[0][k], response[1][k]); };
+    const auto end1 = v1 + carried (second, f.fromS1) * S1 + carried (second, f.fromS2) * S2;
+    const auto end2 = v2 - a2 * (carried (second - 1, f.fromS1) * S1 + carried (second - 1, f.fromS2) * S2);
+
+    if (firstNonFinite (out0, n) >= 0 || firstNonFinite (out1, n) >= 0)
+    {
+        processOneByOne (0, in0, out0, n);
+        processOneByOne (1, in1, out1, n);
+        return;
+    }
+
+    end1.store (f.s1);
+    end2.store (f.s2);
 }

@@ -14,11 +14,17 @@
 class ZephSideChainFilter
 {
 public:
-    // One biquad per channel: coefficients b0, b1, b2, a1, a2 and the state s1, s2.
+    // The longest half of a stretch that process() of both channels splits in two.
+    static constexpr int halfLength = 128;
+
+    // One biquad per channel: coefficients b0, b1, b2, a1, a2 and the state s1, s2; and what a
+    // state of s1 = 1 (and of s2 = 1) alone makes of the output over the samples that follow,
+    // free of input: fromS1[ch][k], fromS2[ch][k] at sample k.
     struct FilterPair
     {
         alignas (16) float b0[4] {}, b1[4] {}, b2[4] {}, a1[4] {}, a2[4] {};
         alignas (16) float s1[4] {}, s2[4] {};
+        alignas (16) float fromS1[2][halfLength + 4] {}, fromS2[2][halfLength + 4] {};
 
         void reset (int channel) noexcept { s1[channel] = s2[channel] = 0.0f; }
     };
@@ -63,7 +69,8 @@ public:
     }
 
     // Stretches of samples through the active filters, as processSample would take them one
-    // by one: of one channel, or of both side by side. Inputs and outputs must not overlap.
+    // by one (but for rounding): of one channel, or of both side by side. Inputs and outputs
+    // must not overlap.
     void process (int channel, const float* in, float* out, int n) noexcept;
     void process (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept;
 
@@ -117,4 +124,5 @@ public:
 private:
     static void install (FilterPair& pair, int channels, const std::array<float, 5>& c) noexcept;
     void processOneByOne (int channel, const float* in, float* out, int n) noexcept;
+    void processInHalves (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept;
 };

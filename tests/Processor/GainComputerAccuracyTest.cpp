@@ -526,3 +526,155 @@ TEST (GainComputerAccuracy, StretchesReachTheFastCoefficientLikeTheExactFollower
         }
     }
 }
+
+// Below the knee the level follower's stretches give unity gains and carry only its state,
+// several steps at once, or without release while a hold lasts: the state and the hold must
+// come out as sample by sample, also where it falls to the floor (where it holds still), where
+// a burst crosses the knee, where the attack is the slower one, with a hold and the automatic
+// release, and with the levels scaled as the feedback loop hears them.
+TEST (GainComputerAccuracy, LevelFollowerStretchesBelowTheKneeCarryItsState)
+{
+    constexpr float fs = 48000.0f;
+    constexpr double pi = 3.141592653589793;
+
+    struct Signal { const char* name; float (*at) (int i, int ch); };
+    const Signal signals[] = {
+        { "tones", [] (int i, int ch) { return (float) std::abs (0.008 * std::sin (2.0 * pi * (ch == 0 ? 440.0 : 1010.0) * i / 48000.0)); } },
+        { "to the floor", [] (int i, int ch) { return i < 3000 ? (ch == 0 ? 0.006f : 0.001f) : 0.0f; } },
+        { "burst", [] (int i, int) { return (float) std::abs ((i / 4000 == 3 ? 0.5 : 0.005) * std::sin (2.0 * pi * 300.0 * i / 48000.0)); } },
+    };
+
+    struct Times { float attackMs, releaseMs, holdMs; bool autoRelease; float scale; };
+    const Times times[] = { { 10.0f, 100.0f, 0.0f, false, 1.0f }, { 0.0f, 50.0f, 0.0f, false, 1.0f }, { 100.0f, 10.0f, 0.0f, false, 1.0f },
+                            { 1.0f, 1000.0f, 0.0f, false, 0.5f }, { 10.0f, 100.0f, 20.0f, false, 1.0f }, { 10.0f, 100.0f, 20.0f, true, 0.5f } };
+
+    for (const auto& s : signals)
+        for (const auto& k : times)
+        {
+            SCOPED_TRACE (::testing::Message() << s.name << ", attack " << k.attackMs << " release " << k.releaseMs << " hold " << k.holdMs
+                                               << " auto " << k.autoRelease << " scale " << k.scale);
+            ZephCompressor single, stretch;
+            for (auto* c : { &single, &stretch })
+                setFollower (*c, { 0, k.attackMs, k.releaseMs, k.holdMs, -1.0f, k.autoRelease }, fs);
+
+            constexpr int length = 48000 * 2;
+            std::vector<float> levels[2];
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < length; ++i)
+                    levels[ch].push_back (s.at (i, ch));
+
+            for (int start = 0, n = 256; start < length; start += n, n = n == 256 ? 37 : 256)
+            {
+                n = std::min (n, length - start);
+                const float* in[] { levels[0].data() + start, levels[1].data() + start };
+                float scaled[2][256], out[2][256];
+                float* outs[] { out[0], out[1] };
+                ZephCompressor::Lanes lanes (stretch, 2);
+
+                if (lanes.restsAtUnity (in, k.scale, n))
+                {
+                    std::fill (out[0], out[0] + n, 1.0f);
+                    std::fill (out[1], out[1] + n, 1.0f);
+                }
+                else
+                {
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < n; ++i)
+                            scaled[ch][i] = in[ch][i] * k.scale;
+                    const float* scaledIn[] { scaled[0], scaled[1] };
+                    lanes.process (scaledIn, outs, n);
+                }
+
+                for (int i = 0; i < n; ++i)
+                    for (int ch = 0; ch < 2; ++ch)
+                        ASSERT_NEAR (out[ch][i], single.calcAttenuator (in[ch][i] * k.scale, ch), 1.0e-5) << "channel " << ch << " sample " << start + i;
+            }
+
+            // At the floor the two may stop a step apart.
+            const auto floorStep = single.levelState[0] < 2.0f * _LOWEST_DBA ? (1.0f - single.releaseCoef) * _LOWEST_DBA : 0.0f;
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                EXPECT_NEAR (stretch.levelState[ch], single.levelState[ch], 2.0e-5 * single.levelState[ch] + floorStep) << "channel " << ch;
+                EXPECT_EQ (stretch.holdCounter[ch], single.holdCounter[ch]) << "channel " << ch;
+            }
+        }
+}
+
+// While the threshold glides, stretches make each sample's curve from that sample's threshold
+// instead of remaking the compressor's own: they must give what setTreshold and a step give
+// sample by sample, fed forward and in the feedback loop, across the knee, into the floor and
+// in every kind of follower step.
+TEST (GainComputerAccuracy, StretchesGlidingTheThresholdGiveWhatSamplesGive)
+{
+    constexpr float fs = 48000.0f;
+    struct Curve { float fromDb, toDb, ratio, knee; };
+    const Curve curves[] = {
+        { -12.0f, -40.0f, 4.0f, 0.5f },
+        { -30.0f, -3.0f, -2.0f, 0.0f },
+        { -60.0f, -96.0f, 2.0f, 1.0f },   // into the floor, where the knee is the line
+        { -40.0f, -10.0f, 10000.0f, 1.0f },
+    };
+    const FollowerCase followers[] = { followerCases[0], followerCases[2], followerCases[3], followerCases[6], followerCases[9] };
+    const auto left = program (3), right = program (4);
+    constexpr int length = 24000, glideLength = 19000;
+
+    for (const auto& curve : curves)
+        for (const auto& k : followers)
+            for (const bool feedback : { false, true })
+            {
+                SCOPED_TRACE (describe (k) << ", from " << curve.fromDb << " to " << curve.toDb << " ratio " << curve.ratio
+                                           << " knee " << curve.knee << (feedback ? ", feedback" : ""));
+                ZephCompressor single, stretch;
+                for (auto* c : { &single, &stretch })
+                {
+                    setFollower (*c, k, fs);
+                    c->knee.exchange (curve.knee);
+                    c->setTreshold (curve.fromDb * 0.010416667f + 1.0f);
+                    c->setRatio (curve.ratio);
+                    c->effectiveKnee.exchange (c->knee.load() * c->kneeFactor.load());
+                    c->prepCoefficients();
+                }
+
+                std::vector<float> thresholds;
+                const auto from = curve.fromDb * 0.010416667f + 1.0f, to = curve.toDb * 0.010416667f + 1.0f;
+                for (int i = 0; i < length; ++i)
+                    thresholds.push_back (i < glideLength ? from + (to - from) * (float) (i + 1) / glideLength : to);
+
+                auto heard = ZephVec::pair (1.0f, 1.0f), applied = heard;
+                for (int start = 0, n = 256; start < length; start += n, n = n == 256 ? 37 : 256)
+                {
+                    n = std::min (n, length - start);
+                    const float* in[] { left.data() + start, right.data() + start };
+                    float out[2][256];
+                    float* outs[] { out[0], out[1] };
+                    {
+                        ZephCompressor::Lanes lanes (stretch, 2);
+                        lanes.glide (thresholds.data() + start, n);
+                        if (feedback)
+                            applied = lanes.forEachSample (n, applied, [&] (int i, ZephVec gain, auto&& step)
+                            {
+                                out[0][i] = gain.lane0();
+                                out[1][i] = gain.lane1();
+                                return step (ZephVec::pair (in[0][i], in[1][i]) * gain);
+                            });
+                        else
+                            lanes.process (in, outs, n);
+                    }
+                    stretch.setTreshold (thresholds[(size_t) (start + n - 1)]);
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        single.setTreshold (thresholds[(size_t) (start + i)]);
+                        const auto level = ZephVec::pair (in[0][i], in[1][i]);
+                        const auto expected = feedback ? heard : single.calcAttenuators (level);
+                        if (feedback)
+                            heard = single.calcAttenuators (level * heard);
+
+                        // The same floats, but where the automatic release folds its division.
+                        for (int ch = 0; ch < 2; ++ch)
+                            ASSERT_NEAR (out[ch][i], ch == 0 ? expected.lane0() : expected.lane1(), k.autoRelease ? 1.0e-5 : 0.0)
+                                << "channel " << ch << " sample " << start + i;
+                    }
+                }
+            }
+}

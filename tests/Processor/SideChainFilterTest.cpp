@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -140,4 +142,68 @@ TEST (SideChainFilter, RedesignDoesNotAllocate)
         }
 
     EXPECT_EQ (guard.allocations(), 0);
+}
+
+// Stretches of both channels run their two halves at once and join them by the filter's
+// response to the first half's state: they must stay as near the filter made in double
+// precision as the samples one by one do (whose own rounding grows with the poles' nearness
+// to 1), for every type, odd and even lengths, and a stretch that meets a value that is not
+// finite, and leave the state the samples leave.
+TEST (SideChainFilter, StretchesGiveWhatSamplesGive)
+{
+    struct Case { int type; float fc; int length; bool nonFinite; };
+    const Case cases[] = {
+        { 0, 100.0f, 256, false }, { 0, 15.0f, 255, false }, { 1, 1000.0f, 200, false },
+        { 2, 19000.0f, 37, false }, { 2, 300.0f, 16, false }, { 0, 2000.0f, 256, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "type " << c.type << " at " << c.fc << ", " << c.length << " samples" << (c.nonFinite ? ", not finite" : ""));
+        ZephSideChainFilter stretches, single;
+        for (auto* f : { &stretches, &single })
+        {
+            f->design (2, c.fc, 48000.0);
+            f->select (c.type);
+        }
+
+        std::vector<float> in[2], out[2];
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 8 * c.length; ++i)
+                in[ch].push_back ((float) (0.8 * std::sin (0.013 * i * (ch + 1)) + 0.3 * std::sin (1.7 * i + ch)));
+        if (c.nonFinite)
+            in[1][(size_t) c.length + 5] = std::numeric_limits<float>::infinity();
+
+        for (int ch = 0; ch < 2; ++ch)
+            out[ch].resize (in[ch].size());
+
+        for (size_t start = 0; start < in[0].size(); start += (size_t) c.length)
+            stretches.process (in[0].data() + start, in[1].data() + start, out[0].data() + start, out[1].data() + start, c.length);
+
+        // The filter in double precision, restarting where processSample does.
+        const auto k = ZephSideChainFilter::makeCoefficients (c.type, c.fc, 48000.0);
+        double s1[2] {}, s2[2] {}, singleError = 0.0, stretchError = 0.0;
+
+        for (size_t i = 0; i < in[0].size(); ++i)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const double x = in[ch][i];
+                auto y = k[0] * x + s1[ch];
+                s1[ch] = (k[1] * x + s2[ch]) - k[3] * y;
+                s2[ch] = k[2] * x - k[4] * y;
+                if (! std::isfinite (y))
+                    y = s1[ch] = s2[ch] = 0.0;
+
+                singleError = std::max (singleError, std::abs (single.processSample (ch, in[ch][i]) - y));
+                stretchError = std::max (stretchError, std::abs (out[ch][i] - y));
+            }
+
+        EXPECT_LE (stretchError, 3.0 * singleError + 1.0e-6);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_NEAR (stretches.activeFilters->s1[ch], single.activeFilters->s1[ch], 4.0 * singleError + 1.0e-6) << "channel " << ch;
+            EXPECT_NEAR (stretches.activeFilters->s2[ch], single.activeFilters->s2[ch], 4.0 * singleError + 1.0e-6) << "channel " << ch;
+        }
+    }
 }
