@@ -97,24 +97,9 @@ void Compressor_ALG::prepCoefficients() noexcept
         }
     }
 
-    // Without a knee the curve's knee keeps its previous values (it is never used).
-    const auto next = shape.curve (T);
-    set (kneeStartAmp, next.startAmp.lane0());
-    set (kneeEndAmp, next.endAmp.lane0());
-
-    if (next.hasKnee)
-    {
-        curve = next;
-    }
-    else
-    {
-        curve.startAmp = next.startAmp;
-        curve.endAmp = next.endAmp;
-        curve.lineSlope = next.lineSlope;
-        curve.lineConstant = next.lineConstant;
-        curve.hasKnee = false;
-    }
-
+    curve = shape.curve (T);
+    set (kneeStartAmp, curve.startAmp.lane0());
+    set (kneeEndAmp, curve.endAmp.lane0());
     ++curveMade;
 }
 

@@ -68,22 +68,21 @@ struct ZephCurveLanes
     ZephCurve lanes;
     alignas (16) float moving[7][4];   // the fields that move with the threshold
 
+    static constexpr ZephVec ZephCurve::* movingFields[7] { &ZephCurve::startAmp, &ZephCurve::endAmp, &ZephCurve::kneeCentre, &ZephCurve::kneeSquare,
+                                                           &ZephCurve::kneeLinear, &ZephCurve::kneeConstant, &ZephCurve::lineConstant };
+
     void set (const ZephCurve& c) noexcept
     {
         lanes = c;
-        int k = 0;
-        for (auto field : { &ZephCurve::startAmp, &ZephCurve::endAmp, &ZephCurve::kneeCentre, &ZephCurve::kneeSquare,
-                            &ZephCurve::kneeLinear, &ZephCurve::kneeConstant, &ZephCurve::lineConstant })
-            (c.*field).store (moving[k++]);
+        for (int k = 0; k < 7; ++k)
+            (c.*movingFields[k]).store (moving[k]);
     }
 
     forcedinline ZephCurve operator[] (int lane) const noexcept
     {
         auto c = lanes;
-        int k = 0;
-        for (auto field : { &ZephCurve::startAmp, &ZephCurve::endAmp, &ZephCurve::kneeCentre, &ZephCurve::kneeSquare,
-                            &ZephCurve::kneeLinear, &ZephCurve::kneeConstant, &ZephCurve::lineConstant })
-            c.*field = _mm_load1_ps (&moving[k++][lane]);
+        for (int k = 0; k < 7; ++k)
+            c.*movingFields[k] = _mm_load1_ps (&moving[k][lane]);
         return c;
     }
 };

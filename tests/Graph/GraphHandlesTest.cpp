@@ -580,15 +580,7 @@ TEST (GraphHandles, SmallRepaintsDrawTheRatioLinesAndTheKneeHandleAsAWholePaintD
 
                 const auto tiled = paintInTiles (*c, juce::jmax (3, (int) (9.0f * s)));
 
-                int largest = 0, drawn = 0;
-                for (int y = 0; y < whole.getHeight(); ++y)
-                    for (int x = 0; x < whole.getWidth(); ++x)
-                    {
-                        const auto e = expected.getPixelAt (x, y).getAlpha();
-                        largest = juce::jmax (largest, std::abs (whole.getPixelAt (x, y).getAlpha() - e),
-                                              std::abs (tiled.getPixelAt (x, y).getAlpha() - e));
-                        drawn += e > 20 ? 1 : 0;
-                    }
+                const auto [largest, drawn] = compareAlpha (expected, whole, tiled, 20);
 
                 const auto what = juce::String ("scale ") + juce::String (s) + ", ratio " + juce::String (ratio) + (c == &g.handles.ratioHandle ? ", ratio lines" : ", knee handle");
                 EXPECT_LE (largest, 2) << what;

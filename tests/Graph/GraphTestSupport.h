@@ -92,6 +92,26 @@ namespace GraphTest
         return image;
     }
 
+    // How far the alpha of two paintings strays from an expected picture's, and how many of
+    // the expected picture's pixels are inked above `inked`.
+    struct AlphaAgreement { int largest = 0, drawn = 0; };
+
+    inline AlphaAgreement compareAlpha (const juce::Image& expected, const juce::Image& first, const juce::Image& second, int inked)
+    {
+        AlphaAgreement result;
+
+        for (int y = 0; y < expected.getHeight(); ++y)
+            for (int x = 0; x < expected.getWidth(); ++x)
+            {
+                const auto e = expected.getPixelAt (x, y).getAlpha();
+                result.largest = juce::jmax (result.largest, std::abs (first.getPixelAt (x, y).getAlpha() - e),
+                                             std::abs (second.getPixelAt (x, y).getAlpha() - e));
+                result.drawn += e > inked ? 1 : 0;
+            }
+
+        return result;
+    }
+
     // Highest alpha in the square of radius r around (x, y): something is drawn there.
     inline int alphaNear (const juce::Image& image, float x, float y, int r = 1)
     {

@@ -537,15 +537,7 @@ TEST (TransferCurve, SmallRepaintsDrawTheCurveAsStrokingItDoes)
 
             const auto tiled = paintInTiles (curve.view, juce::jmax (3, (int) (7.0f * s)));
 
-            int largest = 0, drawn = 0;
-            for (int y = 0; y < whole.getHeight(); ++y)
-                for (int x = 0; x < whole.getWidth(); ++x)
-                {
-                    const auto expected = stroked.getPixelAt (x, y).getAlpha();
-                    largest = juce::jmax (largest, std::abs (whole.getPixelAt (x, y).getAlpha() - expected),
-                                          std::abs (tiled.getPixelAt (x, y).getAlpha() - expected));
-                    drawn += expected > 100 ? 1 : 0;
-                }
+            const auto [largest, drawn] = compareAlpha (stroked, whole, tiled, 100);
 
             EXPECT_LE (largest, 2) << "scale " << s << ", size " << size;
             EXPECT_GT (drawn, (int) (300.0f * s)) << "scale " << s << ", size " << size;
