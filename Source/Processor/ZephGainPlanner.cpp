@@ -19,8 +19,6 @@ void ZephGainPlanner::reset() noexcept
     // Event numbers only grow, so no ramp made from now on is older than a setting.
     std::fill (ringGain.begin(), ringGain.end(), 1.0f);
     queue.clear();
-    shadowCount = 0;
-    shadowEnd = now;
     highestSet = now;
     lastShrink = events;
 }
@@ -40,7 +38,7 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
     // shrunk the stretch may set positions set before, but with no ramp reaching them no
     // ramp is older than their new gains: they need not be marked.
     const auto steady = lead > 0 && ahead >= n && N - ahead >= n
-                        && (queue.empty() || queue.back().end < firstDip) && shadowEnd < firstDip;
+                        && (queue.empty() || queue.back().end < firstDip);
 
     if (! steady)
     {
@@ -115,12 +113,12 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
 }
 
 // Four dips in a row that each only deepen the last ramp from its start, planned together:
-// the same slopes, tests and outcome as four rounds of planCommonDip, while no shadow is kept.
+// the same slopes, tests and outcome as four rounds of planCommonDip.
 // False, with nothing done, otherwise. `out` may be `g`.
 bool ZephGainPlanner::deepenLastFour (const float* g, Position dip, float* out) noexcept
 {
     const auto count = queue.size();
-    if (count < 3 || count >= (size_t) N || shadowCount > 0)
+    if (count < 3 || count >= (size_t) N)
         return false;
 
     // The ramp being played may end within the four steps, once: the one after it (not the
@@ -206,11 +204,7 @@ void ZephGainPlanner::playPlanned (float* out, int count) noexcept
     for (int j = 0; j < count;)
     {
         // Ramps older than a gain set after a shrink of the lead apply position by position.
-        auto old = ! queue.empty() && queue.front().made <= lastShrink;
-        for (int s = 0; s < shadowCount; ++s)
-            old = old || shadows[s].made <= lastShrink;
-
-        if (old)
+        if (! queue.empty() && queue.front().made <= lastShrink)
         {
             out[j++] = plannedNow();
             finishStep();
@@ -219,8 +213,7 @@ void ZephGainPlanner::playPlanned (float* out, int count) noexcept
             continue;
         }
 
-        // Up to the ring's end and the step that ends the ramp being played. A shadow that
-        // expires within the stretch lowers no position past its end, so it is let go after.
+        // Up to the ring's end and the step that ends the ramp being played.
         auto steps = std::min (count - j, N - nowIndex);
         if (! queue.empty())
             steps = std::min (steps, std::max (queue.front().remaining, 1));
@@ -233,11 +226,8 @@ void ZephGainPlanner::playPlanned (float* out, int count) noexcept
             ring[s] = 1.0f;
         }
 
-        // The minimum in the order the gain output now takes it.
         if (! queue.empty())
             lower (queue.front(), o, steps);
-        for (int s = 0; s < shadowCount; ++s)
-            lower (shadows[s], o, steps);
 
         if (! queue.empty())
         {
@@ -248,10 +238,7 @@ void ZephGainPlanner::playPlanned (float* out, int count) noexcept
                 front.remaining -= steps;
         }
 
-        now += steps - 1;
-        if (shadowCount > 0 && shadowFirstEnd <= now + 1)
-            expireShadows();
-        ++now;
+        now += steps;
 
         nowIndex += steps;
         if (nowIndex == N)
@@ -323,55 +310,7 @@ float ZephGainPlanner::valueAt (Position p, const Ramp* r) const noexcept
     if (r != nullptr && applies (*r, i))
         value = std::min (value, lineAt (*r, p));
 
-    return shadowEnd > p ? shadowMinimum (p, i, value) : value;
-}
-
-void ZephGainPlanner::keepShadow (const Ramp& r, Position end) noexcept
-{
-    if (end <= now + 1)
-        return;
-
-    // When full, the oldest goes: it lies furthest above the ramps that replaced it.
-    if (shadowCount == maxShadows)
-    {
-        int oldest = 0;
-        for (int s = 1; s < shadowCount; ++s)
-            if (shadows[s].made < shadows[oldest].made)
-                oldest = s;
-        shadows[oldest] = shadows[--shadowCount];
-    }
-
-    // Field by field: a copy through memory would stall on the stores just made.
-    auto& shadow = shadows[shadowCount++];
-    shadow.slope = r.slope;
-    shadow.base = r.base;
-    shadow.start = r.start;
-    shadow.end = end;
-    shadow.remaining = r.remaining;
-    shadow.made = r.made;
-
-    shadowEnd = std::max (shadowEnd, end);
-    shadowFirstEnd = shadowCount == 1 ? end : std::min (shadowFirstEnd, end);
-}
-
-void ZephGainPlanner::expireShadows() noexcept
-{
-    Position end = now, first = 0;
-    for (int s = 0; s < shadowCount;)
-    {
-        if (shadows[s].end <= now + 1)
-        {
-            shadows[s] = shadows[--shadowCount];
-        }
-        else
-        {
-            end = std::max (end, shadows[s].end);
-            first = s == 0 ? shadows[s].end : std::min (first, shadows[s].end);
-            ++s;
-        }
-    }
-    shadowEnd = end;
-    shadowFirstEnd = first;
+    return value;
 }
 
 float ZephGainPlanner::valueAt (Position p) const noexcept
@@ -406,17 +345,6 @@ float ZephGainPlanner::withoutLead() noexcept
     const auto planned = valueAt (now);
     ++now;
     return planned;
-}
-
-float ZephGainPlanner::shadowMinimum (Position p, int index, float value) const noexcept
-{
-    for (int s = 0; s < shadowCount; ++s)
-    {
-        const auto& shadow = shadows[s];
-        if (shadow.start < p && p < shadow.end && applies (shadow, index))
-            value = std::min (value, lineAt (shadow, p));
-    }
-    return value;
 }
 
 // The usual dips of a chain, the same as planDip plans them: a ramp that follows the last one,
@@ -615,38 +543,95 @@ void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacement) noexcept
     if (from > to)
         return;
 
-    // Both are straight lines: below at both ends means below throughout. A difference of
-    // rounding size counts as below.
-    const auto oldFrom = lineAt (old, from), oldTo = lineAt (old, to);
-    const auto newFrom = lineAt (replacement, from), newTo = lineAt (replacement, to);
-    const auto below = [] (float a, float b) { return a <= b + 2.5e-7f * std::max (std::abs (a), std::abs (b)); };
+    writeWins (old, replacement, from, to);
+}
 
-    if (! (below (newFrom, oldFrom) && below (newTo, oldTo)))
+// Writes the old ramp's gains into the ring where, over [from, to], the old one's line,
+// rounded as drawing it rounds, lies below the replacement's: the plain planner's minimum
+// keeps those, and the replacement (or whatever replaces it in turn, by the same rule) gives
+// the rest. A line is drawn as base + product, the product rounded to within half a step of
+// it and the sum rounded after; rounding keeps the order of the sums, so where the exact
+// lines lie further apart than the two products' rounding errors the old one cannot win.
+// Both the difference and that bound are straight in the position: the positions left are
+// an interval at one end, usually a few positions long, and only those are compared.
+void ZephGainPlanner::writeWins (const Ramp& old, const Ramp& replacement, Position from, Position to) noexcept
+{
+    // In double the products are exact (24 by at most 31 bits) and the sums nearly so.
+    const auto product = [] (const Ramp& r, Position p) { return (double) (p - r.start) * (double) r.slope; };
+    const auto gap = [&] (Position p) { return ((double) old.base - (double) replacement.base) + (product (old, p) - product (replacement, p)); };
+    const auto error = [&] (Position p) { return std::abs (product (old, p)) + std::abs (product (replacement, p)); };
+
+    // Old less new, less the products' rounding bound, at from and per position; the doubles'
+    // own rounding is covered by a margin far below a float's step.
+    const auto sizes = std::abs ((double) old.base) + std::abs ((double) replacement.base) + std::max (error (from), error (to));
+    const auto atFrom = gap (from) - 0x1.0001p-24 * error (from) - 0x1p-48 * sizes - 1.0e-40;
+    const auto perStep = ((double) old.slope - (double) replacement.slope)
+                       - 0x1.0001p-24 * (std::abs ((double) old.slope) + std::abs ((double) replacement.slope));
+
+    // Where that is below 0, the boundary widened by a position for its quotient's rounding.
+    auto lo = from, hi = to;
+    if (perStep > 0.0)
     {
-        writeIn (old, from, to);
+        if (atFrom >= 0.0)
+            return;
+        hi = from + (Position) std::min (-atFrom / perStep + 1.0, (double) (to - from));
+    }
+    else if (perStep < 0.0)
+    {
+        const auto reach = -atFrom / perStep;
+        if (reach > (double) (to - from) + 1.0)
+            return;
+        lo = from + (Position) std::max (reach - 1.0, 0.0);
+    }
+    else if (atFrom >= 0.0)
+    {
         return;
     }
 
-    // The old ramp can only win the minimum where the two lie within rounding of each other:
-    // it is kept up to where the replacement has pulled clearly below it.
-    const auto size = std::max ({ std::abs (old.base), std::abs (replacement.base), std::abs (oldFrom), std::abs (oldTo) });
-    const auto margin = 16.0f * std::numeric_limits<float>::epsilon() * size;
-    const auto gapFrom = oldFrom - newFrom;
-    const auto gapTo = oldTo - newTo;
+    if (lo > hi)
+        return;
 
-    auto until = to + 1;
-    if (gapTo > margin)
+    // Older than a gain set after a shrink of the lead: position by position.
+    if (old.made <= lastShrink)
     {
-        if (gapFrom > margin)
-            return;
-        // The quotient (within 0..span) from the reciprocal estimate, which is off by less
-        // than 4e-4 of it: rounded up past that, the shadow lasts at most a few samples longer
-        // than it must, and a division does not hold up the next dip.
-        const auto span = (float) (to - from);
-        const auto reach = (margin - gapFrom) * span * _mm_cvtss_f32 (_mm_rcp_ss (_mm_set_ss (gapTo - gapFrom)));
-        until = from + (Position) (reach * 1.0005f) + 2;
-        until = std::min (until, to + 1);
+        for (auto p = lo; p <= hi; ++p)
+        {
+            const auto i = indexOf (p);
+            const auto line = lineAt (old, p);
+            if (line < lineAt (replacement, p) && applies (old, i))
+                ringGain[(size_t) i] = std::min (ringGain[(size_t) i], line);
+        }
+        return;
     }
 
-    keepShadow (old, std::min (old.end, until));
+    // Four at a time, with the same operations as lineAt, in the ring's pieces.
+    const ZephVec oldBase (old.base), oldSlope (old.slope), newBase (replacement.base), newSlope (replacement.slope);
+    for (auto p = lo; p <= hi;)
+    {
+        const auto index = indexOf (p);
+        const auto count = (int) std::min<Position> (hi - p + 1, N - index);
+        auto* ring = ringGain.data() + index;
+        const auto fromOld = (int) (p - old.start), fromNew = (int) (p - replacement.start);
+
+        auto oldSteps = _mm_add_epi32 (_mm_set1_epi32 (fromOld), _mm_setr_epi32 (0, 1, 2, 3));
+        const auto apart = _mm_set1_epi32 (fromNew - fromOld);
+        int s = 0;
+        for (; s + 4 <= count; s += 4)
+        {
+            const auto oldLine = oldBase + ZephVec (_mm_cvtepi32_ps (oldSteps)) * oldSlope;
+            const auto newLine = newBase + ZephVec (_mm_cvtepi32_ps (_mm_add_epi32 (oldSteps, apart))) * newSlope;
+            const auto set = ZephVec::load (ring + s);
+            ZephSimd::select (oldLine < newLine, ZephSimd::min (oldLine, set), set).store (ring + s);
+            oldSteps = _mm_add_epi32 (oldSteps, _mm_set1_epi32 (4));
+        }
+
+        for (; s < count; ++s)
+        {
+            const auto line = old.base + (float) (fromOld + s) * old.slope;
+            if (line < replacement.base + (float) (fromNew + s) * replacement.slope)
+                ring[s] = std::min (ring[s], line);
+        }
+
+        p += count;
+    }
 }

@@ -5,8 +5,9 @@
 // sample that caused it) but does not draw them: the ring keeps the gains as they were set,
 // and each queued ramp is applied where a gain is read, as the minimum of the ring's value
 // and the ramp's line. A new ramp lies below the ramps it replaces, so only the newest one
-// covering a position counts; where that does not hold (after the lead has shrunk) the old
-// ramp is written into the ring before it is dropped. The queue is searched from its back,
+// covering a position counts; where an old ramp still wins (after the lead has shrunk, or by
+// a rounding step where the two lines nearly meet) its gain is written into the ring before
+// it is dropped. The queue is searched from its back,
 // where entries are dropped, so planning costs a bounded amount per sample on average
 // whatever the lead and the sample rate. The engine hands it stretches of gains while the
 // lead holds: only the samples whose gain dips are planned, the positions played between them
@@ -53,7 +54,7 @@ public:
 
         // The gain just before the new one: past every ramp unless the lead has shrunk.
         const auto before = dip - 1;
-        const auto beforeGain = (queue.empty() || queue.back().end <= before) && shadowEnd <= before
+        const auto beforeGain = queue.empty() || queue.back().end <= before
                                     ? ringGain[(size_t) (k == 0 ? N - 1 : k - 1)]
                                     : valueAt (before);
 
@@ -84,15 +85,6 @@ private:
         int remaining;
         std::int64_t made;     // event number; the ramp applies to gains set before it
     };
-
-    // Ramps dropped for a newer one that lies below them. In exact arithmetic they no longer
-    // count, but in single precision a ramp a rounding step below its successor still wins the
-    // minimum the plain planner takes: the most recent few are kept until they have passed.
-    static constexpr int maxShadows = 4;
-    Ramp shadows[maxShadows] {};
-    int shadowCount = 0;
-    Position shadowEnd = 0;        // furthest end among them
-    Position shadowFirstEnd = 0;   // nearest end among them
 
     int N = 1;
     std::vector<float> ringGain;          // gains as set, and ramps written in
@@ -154,11 +146,9 @@ private:
     bool deepenLastFour (const float* g, Position dip, float* out) noexcept;
     void drop (const Ramp& old, const Ramp& replacement) noexcept;
     void writeIn (const Ramp& r, Position from, Position to) noexcept;
-    void keepShadow (const Ramp& r, Position end) noexcept;
-    float shadowMinimum (Position p, int index, float value) const noexcept;
+    void writeWins (const Ramp& old, const Ramp& replacement, Position from, Position to) noexcept;
     void markShrink (int index) noexcept;
     float withoutLead() noexcept;
-    void expireShadows() noexcept;
     void playPlanned (float* out, int count) noexcept;
     void lower (const Ramp& r, float* gains, int steps) const noexcept;
 
@@ -172,8 +162,6 @@ private:
             if (front.start < now && now < front.end && applies (front, nowIndex))
                 planned = std::min (planned, lineAt (front, now));
         }
-        if (shadowEnd > now && shadowCount > 0)
-            planned = shadowMinimum (now, nowIndex, planned);
         return planned;
     }
 
@@ -189,9 +177,6 @@ private:
             if (left <= 1)
                 queue.pop_front();
         }
-
-        if (shadowCount > 0 && shadowFirstEnd <= now + 1)
-            expireShadows();
 
         ++now;
     }

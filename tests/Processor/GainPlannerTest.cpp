@@ -273,6 +273,40 @@ namespace
     }
 }
 
+namespace
+{
+    // A follower's gains, gainAt (t), in stretches of the lengths the engine hands over (at
+    // most the lead, up to 512), each against the plain planner, on fresh planners of ring
+    // length N.
+    template <typename GainAt>
+    ::testing::AssertionResult followedStretchesAgree (int N, int lead, long samples, std::mt19937& random, GainAt&& gainAt)
+    {
+        ZephGainPlannerReference reference;
+        ZephGainPlanner planner;
+        reference.prepare (N);
+        planner.prepare (N);
+        std::uniform_real_distribution<double> uniform (0.0, 1.0);
+        std::vector<float> gains;
+        int w = 0;
+
+        for (long t = 0; t < samples;)
+        {
+            const auto n = (int) std::min<long> ({ lead, 1 + (long) (uniform (random) * 512), samples - t });
+            gains.resize ((size_t) n);
+            for (int i = 0; i < n; ++i)
+                gains[(size_t) i] = gainAt (t + i);
+
+            if (auto agrees = stretchAgrees (reference, planner, gains, w, lead, t); ! agrees)
+                return agrees;
+
+            w = (w + n) % planner.length();
+            t += n;
+        }
+
+        return ::testing::AssertionSuccess();
+    }
+}
+
 TEST (GainPlannerOracle, StretchesGiveTheSameGainsAsThePlainPlanner)
 {
     // The audio path plans a stretch of gains at once. Stretches of every length, some longer
@@ -338,10 +372,6 @@ TEST (GainPlannerOracle, AFollowedToneInStretchesGivesTheSameGainsAsThePlainPlan
     unsigned seed = 300;
     for (const auto& c : cases)
     {
-        ZephGainPlannerReference reference;
-        ZephGainPlanner planner;
-        reference.prepare (c.N);
-        planner.prepare (c.N);
         std::mt19937 random (seed++);
         std::uniform_real_distribution<double> uniform (0.0, 1.0);
 
@@ -358,21 +388,40 @@ TEST (GainPlannerOracle, AFollowedToneInStretchesGivesTheSameGainsAsThePlainPlan
             return (float) (envelope > 0.1 ? std::pow (envelope / 0.1, -0.75) : 1.0);
         };
 
-        const long samples = std::min (40L * c.N, 400000L);
-        std::vector<float> gains;
-        int w = 0;
+        ASSERT_TRUE (followedStretchesAgree (c.N, c.lead, std::min (40L * c.N, 400000L), random, gainAt));
+    }
+}
 
-        for (long t = 0; t < samples;)
+TEST (GainPlannerOracle, FollowedNoiseBurstsInStretchesGiveTheSameGainsAsThePlainPlanner)
+{
+    // Noise bursts under a peak follower: while a burst lasts, about every eighth gain dips a
+    // little below the last and its ramp replaces the only one queued, from the gain output
+    // now. Old and new lines then lie within a rounding step of each other for a while past
+    // the new start, where the old one may still win the plain planner's minimum; the longer
+    // the lead, the longer that stretch.
+    struct Case { int N, lead, rate; };
+    const Case cases[] = { { 9600, 4800, 48000 }, { 38400, 19200, 192000 }, { 2000, 300, 48000 } };
+
+    unsigned seed = 400;
+    for (const auto& c : cases)
+    {
+        std::mt19937 random (seed++);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f), level (0.1f, 1.0f);
+
+        // 60 ms bursts every 250 ms; 10 ms attack, 100 ms release, 4:1 above 0.1.
+        const auto attack = 1.0f - std::exp (-1.0f / (0.010f * (float) c.rate));
+        const auto release = 1.0f - std::exp (-1.0f / (0.100f * (float) c.rate));
+        const long period = c.rate / 4, burst = c.rate * 60 / 1000;
+        float envelope = 0.0f, burstLevel = 0.5f;
+        const auto gainAt = [&] (long t)
         {
-            const auto n = (int) std::min<long> ({ c.lead, 1 + (long) (uniform (random) * 512), samples - t });
-            gains.resize ((size_t) n);
-            for (int i = 0; i < n; ++i)
-                gains[(size_t) i] = gainAt (t + i);
+            if (t % period == 0)
+                burstLevel = level (random);
+            const auto x = std::abs (noise (random) * (t % period < burst ? burstLevel : 0.01f));
+            envelope += (x > envelope ? attack : release) * (x - envelope);
+            return envelope > 0.1f ? std::pow (envelope / 0.1f, -0.75f) : 1.0f;
+        };
 
-            ASSERT_TRUE (stretchAgrees (reference, planner, gains, w, c.lead, t));
-
-            w = (w + n) % c.N;
-            t += n;
-        }
+        ASSERT_TRUE (followedStretchesAgree (c.N, c.lead, 2L * c.rate, random, gainAt));
     }
 }
