@@ -556,17 +556,19 @@ void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacement) noexcept
 // an interval at one end, usually a few positions long, and only those are compared.
 void ZephGainPlanner::writeWins (const Ramp& old, const Ramp& replacement, Position from, Position to) noexcept
 {
-    // In double the products are exact (24 by at most 31 bits) and the sums nearly so.
-    const auto product = [] (const Ramp& r, Position p) { return (double) (p - r.start) * (double) r.slope; };
-    const auto gap = [&] (Position p) { return ((double) old.base - (double) replacement.base) + (product (old, p) - product (replacement, p)); };
-    const auto error = [&] (Position p) { return std::abs (product (old, p)) + std::abs (product (replacement, p)); };
+    // In double the products are exact (24 by at most 31 bits) and the sums nearly so. Both
+    // products grow from from to to (the positions lie past both starts).
+    const auto oldRate = (double) old.slope, newRate = (double) replacement.slope;
+    const auto oldProduct = (double) (from - old.start) * oldRate, newProduct = (double) (from - replacement.start) * newRate;
+    const auto rates = std::abs (oldRate) + std::abs (newRate);
+    const auto products = std::abs (oldProduct) + std::abs (newProduct);
 
     // Old less new, less the products' rounding bound, at from and per position; the doubles'
     // own rounding is covered by a margin far below a float's step.
-    const auto sizes = std::abs ((double) old.base) + std::abs ((double) replacement.base) + std::max (error (from), error (to));
-    const auto atFrom = gap (from) - 0x1.0001p-24 * error (from) - 0x1p-48 * sizes - 1.0e-40;
-    const auto perStep = ((double) old.slope - (double) replacement.slope)
-                       - 0x1.0001p-24 * (std::abs ((double) old.slope) + std::abs ((double) replacement.slope));
+    const auto bases = (double) old.base - (double) replacement.base;
+    const auto sizes = std::abs ((double) old.base) + std::abs ((double) replacement.base) + products + (double) (to - from) * rates;
+    const auto atFrom = bases + (oldProduct - newProduct) - 0x1.0001p-24 * products - 0x1p-48 * sizes - 1.0e-40;
+    const auto perStep = (oldRate - newRate) - 0x1.0001p-24 * rates;
 
     // Where that is below 0, the boundary widened by a position for its quotient's rounding.
     auto lo = from, hi = to;
