@@ -266,6 +266,8 @@ private:
     void aheadSample_MS_Audition (int sample) noexcept;
     int aheadStretch_MS_Audition (int start, int offered) noexcept;
     void aheadPlan (int n) noexcept;
+    template <typename OneSample, typename Stretch> void aheadRun (int numSamples, OneSample&& oneSample, Stretch&& stretch) noexcept;
+    template <typename At> void aheadLevels (int channel, int n, At&& at) const noexcept;
 
     // The ramps' current values; no sample of a stretch moves them.
     struct RampValues
@@ -334,6 +336,13 @@ private:
     alignas (16) float gainScratch[2][stretchLength] {};
     alignas (16) float meterScratch[2][stretchLength] {};
     alignas (16) float thresholdScratch[stretchLength] {};
+
+    // While the lead's glide is the only one running, look-ahead stretches take it along:
+    // the lead each sample's planner call sees, while leadGlides.
+    int glideLead (int offered) noexcept;
+    void stepLead() noexcept;
+    int leadScratch[stretchLength] {};
+    bool leadGlides = false;
 
     // Shared pieces of the routines.
     float filteredDetector (int channel, int sample) noexcept;

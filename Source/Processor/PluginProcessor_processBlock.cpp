@@ -363,6 +363,52 @@ int ZephTeskAudioProcessor::glideThreshold (int offered) noexcept
     return n;
 }
 
+void ZephTeskAudioProcessor::stepLead() noexcept
+{
+    lookAheadRamp.current += lookAheadRamp.step;
+    lookAheadLead = (int) std::nearbyint (lookAheadRamp.current);
+
+    if (lookAheadRamp.endTest ((float) lookAheadLead, lookAheadRamp.end))
+    {
+        lookAheadRamp.current = lookAheadRamp.end;
+        lookAheadLead = (int) lookAheadRamp.end;
+        lookAheadRamp.active = false;
+    }
+}
+
+// Steps the lead's glide over up to `offered` samples when it runs alone and the channels'
+// positions agree, keeping the lead each sample's planner call sees; the number of samples.
+// Those read no detector position written within them: the stretch stays below the ring
+// less the longest lead it sees.
+int ZephTeskAudioProcessor::glideLead (int offered) noexcept
+{
+    if (bypassFadeActive || ! lookAheadRamp.active || audioInputRamp.active || detectorInputRamp.active || outputRamp.active
+        || masterRamp.active || balanceRamp.active || thresholdRamp.active || wetRamp.active)
+        return 0;
+
+    if (channelLead[1] != channelLead[0] || writeIndex[1] != writeIndex[0])
+        return 0;
+
+    const auto longest = juce::jmax (channelLead[0], lookAheadLead, (int) lookAheadRamp.end);
+    const auto n = juce::jmin (offered, lookAheadLength - longest);
+    if (n <= 0)
+        return 0;
+
+    // Up to the sample whose step ends the glide: the ones after it hold the lead.
+    leadScratch[0] = channelLead[0];
+    int i = 0;
+    while (i < n && lookAheadRamp.active)
+    {
+        stepLead();
+        if (++i < n)
+            leadScratch[i] = lookAheadLead;
+    }
+
+    anyRampActive = lookAheadRamp.active;
+    leadGlides = true;
+    return i;
+}
+
 void ZephTeskAudioProcessor::applyRamp() noexcept
 {
     if (bypassFadeActive)
@@ -404,17 +450,7 @@ void ZephTeskAudioProcessor::applyRamp() noexcept
     }
 
     if (lookAheadRamp.active)
-    {
-        lookAheadRamp.current += lookAheadRamp.step;
-        lookAheadLead = (int) std::nearbyint (lookAheadRamp.current);
-
-        if (lookAheadRamp.endTest ((float) lookAheadLead, lookAheadRamp.end))
-        {
-            lookAheadRamp.current = lookAheadRamp.end;
-            lookAheadLead = (int) lookAheadRamp.end;
-            lookAheadRamp.active = false;
-        }
-    }
+        stepLead();
 
     if (wetRamp.active)
     {

@@ -929,12 +929,35 @@ forcedinline void ZephTeskAudioProcessor::collectLinked_LAH_LR() noexcept
         channelGain[0] = channelGain[1] = compressor.calcAttenuator (peak, 0);
 }
 
+// As runBlock, and while the lead's glide runs alone, in stretches that take it along.
+template <typename OneSample, typename Stretch>
+forcedinline void ZephTeskAudioProcessor::aheadRun (int numSamples, OneSample&& oneSample, Stretch&& stretch) noexcept
+{
+    for (int s = 0; s < numSamples;)
+    {
+        const auto offered = juce::jmin (stretchLength, numSamples - s);
+        if (! anyRampActive)
+        {
+            s += stretch (s, offered);
+        }
+        else if (const auto n = glideLead (offered); n > 0)
+        {
+            s += stretch (s, n);
+            leadGlides = false;
+        }
+        else
+        {
+            oneSample (s++);
+        }
+    }
+}
+
 template <bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::ahead_LR (juce::AudioBuffer<float>& buffer)
 {
     wakePlanners();
-    runBlock (buffer.getNumSamples(),
-              [this] (int s) { aheadSample_LR<Linked, Feedback> (s); },
+    aheadRun (buffer.getNumSamples(),
+              [this] (int s) { applyRamp(); aheadSample_LR<Linked, Feedback> (s); },
               [this] (int s, int n) { return aheadStretch_LR<Linked, Feedback> (s, n); });
 }
 
@@ -996,11 +1019,31 @@ forcedinline void ZephTeskAudioProcessor::forRingPieces (int start, int n, F&& f
         f (0, first, n - first);
 }
 
+// Calls f (position, offset, count) for a channel's lead positions of the stretch, as
+// forRingPieces does: in the ring's pieces while the lead holds, one by one while it glides.
+template <typename At>
+forcedinline void ZephTeskAudioProcessor::aheadLevels (int ch, int n, At&& f) const noexcept
+{
+    if (! leadGlides)
+        return forRingPieces (leadIndex[ch], n, f);
+
+    auto w = writeIndex[ch];
+    for (int i = 0; i < n; ++i)
+    {
+        const auto k = w + leadScratch[i];
+        f (k >= lookAheadLength ? k - lookAheadLength : k, i, 1);
+        w = w + 1 == lookAheadLength ? 0 : w + 1;
+    }
+}
+
 // Stretches that read no detector position written within them: the levels at the lead
 // positions are read before the new detector samples go into the ring, so a stretch may be
 // as long as the ring less the lead (a short lead no longer means short stretches).
 int ZephTeskAudioProcessor::aheadStretchLength (int n) const noexcept
 {
+    if (leadGlides)
+        return n;
+
     const auto lead = lookAheadLead;
     for (int ch = 0; ch < blockChannels; ++ch)
         if (channelLead[ch] != lead)
@@ -1035,6 +1078,24 @@ void ZephTeskAudioProcessor::aheadPlan (int n) noexcept
 {
     for (int ch = 0; ch < blockChannels; ++ch)
     {
+        // While the lead glides, one sample at a time, each with its own lead.
+        if (leadGlides)
+        {
+            auto& planner = gainPlanner[(size_t) ch];
+            auto w = writeIndex[ch];
+            for (int i = 0; i < n; ++i)
+            {
+                const auto lead = leadScratch[i];
+                const auto k = w + lead >= lookAheadLength ? w + lead - lookAheadLength : w + lead;
+                gainScratch[ch][i] = planner.process (gainScratch[ch][i], w, k, lead);
+                w = w + 1 == lookAheadLength ? 0 : w + 1;
+            }
+            channelLead[ch] = lookAheadLead;
+            advanceRing (ch, n);
+            plannedGain[ch] = gainScratch[ch][n - 1];
+            continue;
+        }
+
         const auto lead = channelLead[ch];
         for (int c = 0; c < n; c += lead)
         {
@@ -1065,7 +1126,7 @@ int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
     {
         const auto* ring = detectorRing[(size_t) ch].data();
         const auto balance = Linked ? 1.0f : balanceGain[ch];
-        forRingPieces (leadIndex[ch], n, [&] (int p, int o, int count)
+        aheadLevels (ch, n, [&] (int p, int o, int count)
         {
             inFours (count, [&] (int i, int m) { (abs (loadUpTo (ring + p + i, m)) * balance).store (levelScratch[ch] + o + i); });
         });
@@ -1158,16 +1219,11 @@ template <bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::ahead_MS (juce::AudioBuffer<float>& buffer)
 {
     wakePlanners();
-    const auto numSamples = buffer.getNumSamples();
 
-    // As runBlock, but the collect of a sample comes before its ramp step.
-    for (int s = 0; s < numSamples;)
-    {
-        if (anyRampActive)
-            aheadSample_MS<Linked, Feedback> (s++);
-        else
-            s += aheadStretch_MS<Linked, Feedback> (s, juce::jmin (stretchLength, numSamples - s));
-    }
+    // The collect of a sample comes before its ramp step.
+    aheadRun (buffer.getNumSamples(),
+              [this] (int s) { aheadSample_MS<Linked, Feedback> (s); },
+              [this] (int s, int n) { return aheadStretch_MS<Linked, Feedback> (s, n); });
 }
 
 template <bool Linked, bool Feedback>
@@ -1262,7 +1318,7 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
     // samples go in.
     const auto* ring0 = detectorRing[0].data();
     const auto* ring1 = detectorRing[1].data();
-    forRingPieces (leadIndex[0], n, [&] (int p, int o, int count)
+    aheadLevels (0, n, [&] (int p, int o, int count)
     {
         inFours (count, [&] (int i, int m)
         {
@@ -1275,8 +1331,8 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
             }
             else
             {
-                (balanceGain[0] * 0.5f * abs (r0 + r1)).store (levelScratch[0] + o + i);
-                (balanceGain[1] * 0.5f * abs (r0 - r1)).store (levelScratch[1] + o + i);
+                storeUpTo (balanceGain[0] * 0.5f * abs (r0 + r1), levelScratch[0] + o + i, m);
+                storeUpTo (balanceGain[1] * 0.5f * abs (r0 - r1), levelScratch[1] + o + i, m);
             }
         });
     });

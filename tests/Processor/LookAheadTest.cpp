@@ -59,6 +59,15 @@ namespace
             setProperty (LAHEAD_BUTTON_ID, mode >= 6);
         }
 
+        // A low threshold and fast times, so that noise bursts make dips and rises.
+        void compressNoise (int mode, bool linked)
+        {
+            set (THRESH_ID_04, -30.0f);
+            set (ATTACK_ID_07, 1.0f);
+            set (RELEASE_ID_08, 50.0f);
+            setMode (mode, linked);
+        }
+
         // Runs `samples` samples of f (channel, absolute index) in blocks and returns the output.
         std::vector<std::vector<float>> run (long samples, const std::function<float (int, long)>& f, bool bypassed = false)
         {
@@ -380,12 +389,7 @@ TEST (LookAhead, LongBlocksGiveWhatSingleSamplesGive)
         {
             Engine blocks, single;
             for (auto* e : { &blocks, &single })
-            {
-                e->set (THRESH_ID_04, -30.0f);
-                e->set (ATTACK_ID_07, 1.0f);
-                e->set (RELEASE_ID_08, 50.0f);
-                e->setMode (mode, linked);
-            }
+                e->compressNoise (mode, linked);
 
             std::mt19937 random (7);
             std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
@@ -426,6 +430,59 @@ TEST (LookAhead, LongBlocksGiveWhatSingleSamplesGive)
                 }
 
                 n += length;
+            }
+        }
+}
+
+TEST (LookAhead, ALeadGlidingInStretchesGivesWhatSamplesGive)
+{
+    // Blocks of 512 glide the lead over 1024 samples, taken in stretches while it glides
+    // alone. The same engine with channel 1 one ring position further on gives the same
+    // output, but the channels' positions differ, so it takes the glides sample by sample
+    // (and mid/side everything). In feedback the two forms round the loop's gain apart by
+    // about a float step, which the loop carries on.
+    struct Case { int mode; float tolerance; };
+    const Case cases[] = { { 6, 1.0e-6f }, { 9, 1.0e-6f }, { 7, 1.0e-5f } };
+    const double leads[] = { 100.0, 1.0, 100.0, 37.0, 0.01, 150.0 };
+    constexpr long perLead = 12000;
+
+    for (const auto& c : cases)
+        for (const auto linked : { false, true })
+        {
+            Engine stretched, sampled;
+            for (auto* e : { &stretched, &sampled })
+                e->compressNoise (c.mode, linked);
+            sampled.p->writeIndex[1] = sampled.p->leadIndex[1] = 1;
+
+            std::mt19937 random (11);
+            std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+            juce::AudioBuffer<float> a (stretched.p->getTotalNumInputChannels(), blockSize), b (a);
+            juce::MidiBuffer midi;
+
+            for (long n = 0; n < perLead * (long) std::size (leads); n += blockSize)
+            {
+                if (n % perLead < blockSize)
+                    for (auto* e : { &stretched, &sampled })
+                        e->setProperty (LAHEAD_SLIDER_ID, leads[n / perLead]);
+
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const auto burst = ((n + i) / 700) % 3 == 0 ? 0.9f : 0.02f;
+                    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+                        a.setSample (ch, i, burst * noise (random) * (ch == 1 ? 0.7f : 1.0f));
+                }
+
+                b.makeCopyOf (a);
+                stretched.p->processBlock (a, midi);
+                sampled.p->processBlock (b, midi);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                    {
+                        const auto expected = b.getSample (ch, i);
+                        ASSERT_LE (std::abs (a.getSample (ch, i) - expected), c.tolerance * std::abs (expected) + 1.0e-12f)
+                            << "mode " << c.mode << " linked " << linked << " ch " << ch << " sample " << n + i;
+                    }
             }
         }
 }
