@@ -487,6 +487,30 @@ TEST (LookAhead, ALeadGlidingInStretchesGivesWhatSamplesGive)
         }
 }
 
+TEST (LookAhead, MidSideStretchesSplitByTheRingKeepTheSideLevelsWhole)
+{
+    // Unlinked mid/side with a one-sample lead: now and then a 256-sample stretch reads its
+    // levels in two pieces of the ring, the second not a multiple of four long. A side signal
+    // whose level rises every sample makes every level count; the same engine with channel 1
+    // one ring position on takes every sample alone, and the two give the same output.
+    Engine stretched, sampled;
+    for (auto* e : { &stretched, &sampled })
+    {
+        e->compressNoise (9, false);
+        e->setProperty (LAHEAD_SLIDER_ID, 0.01);
+    }
+    sampled.p->writeIndex[1] = sampled.p->leadIndex[1] = 1;
+
+    const auto side = [] (int ch, long n) { return (ch == 0 ? 0.5f : -0.5f) * (float) ((n % 4000) + 1) / 4000.0f * (n % 2 == 0 ? 1.0f : -1.0f); };
+    const auto a = stretched.run (4 * ringLength, side);
+    const auto b = sampled.run (4 * ringLength, side);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (size_t i = 0; i < a[(size_t) ch].size(); ++i)
+            ASSERT_LE (std::abs (a[(size_t) ch][i] - b[(size_t) ch][i]), 1.0e-6f * std::abs (b[(size_t) ch][i]) + 1.0e-12f)
+                << "ch " << ch << " sample " << i;
+}
+
 TEST (LookAhead, ANewBlockSizeKeepsTheLeadPositionConsistent)
 {
     // Positions return to 0 with the lead: compressing on, nothing ramps around the ring and
