@@ -440,9 +440,11 @@ TEST (LookAhead, ALeadGlidingInStretchesGivesWhatSamplesGive)
     // alone. The same engine with channel 1 one ring position further on gives the same
     // output, but the channels' positions differ, so it takes the glides sample by sample
     // (and mid/side everything). In feedback the two forms round the loop's gain apart by
-    // about a float step, which the loop carries on.
-    struct Case { int mode; float tolerance; };
-    const Case cases[] = { { 6, 1.0e-6f }, { 9, 1.0e-6f }, { 7, 1.0e-5f } };
+    // about a float step, which the loop carries on. Mid/side feedback rounds its gains as
+    // closely, but each channel is mid plus or minus side, which may all but cancel: its
+    // difference is measured against the sample's size in both channels.
+    struct Case { int mode; float tolerance; bool againstBothChannels = false; };
+    const Case cases[] = { { 6, 1.0e-6f }, { 9, 1.0e-6f }, { 7, 1.0e-5f }, { 10, 1.0e-5f, true } };
     const double leads[] = { 100.0, 1.0, 100.0, 37.0, 0.01, 150.0 };
     constexpr long perLead = 12000;
 
@@ -480,7 +482,8 @@ TEST (LookAhead, ALeadGlidingInStretchesGivesWhatSamplesGive)
                     for (int i = 0; i < blockSize; ++i)
                     {
                         const auto expected = b.getSample (ch, i);
-                        ASSERT_LE (std::abs (a.getSample (ch, i) - expected), c.tolerance * std::abs (expected) + 1.0e-12f)
+                        const auto size = c.againstBothChannels ? std::abs (b.getSample (0, i)) + std::abs (b.getSample (1, i)) : std::abs (expected);
+                        ASSERT_LE (std::abs (a.getSample (ch, i) - expected), c.tolerance * size + 1.0e-12f)
                             << "mode " << c.mode << " linked " << linked << " ch " << ch << " sample " << n + i;
                     }
             }
