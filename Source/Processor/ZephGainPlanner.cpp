@@ -280,26 +280,18 @@ const ZephGainPlanner::Ramp* ZephGainPlanner::rampCovering (Position p) const no
     if (queue.empty() || queue.back().end <= p)
         return nullptr;
 
-    // Mostly one of the first few, from the ramp being played on: they are looked at one by
-    // one before the rest is searched.
-    const auto count = queue.size();
-    std::size_t lo = 0;
-    for (; lo < count && lo < 8; ++lo)
-        if (queue[lo].end > p)
-            return queue[lo].start < p ? &queue[lo] : nullptr;
+    // Mostly the ramp being played; after a shrink of the lead one deep in the queue, searched
+    // for in the buffer's two contiguous pieces (the ends rise from front to back).
+    const auto& front = queue.front();
+    if (front.end > p)
+        return front.start < p ? &front : nullptr;
 
-    auto hi = count - 1;
-    while (lo < hi)
-    {
-        const auto mid = (lo + hi) / 2;
-        if (queue[mid].end <= p)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
+    auto piece = queue.array_one();
+    if (piece.second == 0 || piece.first[piece.second - 1].end <= p)
+        piece = queue.array_two();
 
-    const auto& r = queue[lo];
-    return r.start < p ? &r : nullptr;
+    const auto* r = std::partition_point (piece.first, piece.first + piece.second, [p] (const Ramp& e) { return e.end <= p; });
+    return r->start < p ? r : nullptr;
 }
 
 float ZephGainPlanner::valueAt (Position p, const Ramp* r) const noexcept
@@ -324,11 +316,21 @@ void ZephGainPlanner::writeIn (const Ramp& r, Position from, Position to) noexce
     from = std::max (from, r.start + 1);
     to = std::min (to, r.end - 1);
 
-    for (auto p = from; p <= to; ++p)
+    // In the ring's pieces, with the same operations as lineAt and applies.
+    const auto newerThanAll = r.made > lastShrink;
+    for (auto p = from; p <= to;)
     {
-        const auto i = indexOf (p);
-        if (applies (r, i))
-            ringGain[(size_t) i] = std::min (ringGain[(size_t) i], lineAt (r, p));
+        const auto index = indexOf (p);
+        const auto count = (int) std::min<Position> (to - p + 1, N - index);
+        const auto offset = (int) (p - r.start);
+        auto* ring = ringGain.data() + index;
+        const auto* set = ringEvent.data() + index;
+
+        for (int s = 0; s < count; ++s)
+            if (newerThanAll || r.made > set[s])
+                ring[s] = std::min (ring[s], r.base + (float) (offset + s) * r.slope);
+
+        p += count;
     }
 }
 
@@ -405,6 +407,14 @@ forcedinline bool ZephGainPlanner::planCommonDip (float g, Position dip, float g
     last.remaining = (int) (dip - last.start);
     last.made = ++events;
     return true;
+}
+
+// A dip of the one-sample form: the common cases first, as in the stretches (while the lead
+// glides upwards every sample dips, over the positions it skips).
+void ZephGainPlanner::plan (float g, Position dip, float gainNow) noexcept
+{
+    if (! planCommonDip (g, dip, gainNow))
+        planDip (g, dip, gainNow);
 }
 
 // Finds where the new ramp to (dip, g) joins the queue: the first entry, from the front, that

@@ -59,7 +59,7 @@ public:
                                     : valueAt (before);
 
         if (! (g >= beforeGain))
-            planDip (g, dip, planned);
+            plan (g, dip, planned);
 
         finishStep();
         return planned;
@@ -141,6 +141,7 @@ private:
     const Ramp* rampCovering (Position p) const noexcept;
     float valueAt (Position p) const noexcept;
     float valueAt (Position p, const Ramp* r) const noexcept;
+    void plan (float g, Position dip, float gainNow) noexcept;
     void planDip (float g, Position lead, float gainNow) noexcept;
     bool planCommonDip (float g, Position dip, float gainNow) noexcept;
     bool deepenLastFour (const float* g, Position dip, float* out) noexcept;
