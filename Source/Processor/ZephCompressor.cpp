@@ -360,7 +360,7 @@ bool ZephCompressor::Lanes::restsAtUnity (const float* const* levels, float scal
     using namespace ZephSimd;
 
     if (! gainFollower)
-        return levelRestsBelowKnee (levels, scale, n) || levelHoldsBelowKnee (levels, scale, n);
+        return levelRestsBelowKnee (levels, scale, n) || levelStaysBelowKnee (levels, scale, n);
 
     if (! (lanes.state == 1.0f).every())
         return false;
@@ -464,62 +464,70 @@ bool ZephCompressor::Lanes::levelRestsBelowKnee (const float* const* levels, flo
     return true;
 }
 
-// With hold, a stretch no longer than the hold left in every lane, and than the hold an attack
-// loads, has no release step: each step attacks or holds the state. While the state and the
-// levels stay below the knee, only the state, the hold and the bookkeeping of the last attack
-// are wanted; the steps are the engine's, in the same floats, without its tests for a release
-// and the clamp, which states and levels within [0, 99] never meet. The state changes only if
-// every level is below the knee.
-bool ZephCompressor::Lanes::levelHoldsBelowKnee (const float* const* levels, float scale, int n) noexcept
+// While the state and every level stay below the knee, every gain is unity whatever the steps
+// do: only the state, the hold and the automatic release's values are wanted. The steps are
+// the engine's own, in the same floats, but without the curve; four samples in which every
+// lane holds and no level passes the state leave the state alone and only count the hold
+// down, which one test shows. The state changes only if every level is below the knee.
+bool ZephCompressor::Lanes::levelStaysBelowKnee (const float* const* levels, float scale, int n) noexcept
 {
     using namespace ZephSimd;
 
-    const float length = (float) n;
-    if (kind == ZephFollowerStep::plain || kind == ZephFollowerStep::general || n <= 0
-        || ! (lanes.hold >= length).every() || ! (settings.holdSamples >= length).every())
+    if (n <= 0)
         return false;
 
+    // Within [0, 99] no step reaches the clamp; a step lands between its state and its
+    // target, or, releasing, below its state.
     const auto below = [knee = restStart] (ZephVec v) { return (v >= 0.0f) & (v <= 99.0f) & (v * 1.0001f < knee); };
     const float* l[] { levels[0], levels[channels > 1 ? 1 : 0] };
+    auto inside = below (lanes.state);
 
-    auto x = lanes.state, lastAttack = lanes.lastAttack;
-    ZephVec lastIndex = -1.0f;
-    auto attacked = ZephMask { _mm_setzero_ps() }, inside = below (x);
+    for (int i = 0; i < n && inside.every(); i += 4)
+        inside = inside & below (loadUpTo (l[0] + i, n - i) * scale) & below (loadUpTo (l[1] + i, n - i) * scale);
+
     if (! inside.every())
         return false;
 
-    for (int i = 0; i < n; i += 4)
+    using Step = ZephFollowerStep;
+    switch (kind)
     {
-        const auto t0 = loadUpTo (l[0] + i, n - i) * scale;
-        const auto t1 = loadUpTo (l[1] + i, n - i) * scale;
-        inside = inside & below (t0) & below (t1);
-        if (! inside.every())
-            return false;
-
-        const auto samples = Interleaved::of (t0, t1);
-
-        for (int j = 0; j < 4 && i + j < n; ++j)
-        {
-            const auto t = samples.sample[j];
-            const auto attack = t > x;
-            x = select (attack, (x - t) * settings.attackCoef + t, x);
-            lastAttack = select (attack, x, lastAttack);
-            lastIndex = select (attack, ZephVec ((float) (i + j)), lastIndex);
-            attacked = attacked | attack;
-        }
-    }
-
-    lanes.state = x;
-    lanes.hold = select (attacked, settings.holdSamples - ((length - 1.0f) - lastIndex), lanes.hold - length);
-
-    if (! isPlain (kind))
-    {
-        lanes.lastAttack = lastAttack;
-        lanes.pending |= attacked.lanes();
-        lanes.attacked |= attacked.lanes();
+        case Step::plain:       stepBelowKnee<Step::plain, false> (l, scale, n); break;
+        case Step::plainHold:   stepBelowKnee<Step::plainHold, true> (l, scale, n); break;
+        case Step::general:     stepBelowKnee<Step::general, true> (l, scale, n); break;
+        case Step::autoLonger:  holdless ? stepBelowKnee<Step::autoLonger, false> (l, scale, n) : stepBelowKnee<Step::autoLonger, true> (l, scale, n); break;
+        case Step::autoShorter: holdless ? stepBelowKnee<Step::autoShorter, false> (l, scale, n) : stepBelowKnee<Step::autoShorter, true> (l, scale, n); break;
     }
 
     return true;
+}
+
+template <ZephFollowerStep kind, bool Holds>
+void ZephCompressor::Lanes::stepBelowKnee (const float* const* l, float scale, int n) noexcept
+{
+    using namespace ZephSimd;
+    static constexpr auto four = splat (4.0f);
+    auto state = lanes;   // a local copy stays in registers
+
+    for (int i = 0; i < n; i += 4)
+    {
+        const auto count = juce::jmin (4, n - i);
+        const auto samples = Interleaved::of (loadUpTo (l[0] + i, count) * scale, loadUpTo (l[1] + i, count) * scale);
+
+        if constexpr (Holds)
+        {
+            const auto highest = max (max (samples.sample[0], samples.sample[1]), max (samples.sample[2], samples.sample[3]));
+            if (count == 4 && ((highest <= state.state) & (state.hold >= four)).every())
+            {
+                state.hold = state.hold - four;
+                continue;
+            }
+        }
+
+        for (int j = 0; j < count; ++j)
+            step<false, kind, Holds> (state, samples.sample[j]);
+    }
+
+    lanes = state;
 }
 
 void ZephCompressor::Lanes::process (const float* const* levels, float* const* gains, int n) noexcept

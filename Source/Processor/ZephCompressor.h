@@ -487,7 +487,10 @@ public:
 
 private:
     bool levelRestsBelowKnee (const float* const* levels, float scale, int n) noexcept;
-    bool levelHoldsBelowKnee (const float* const* levels, float scale, int n) noexcept;
+    bool levelStaysBelowKnee (const float* const* levels, float scale, int n) noexcept;
+
+    template <ZephFollowerStep kind, bool Holds>
+    void stepBelowKnee (const float* const* levels, float scale, int n) noexcept;
 
     ZephCompressor& compressor;
     const int channels;
