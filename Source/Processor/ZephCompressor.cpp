@@ -355,28 +355,6 @@ void ZephCompressor::setFollowerMode (int mode) noexcept
 }
 
 //==============================================================================
-bool ZephCompressor::Lanes::restsAtUnity (const float* const* levels, float scale, int n) noexcept
-{
-    using namespace ZephSimd;
-
-    if (! gainFollower)
-        return levelRestsBelowKnee (levels, scale, n) || levelStaysBelowKnee (levels, scale, n);
-
-    if (! (lanes.state == 1.0f).every())
-        return false;
-
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < n; i += 4)
-        {
-            const auto x = loadUpTo (levels[ch] + i, n - i) * scale;
-            if (((x > restStart) | (x >= restEnd)).any())
-                return false;
-        }
-
-    lanes.hold = max (lanes.hold - (float) n, 0.0f);
-    return true;
-}
-
 // The plain level follower's step, X' = max (a X + (1 - a) t, r X + (1 - r) t) with a <= r
 // (attack when t > X, else release), is a maximum of lines of X with positive slopes, and so
 // is any run of such steps: four of them are the maximum of five lines, of slopes a^4, a^3 r,
@@ -462,72 +440,6 @@ bool ZephCompressor::Lanes::levelRestsBelowKnee (const float* const* levels, flo
     const auto state = _mm_cvtpd_ps (x);
     lanes.state = _mm_movelh_ps (state, state);
     return true;
-}
-
-// While the state and every level stay below the knee, every gain is unity whatever the steps
-// do: only the state, the hold and the automatic release's values are wanted. The steps are
-// the engine's own, in the same floats, but without the curve; four samples in which every
-// lane holds and no level passes the state leave the state alone and only count the hold
-// down, which one test shows. The state changes only if every level is below the knee.
-bool ZephCompressor::Lanes::levelStaysBelowKnee (const float* const* levels, float scale, int n) noexcept
-{
-    using namespace ZephSimd;
-
-    if (n <= 0)
-        return false;
-
-    // Within [0, 99] no step reaches the clamp; a step lands between its state and its
-    // target, or, releasing, below its state.
-    const auto below = [knee = restStart] (ZephVec v) { return (v >= 0.0f) & (v <= 99.0f) & (v * 1.0001f < knee); };
-    const float* l[] { levels[0], levels[channels > 1 ? 1 : 0] };
-    auto inside = below (lanes.state);
-
-    for (int i = 0; i < n && inside.every(); i += 4)
-        inside = inside & below (loadUpTo (l[0] + i, n - i) * scale) & below (loadUpTo (l[1] + i, n - i) * scale);
-
-    if (! inside.every())
-        return false;
-
-    using Step = ZephFollowerStep;
-    switch (kind)
-    {
-        case Step::plain:       stepBelowKnee<Step::plain, false> (l, scale, n); break;
-        case Step::plainHold:   stepBelowKnee<Step::plainHold, true> (l, scale, n); break;
-        case Step::general:     stepBelowKnee<Step::general, true> (l, scale, n); break;
-        case Step::autoLonger:  holdless ? stepBelowKnee<Step::autoLonger, false> (l, scale, n) : stepBelowKnee<Step::autoLonger, true> (l, scale, n); break;
-        case Step::autoShorter: holdless ? stepBelowKnee<Step::autoShorter, false> (l, scale, n) : stepBelowKnee<Step::autoShorter, true> (l, scale, n); break;
-    }
-
-    return true;
-}
-
-template <ZephFollowerStep kind, bool Holds>
-void ZephCompressor::Lanes::stepBelowKnee (const float* const* l, float scale, int n) noexcept
-{
-    using namespace ZephSimd;
-    static constexpr auto four = splat (4.0f);
-    auto state = lanes;   // a local copy stays in registers
-
-    for (int i = 0; i < n; i += 4)
-    {
-        const auto count = juce::jmin (4, n - i);
-        const auto samples = Interleaved::of (loadUpTo (l[0] + i, count) * scale, loadUpTo (l[1] + i, count) * scale);
-
-        if constexpr (Holds)
-        {
-            const auto highest = max (max (samples.sample[0], samples.sample[1]), max (samples.sample[2], samples.sample[3]));
-            if (count == 4 && ((highest <= state.state) & (state.hold >= four)).every())
-            {
-                state.hold = state.hold - four;
-                continue;
-            }
-        }
-
-        for (int j = 0; j < count; ++j)
-            step<false, kind, Holds> (state, samples.sample[j]);
-    }
-
-    lanes = state;
 }
 
 void ZephCompressor::Lanes::process (const float* const* levels, float* const* gains, int n) noexcept
