@@ -1089,7 +1089,11 @@ forcedinline bool ZephCompressor::Lanes::levelStaysBelowKnee (const float* const
     auto inside = below (lanes.state);
 
     for (int i = 0; i < n && inside.every(); i += 4)
-        inside = inside & below (loadUpTo (l[0] + i, n - i) * scale) & below (loadUpTo (l[1] + i, n - i) * scale);
+    {
+        inside = inside & below (loadUpTo (l[0] + i, n - i) * scale);
+        if (channels > 1)
+            inside = inside & below (loadUpTo (l[1] + i, n - i) * scale);
+    }
 
     if (! inside.every())
         return false;
