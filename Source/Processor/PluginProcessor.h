@@ -324,9 +324,13 @@ private:
     template <bool Linked, bool Feedback> void stretch_MS (int start, int n) noexcept;
     void stretch_LR_Audition (int start, int n) noexcept;
     void stretch_MS_Audition (int start, int n) noexcept;
+    struct NoAlongside { void operator() (int, int) const noexcept {} };
     template <bool Linked, bool Feedback, bool Balanced = true> void stretchGains (int n, float hearing) noexcept;
-    template <bool Linked, bool Feedback, bool Balanced, typename LevelAt> void stretchGains (int n, float hearing, LevelAt&& levelAt) noexcept;
-    template <bool Linked> void stretchOutput_LR (int start, int n) noexcept;
+    template <bool Linked, bool Feedback, bool Balanced = true, typename Alongside> bool stretchGains (int n, float hearing, Alongside&&) noexcept;
+    template <bool Linked, bool Feedback, bool Balanced, typename LevelAt, typename Alongside>
+    bool stretchGains (int n, float hearing, LevelAt&& levelAt, Alongside&&) noexcept;
+    template <bool Linked> void stretchOutput_LR (int start, int n, bool written = false) noexcept;
+    template <bool Unity> void outputFour_LR (int ch, int start, int i, int count, const RampValues&) noexcept;
     template <bool Feedback> bool fuseFilter() const noexcept;
     bool levelsReady = true;   // levelScratch holds the stretch's levels before its gains
     void detectorStretch (int start, int n, int channels, const float** y) noexcept;

@@ -413,20 +413,30 @@ void ZephTeskAudioProcessor::detectorStretch (int start, int n, int channels, co
 template <bool Linked, bool Feedback, bool Balanced>
 forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing) noexcept
 {
+    stretchGains<Linked, Feedback, Balanced> (n, hearing, NoAlongside());
+}
+
+template <bool Linked, bool Feedback, bool Balanced, typename Alongside>
+forcedinline bool ZephTeskAudioProcessor::stretchGains (int n, float hearing, Alongside&& alongside) noexcept
+{
     levelsReady = true;
     const bool two = blockChannels > 1;
-    stretchGains<Linked, Feedback, Balanced> (n, hearing, [this, two] (int i)
+    return stretchGains<Linked, Feedback, Balanced> (n, hearing, [this, two] (int i)
     {
         if constexpr (Linked)
             return ZephVec (levelScratch[0][i]);
         else
             return two ? ZephVec::pair (levelScratch[0][i], levelScratch[1][i]) : ZephVec (levelScratch[0][i]);
-    });
+    }, alongside);
 }
 
-template <bool Linked, bool Feedback, bool Balanced, typename LevelAt>
-forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing, LevelAt&& levelAt) noexcept
+// Where every gain rests at unity, `alongside` (i, count) runs over the stretch's fours amid
+// the gain computer's steps, and the stretch returns true; gainScratch then holds no gains.
+// Without one, gainScratch gets the unity gains.
+template <bool Linked, bool Feedback, bool Balanced, typename LevelAt, typename Alongside>
+forcedinline bool ZephTeskAudioProcessor::stretchGains (int n, float hearing, LevelAt&& levelAt, Alongside&& alongside) noexcept
 {
+    constexpr bool fills = std::is_same_v<std::decay_t<Alongside>, NoAlongside>;
     using namespace ZephSimd;
     const int channels = juce::jmin (blockChannels, 2);
     const bool two = channels > 1;
@@ -439,6 +449,13 @@ forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
 
     if constexpr (! Feedback)
     {
+        if (! fills && computer.restsAtUnity (levels, 1.0f, n, alongside))
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                channelGain[ch] = 1.0f;
+            return true;
+        }
+
         computer.process (levels, gains, n);
 
         if constexpr (Linked && Balanced)
@@ -455,9 +472,12 @@ forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
             channelGain[ch] = gainScratch[ch][n - 1];
     }
     else if (levelsReady && channelGain[0] == 1.0f && (channels < 2 || channelGain[1] == 1.0f)
-             && (! Linked || ! Balanced || linkedGainMemory == 1.0f) && computer.restsAtUnity (levels, hearing, n))
+             && (! Linked || ! Balanced || linkedGainMemory == 1.0f) && computer.restsAtUnity (levels, hearing, n, alongside))
     {
         // At rest: every gain, and the linked one heard by the detector, stays 1.
+        if (! fills)
+            return true;
+
         for (int ch = 0; ch < 2; ++ch)
             std::fill (gainScratch[ch], gainScratch[ch] + n, 1.0f);
     }
@@ -513,6 +533,8 @@ forcedinline void ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
         for (int ch = 0; ch < channels; ++ch)
             nextChannelGain[ch] = channelGain[ch] = ch == 0 ? last.lane0() : last.lane1();
     }
+
+    return false;
 }
 
 template <bool Linked, bool Feedback>
@@ -548,7 +570,7 @@ void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
                     levelScratch[1][i] = d.lane1();
                     return d;
                 }
-            });
+            }, NoAlongside());
 
             sideChainFilter.keep (filter);
             stretchOutput_LR<Linked> (start, n);
@@ -581,8 +603,16 @@ void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
         }
     }
 
-    stretchGains<Linked, Feedback> (n, output);
-    stretchOutput_LR<Linked> (start, n);
+    // Gains that rest at unity leave the output free of the gain computer: it is made amid
+    // the computer's steps.
+    const auto r = rampValues();
+    const auto written = stretchGains<Linked, Feedback> (n, output, [this, start, &r] (int i, int count) __attribute__ ((always_inline))
+    {
+        for (int ch = 0; ch < blockChannels; ++ch)
+            outputFour_LR<true> (ch, start, i, count, r);
+    });
+
+    stretchOutput_LR<Linked> (start, n, written);
 }
 
 // Whether a feedback stretch filters the detector in its loop: with the filter on and both
@@ -594,33 +624,40 @@ bool ZephTeskAudioProcessor::fuseFilter() const noexcept
     return Feedback && filterOnThisBlock && blockChannels == 2 && ! (channelGain[0] == 1.0f && channelGain[1] == 1.0f);
 }
 
-// The output of a left/right stretch from the gains in gainScratch, and its meters.
+// Four samples of a left/right channel's output from the gains in gainScratch, or of unity
+// gains, which need not be read (a product with 1 is exact).
+template <bool Unity>
+forcedinline void ZephTeskAudioProcessor::outputFour_LR (int ch, int start, int i, int count, const RampValues& r) noexcept
+{
+    using namespace ZephSimd;
+    auto* x = channelData[ch] + start;
+
+    // The r.dry path takes the input before the input gain.
+    const auto in = loadUpTo (x + i, count);
+    const auto a = r.audio * in;
+    const auto wet = Unity ? a * (r.wet * r.output) : a * (r.wet * r.output) * ZephVec::load (gainScratch[ch] + i);
+    storeUpTo ((wet + in * r.dry) * r.master, x + i, count);
+    if (metersThisBlock)
+        abs (a).store (meterScratch[ch] + i);
+}
+
+// The output of a left/right stretch from the gains in gainScratch, unless already `written`
+// with unity gains, and its meters.
 template <bool Linked>
-void ZephTeskAudioProcessor::stretchOutput_LR (int start, int n) noexcept
+void ZephTeskAudioProcessor::stretchOutput_LR (int start, int n, bool written) noexcept
 {
     using namespace ZephSimd;
     const auto r = rampValues();
 
-    for (int ch = 0; ch < blockChannels; ++ch)
-    {
-        auto* x = channelData[ch] + start;
-        inFours (n, [&] (int i, int count)
-        {
-            // The r.dry path takes the input before the input gain.
-            const auto in = loadUpTo (x + i, count);
-            const auto a = r.audio * in;
-            const auto g = ZephVec::load (gainScratch[ch] + i);
-            storeUpTo ((a * (r.wet * r.output) * g + in * r.dry) * r.master, x + i, count);
-            if (metersThisBlock)
-                abs (a).store (meterScratch[ch] + i);
-        });
-    }
+    if (! written)
+        for (int ch = 0; ch < blockChannels; ++ch)
+            inFours (n, [&] (int i, int count) { outputFour_LR<false> (ch, start, i, count, r); });
 
     if (metersThisBlock)
         for (int i = 0; i < n; ++i)
             for (int ch = 0; ch < blockChannels; ++ch)
                 feedMeters (ch, meterShowsDetector ? std::abs (levelScratch[Linked ? 0 : ch][i]) : meterScratch[ch][i],
-                            std::abs (channelData[ch][start + i]), r.wet * gainScratch[ch][i] + r.dry);
+                            std::abs (channelData[ch][start + i]), r.wet * (written ? 1.0f : gainScratch[ch][i]) + r.dry);
 
     for (int ch = 0; ch < (Linked ? 2 : blockChannels); ++ch)
         detectorLevel[ch] = levelScratch[Linked ? 0 : ch][n - 1];
@@ -632,6 +669,57 @@ void ZephTeskAudioProcessor::stretch_MS (int start, int n) noexcept
     using namespace ZephSimd;
     const auto detectorGain = detectorInputRamp.current;
     const auto r = rampValues();
+
+    const float* detectorLevels[] { Linked ? meterScratch[0] : levelScratch[0], Linked ? meterScratch[1] : levelScratch[1] };
+    auto* x0 = channelData[0] + start;
+    auto* x1 = channelData[1] + start;
+    const auto m = r.audio * r.output;
+
+    // Four samples of the output from the gains in gainScratch, or of unity gains, which need
+    // not be read (a product with 1 is exact).
+    const auto outputFour = [&] (int i, int count, auto unity) __attribute__ ((always_inline))
+    {
+        constexpr bool Unity = decltype (unity)::value;
+        const auto in0 = loadUpTo (x0 + i, count);
+        const auto in1 = loadUpTo (x1 + i, count);
+        const auto mid = (in0 + in1) * 0.5f;
+        const auto side = (in0 - in1) * 0.5f;
+        const auto wetMidNow = Unity ? mid * m : mid * m * ZephVec::load (gainScratch[0] + i);
+        const auto wetSideNow = Unity ? m * side : m * side * ZephVec::load (gainScratch[1] + i);
+        storeUpTo (((wetSideNow + wetMidNow) * r.wet + (side + mid) * r.dry) * r.master, x0 + i, count);
+        storeUpTo (((wetMidNow - wetSideNow) * r.wet + (mid - side) * r.dry) * r.master, x1 + i, count);
+
+        if (! metersThisBlock && count > 4)
+            return;
+
+        // The mid on channel 0 and the side on channel 1, each with the gain applied to it.
+        float values[4][4];
+        mid.store (values[0]);
+        side.store (values[1]);
+        wetMidNow.store (values[2]);
+        wetSideNow.store (values[3]);
+        const auto samples = juce::jmin (count, 4);
+
+        if (metersThisBlock)
+            for (int j = 0; j < samples; ++j)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const auto X = values[ch][j];
+                    const auto W = values[2 + ch][j];
+                    feedMeters (ch, meterShowsDetector ? std::abs (detectorLevels[ch][i + j]) : std::abs (X * r.audio),
+                                std::abs ((W * r.wet + X * r.dry) * r.master), r.wet * (Unity ? 1.0f : gainScratch[ch][i + j]) + r.dry);
+                }
+
+        if (count <= 4)
+        {
+            midSum = values[0][samples - 1];
+            sideSum = values[1][samples - 1];
+            wetMid = values[2][samples - 1];
+            wetSide = values[3][samples - 1];
+        }
+    };
+
+    bool written = false;
 
     // The mid feeds the follower of channel 0, the side that of channel 1; linked, the louder
     // of the two feeds channel 0's, and the mid and side levels are kept for the meters. In
@@ -666,7 +754,7 @@ void ZephTeskAudioProcessor::stretch_MS (int start, int n) noexcept
                 levelScratch[1][i] = d.lane1();
                 return d;
             }
-        });
+        }, NoAlongside());
 
         sideChainFilter.keep (filter);
     }
@@ -697,57 +785,19 @@ void ZephTeskAudioProcessor::stretch_MS (int start, int n) noexcept
             }
         });
 
-        stretchGains<Linked, Feedback> (n, r.output);
+        // Gains that rest at unity leave the output free of the gain computer: it is made amid
+        // the computer's steps.
+        written = stretchGains<Linked, Feedback> (n, r.output, [&] (int i, int count) __attribute__ ((always_inline))
+        {
+            outputFour (i, count, std::true_type());
+        });
     }
 
-    const float* detectorLevels[] { Linked ? meterScratch[0] : levelScratch[0], Linked ? meterScratch[1] : levelScratch[1] };
     detectorLevel[0] = detectorLevels[0][n - 1];
     detectorLevel[1] = detectorLevels[1][n - 1];
 
-    auto* x0 = channelData[0] + start;
-    auto* x1 = channelData[1] + start;
-    const auto m = r.audio * r.output;
-
-    inFours (n, [&] (int i, int count)
-    {
-        const auto in0 = loadUpTo (x0 + i, count);
-        const auto in1 = loadUpTo (x1 + i, count);
-        const auto mid = (in0 + in1) * 0.5f;
-        const auto side = (in0 - in1) * 0.5f;
-        const auto wetMidNow = mid * m * ZephVec::load (gainScratch[0] + i);
-        const auto wetSideNow = m * side * ZephVec::load (gainScratch[1] + i);
-        storeUpTo (((wetSideNow + wetMidNow) * r.wet + (side + mid) * r.dry) * r.master, x0 + i, count);
-        storeUpTo (((wetMidNow - wetSideNow) * r.wet + (mid - side) * r.dry) * r.master, x1 + i, count);
-
-        if (! metersThisBlock && count > 4)
-            return;
-
-        // The mid on channel 0 and the side on channel 1, each with the gain applied to it.
-        float values[4][4];
-        mid.store (values[0]);
-        side.store (values[1]);
-        wetMidNow.store (values[2]);
-        wetSideNow.store (values[3]);
-        const auto samples = juce::jmin (count, 4);
-
-        if (metersThisBlock)
-            for (int j = 0; j < samples; ++j)
-                for (int ch = 0; ch < 2; ++ch)
-                {
-                    const auto X = values[ch][j];
-                    const auto W = values[2 + ch][j];
-                    feedMeters (ch, meterShowsDetector ? std::abs (detectorLevels[ch][i + j]) : std::abs (X * r.audio),
-                                std::abs ((W * r.wet + X * r.dry) * r.master), r.wet * gainScratch[ch][i + j] + r.dry);
-                }
-
-        if (count <= 4)
-        {
-            midSum = values[0][samples - 1];
-            sideSum = values[1][samples - 1];
-            wetMid = values[2][samples - 1];
-            wetSide = values[3][samples - 1];
-        }
-    });
+    if (! written)
+        inFours (n, [&] (int i, int count) { outputFour (i, count, std::false_type()); });
 }
 
 void ZephTeskAudioProcessor::stretch_LR_Audition (int start, int n) noexcept

@@ -355,28 +355,6 @@ void ZephCompressor::setFollowerMode (int mode) noexcept
 }
 
 //==============================================================================
-bool ZephCompressor::Lanes::restsAtUnity (const float* const* levels, float scale, int n) noexcept
-{
-    using namespace ZephSimd;
-
-    if (! gainFollower)
-        return levelRestsBelowKnee (levels, scale, n) || levelHoldsBelowKnee (levels, scale, n);
-
-    if (! (lanes.state == 1.0f).every())
-        return false;
-
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < n; i += 4)
-        {
-            const auto x = loadUpTo (levels[ch] + i, n - i) * scale;
-            if (((x > restStart) | (x >= restEnd)).any())
-                return false;
-        }
-
-    lanes.hold = max (lanes.hold - (float) n, 0.0f);
-    return true;
-}
-
 // The plain level follower's step, X' = max (a X + (1 - a) t, r X + (1 - r) t) with a <= r
 // (attack when t > X, else release), is a maximum of lines of X with positive slopes, and so
 // is any run of such steps: four of them are the maximum of five lines, of slopes a^4, a^3 r,
@@ -461,64 +439,6 @@ bool ZephCompressor::Lanes::levelRestsBelowKnee (const float* const* levels, flo
 
     const auto state = _mm_cvtpd_ps (x);
     lanes.state = _mm_movelh_ps (state, state);
-    return true;
-}
-
-// With hold, a stretch no longer than the hold left in every lane, and than the hold an attack
-// loads, has no release step: each step attacks or holds the state. While the state and the
-// levels stay below the knee, only the state, the hold and the bookkeeping of the last attack
-// are wanted; the steps are the engine's, in the same floats, without its tests for a release
-// and the clamp, which states and levels within [0, 99] never meet. The state changes only if
-// every level is below the knee.
-bool ZephCompressor::Lanes::levelHoldsBelowKnee (const float* const* levels, float scale, int n) noexcept
-{
-    using namespace ZephSimd;
-
-    const float length = (float) n;
-    if (kind == ZephFollowerStep::plain || kind == ZephFollowerStep::general || n <= 0
-        || ! (lanes.hold >= length).every() || ! (settings.holdSamples >= length).every())
-        return false;
-
-    const auto below = [knee = restStart] (ZephVec v) { return (v >= 0.0f) & (v <= 99.0f) & (v * 1.0001f < knee); };
-    const float* l[] { levels[0], levels[channels > 1 ? 1 : 0] };
-
-    auto x = lanes.state, lastAttack = lanes.lastAttack;
-    ZephVec lastIndex = -1.0f;
-    auto attacked = ZephMask { _mm_setzero_ps() }, inside = below (x);
-    if (! inside.every())
-        return false;
-
-    for (int i = 0; i < n; i += 4)
-    {
-        const auto t0 = loadUpTo (l[0] + i, n - i) * scale;
-        const auto t1 = loadUpTo (l[1] + i, n - i) * scale;
-        inside = inside & below (t0) & below (t1);
-        if (! inside.every())
-            return false;
-
-        const auto samples = Interleaved::of (t0, t1);
-
-        for (int j = 0; j < 4 && i + j < n; ++j)
-        {
-            const auto t = samples.sample[j];
-            const auto attack = t > x;
-            x = select (attack, (x - t) * settings.attackCoef + t, x);
-            lastAttack = select (attack, x, lastAttack);
-            lastIndex = select (attack, ZephVec ((float) (i + j)), lastIndex);
-            attacked = attacked | attack;
-        }
-    }
-
-    lanes.state = x;
-    lanes.hold = select (attacked, settings.holdSamples - ((length - 1.0f) - lastIndex), lanes.hold - length);
-
-    if (! isPlain (kind))
-    {
-        lanes.lastAttack = lastAttack;
-        lanes.pending |= attacked.lanes();
-        lanes.attacked |= attacked.lanes();
-    }
-
     return true;
 }
 

@@ -467,8 +467,16 @@ public:
     // Whether every gain of the stretch (levels times `scale`) is unity, and if so, the state
     // it leaves: with every lane's state at unity and no level reaching the knee, the gain
     // follower stays at unity and only the hold counts down; the level follower's state, while
-    // it and every level stay below the knee, moves but gives no gain but unity.
-    bool restsAtUnity (const float* const* levels, float scale, int n) noexcept;
+    // it and every level stay below the knee, moves but gives no gain but unity. Only if so,
+    // alongside (i, count) runs for i = 0, 4, 8 ... < n (count = min (4, n - i)) amid the
+    // follower's steps: work that needs no gain fills the time the steps wait for each other.
+    template <typename Alongside>
+    bool restsAtUnity (const float* const* levels, float scale, int n, Alongside&& alongside) noexcept;
+
+    bool restsAtUnity (const float* const* levels, float scale, int n) noexcept
+    {
+        return restsAtUnity (levels, scale, n, [] (int, int) {});
+    }
 
     // carried = body (i, carried, step) for i < n, where step (levels) advances every lane by
     // one sample and returns their gains: for the feedback routines, whose levels depend on
@@ -487,7 +495,12 @@ public:
 
 private:
     bool levelRestsBelowKnee (const float* const* levels, float scale, int n) noexcept;
-    bool levelHoldsBelowKnee (const float* const* levels, float scale, int n) noexcept;
+
+    template <typename Alongside>
+    bool levelStaysBelowKnee (const float* const* levels, float scale, int n, Alongside& alongside) noexcept;
+
+    template <ZephFollowerStep kind, bool Holds, typename Alongside>
+    void stepBelowKnee (const float* const* levels, float scale, int n, Alongside& alongside) noexcept;
 
     ZephCompressor& compressor;
     const int channels;
@@ -1023,4 +1036,109 @@ forcedinline ZephVec ZephCompressor::attenuate (ZephVec level, int first, int se
     if (second != first)
         storeLane (lanes, gainFollower, 1, second, automatic);
     return gain;
+}
+
+//==============================================================================
+template <typename Alongside>
+forcedinline bool ZephCompressor::Lanes::restsAtUnity (const float* const* levels, float scale, int n, Alongside&& alongside) noexcept
+{
+    using namespace ZephSimd;
+
+    if (! gainFollower)
+    {
+        if (! levelRestsBelowKnee (levels, scale, n))
+            return levelStaysBelowKnee (levels, scale, n, alongside);
+
+        inFours (n, alongside);
+        return true;
+    }
+
+    if (! (lanes.state == 1.0f).every())
+        return false;
+
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < n; i += 4)
+        {
+            const auto x = loadUpTo (levels[ch] + i, n - i) * scale;
+            if (((x > restStart) | (x >= restEnd)).any())
+                return false;
+        }
+
+    lanes.hold = max (lanes.hold - (float) n, 0.0f);
+    inFours (n, alongside);
+    return true;
+}
+
+// While the state and every level stay below the knee, every gain is unity whatever the steps
+// do: only the state, the hold and the automatic release's values are wanted. The steps are
+// the engine's own, in the same floats, but without the curve; four samples in which every
+// lane holds and no level passes the state leave the state alone and only count the hold
+// down, which one test shows. The state changes only if every level is below the knee.
+template <typename Alongside>
+forcedinline bool ZephCompressor::Lanes::levelStaysBelowKnee (const float* const* levels, float scale, int n, Alongside& alongside) noexcept
+{
+    using namespace ZephSimd;
+
+    if (n <= 0)
+        return false;
+
+    // Within [0, 99] no step reaches the clamp; a step lands between its state and its
+    // target, or, releasing, below its state.
+    const auto below = [knee = restStart] (ZephVec v) { return (v >= 0.0f) & (v <= 99.0f) & (v * 1.0001f < knee); };
+    const float* l[] { levels[0], levels[channels > 1 ? 1 : 0] };
+    auto inside = below (lanes.state);
+
+    for (int i = 0; i < n && inside.every(); i += 4)
+    {
+        inside = inside & below (loadUpTo (l[0] + i, n - i) * scale);
+        if (channels > 1)
+            inside = inside & below (loadUpTo (l[1] + i, n - i) * scale);
+    }
+
+    if (! inside.every())
+        return false;
+
+    using Step = ZephFollowerStep;
+    switch (kind)
+    {
+        case Step::plain:       stepBelowKnee<Step::plain, false> (l, scale, n, alongside); break;
+        case Step::plainHold:   stepBelowKnee<Step::plainHold, true> (l, scale, n, alongside); break;
+        case Step::general:     stepBelowKnee<Step::general, true> (l, scale, n, alongside); break;
+        case Step::autoLonger:  holdless ? stepBelowKnee<Step::autoLonger, false> (l, scale, n, alongside) : stepBelowKnee<Step::autoLonger, true> (l, scale, n, alongside); break;
+        case Step::autoShorter: holdless ? stepBelowKnee<Step::autoShorter, false> (l, scale, n, alongside) : stepBelowKnee<Step::autoShorter, true> (l, scale, n, alongside); break;
+    }
+
+    return true;
+}
+
+template <ZephFollowerStep kind, bool Holds, typename Alongside>
+forcedinline void ZephCompressor::Lanes::stepBelowKnee (const float* const* l, float scale, int n, Alongside& alongside) noexcept
+{
+    using namespace ZephSimd;
+    static constexpr auto four = splat (4.0f);
+    auto state = lanes;   // a local copy stays in registers
+
+    for (int i = 0; i < n; i += 4)
+    {
+        const auto count = juce::jmin (4, n - i);
+        const auto samples = Interleaved::of (loadUpTo (l[0] + i, count) * scale, loadUpTo (l[1] + i, count) * scale);
+
+        if constexpr (Holds)
+        {
+            const auto highest = max (max (samples.sample[0], samples.sample[1]), max (samples.sample[2], samples.sample[3]));
+            if (count == 4 && ((highest <= state.state) & (state.hold >= four)).every())
+            {
+                state.hold = state.hold - four;
+                alongside (i, n - i);
+                continue;
+            }
+        }
+
+        for (int j = 0; j < count; ++j)
+            step<false, kind, Holds> (state, samples.sample[j]);
+
+        alongside (i, n - i);
+    }
+
+    lanes = state;
 }

@@ -57,7 +57,7 @@ void ZephSideChainFilter::install (FilterPair& pair, int channels, const std::ar
 
         // Without input the output is s1, and the state moves as s1' = s2 - a1 y, s2' = -a2 y.
         for (auto [response, v1, v2] : { std::tuple { pair.fromS1[ch], 1.0f, 0.0f }, std::tuple { pair.fromS2[ch], 0.0f, 1.0f } })
-            for (int k = 0; k <= halfLength; ++k)
+            for (int k = 0; k <= quarterLength; ++k)
                 response[k] = tick (0.0f, c[0], c[1], c[2], c[3], c[4], v1, v2);
     }
 }
@@ -118,8 +118,8 @@ void ZephSideChainFilter::process (int channel, const float* in, float* out, int
 
 void ZephSideChainFilter::process (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept
 {
-    if (n >= 16 && n <= 2 * halfLength)
-        return processInHalves (in0, in1, out0, out1, n);
+    if (n >= 16 && n <= 4 * quarterLength)
+        return processInQuarters (in0, in1, out0, out1, n);
 
     auto& f = *activeFilters;
     const auto b0 = ZephVec::load (f.b0), b1 = ZephVec::load (f.b1), b2 = ZephVec::load (f.b2);
@@ -166,59 +166,79 @@ void ZephSideChainFilter::reset() noexcept
             pair->reset (ch);
 }
 
-// Both halves of a stretch at once, so that the filter's chain of dependent steps is half as
-// long: lanes {0, 1} take the first half from the filters' state, lanes {2, 3} the second from
-// silence. The first half's last state S then adds to the second half what it makes of the
-// output free of input, S1 fromS1 + S2 fromS2, and to its last state.
-void ZephSideChainFilter::processInHalves (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept
+// Four quarters of a stretch at once, so that the filter's chain of dependent steps is a
+// quarter as long: each channel's register holds its four quarters side by side, the first
+// from the filter's state, the others from silence. Each quarter's last state S, joined in
+// turn, then adds to the next quarter what it makes of the output free of input,
+// S1 fromS1 + S2 fromS2, and to its last state. Quarters are a multiple of four samples long;
+// the few samples past them follow one by one.
+void ZephSideChainFilter::processInQuarters (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept
 {
     using namespace ZephSimd;
     auto& f = *activeFilters;
-    const auto both = [] (const float* c) { return ZephVec (_mm_movelh_ps (ZephVec::load (c).v, ZephVec::load (c).v)); };
-    const auto b0 = both (f.b0), b1 = both (f.b1), b2 = both (f.b2), a1 = both (f.a1), a2 = both (f.a2);
-    const auto s1 = ZephVec::load (f.s1), s2 = ZephVec::load (f.s2);
-    const int half = n / 2, second = n - half;
-    const auto firstLanes = ZephMask::ofLanes (3);
-    auto v1 = onlyWhere (firstLanes, s1), v2 = onlyWhere (firstLanes, s2);
-
-    for (int i = 0; i < half; ++i)
-    {
-        const auto x = ZephVec (_mm_setr_ps (in0[i], in1[i], in0[half + i], in1[half + i]));
-        const auto y = tick (x, b0, b1, b2, a1, a2, v1, v2);
-        out0[i] = y.lane0();
-        out1[i] = y.lane1();
-        out0[half + i] = _mm_cvtss_f32 (_mm_movehl_ps (y.v, y.v));
-        out1[half + i] = _mm_cvtss_f32 (_mm_shuffle_ps (y.v, y.v, _MM_SHUFFLE (3, 3, 3, 3)));
-    }
-
-    const auto S1 = v1, S2 = v2;
-
-    // An odd stretch's second half is one longer.
-    if (second > half)
-    {
-        const auto y = tick (ZephVec::pair (in0[n - 1], in1[n - 1]), b0, b1, b2, a1, a2, v1 = _mm_movehl_ps (v1.v, v1.v), v2 = _mm_movehl_ps (v2.v, v2.v));
-        out0[n - 1] = y.lane0();
-        out1[n - 1] = y.lane1();
-    }
-    else
-    {
-        v1 = _mm_movehl_ps (v1.v, v1.v);
-        v2 = _mm_movehl_ps (v2.v, v2.v);
-    }
-
-    float* outs[] { out0 + half, out1 + half };
-    const float first1[] { S1.lane0(), S1.lane1() }, first2[] { S2.lane0(), S2.lane1() };
+    const int length = (n / 16) * 4;
+    const float* in[] { in0, in1 };
+    float* out[] { out0, out1 };
+    ZephVec b0[2], b1[2], b2[2], a1[2], a2[2], v1[2], v2[2];
 
     for (int ch = 0; ch < 2; ++ch)
-        inFours (second, [&] (int i, int count)
-        {
-            const auto y = loadUpTo (outs[ch] + i, count) + ZephVec::load (f.fromS1[ch] + i) * first1[ch] + ZephVec::load (f.fromS2[ch] + i) * first2[ch];
-            storeUpTo (y, outs[ch] + i, count);
-        });
+    {
+        b0[ch] = f.b0[ch], b1[ch] = f.b1[ch], b2[ch] = f.b2[ch], a1[ch] = f.a1[ch], a2[ch] = f.a2[ch];
+        v1[ch] = _mm_setr_ps (f.s1[ch], 0.0f, 0.0f, 0.0f);
+        v2[ch] = _mm_setr_ps (f.s2[ch], 0.0f, 0.0f, 0.0f);
+    }
 
-    const auto carried = [&] (int k, const float (*response)[halfLength + 4]) { return ZephVec::pair (response[0][k], response[1][k]); };
-    const auto end1 = v1 + carried (second, f.fromS1) * S1 + carried (second, f.fromS2) * S2;
-    const auto end2 = v2 - a2 * (carried (second - 1, f.fromS1) * S1 + carried (second - 1, f.fromS2) * S2);
+    for (int j = 0; j < length; j += 4)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            // Four samples of each quarter in, as each sample of the four quarters.
+            __m128 x[4];
+            for (int k = 0; k < 4; ++k)
+                x[k] = ZephVec::load (in[ch] + k * length + j).v;
+            _MM_TRANSPOSE4_PS (x[0], x[1], x[2], x[3]);
+
+            for (auto& v : x)
+                v = tick (ZephVec (v), b0[ch], b1[ch], b2[ch], a1[ch], a2[ch], v1[ch], v2[ch]).v;
+
+            _MM_TRANSPOSE4_PS (x[0], x[1], x[2], x[3]);
+            for (int k = 0; k < 4; ++k)
+                ZephVec (x[k]).store (out[ch] + k * length + j);
+        }
+
+    float end1[2], end2[2];
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        float zero1[4], zero2[4];
+        v1[ch].store (zero1);
+        v2[ch].store (zero2);
+        auto S1 = zero1[0], S2 = zero2[0];
+
+        for (int k = 1; k < 4; ++k)
+        {
+            auto* y = out[ch] + k * length;
+            for (int i = 0; i < length; i += 4)
+                (ZephVec::load (y + i) + ZephVec::load (f.fromS1[ch] + i) * S1 + ZephVec::load (f.fromS2[ch] + i) * S2).store (y + i);
+
+            const auto carried1 = f.fromS1[ch][length] * S1 + f.fromS2[ch][length] * S2;
+            const auto carried2 = f.fromS1[ch][length - 1] * S1 + f.fromS2[ch][length - 1] * S2;
+            S1 = zero1[k] + carried1;
+            S2 = zero2[k] - f.a2[ch] * carried2;
+        }
+
+        end1[ch] = S1;
+        end2[ch] = S2;
+    }
+
+    auto s1 = ZephVec::pair (end1[0], end1[1]), s2 = ZephVec::pair (end2[0], end2[1]);
+    const auto pairOf = [] (const float* c) { return ZephVec::pair (c[0], c[1]); };
+
+    for (int i = 4 * length; i < n; ++i)
+    {
+        const auto y = tick (ZephVec::pair (in0[i], in1[i]), pairOf (f.b0), pairOf (f.b1), pairOf (f.b2), pairOf (f.a1), pairOf (f.a2), s1, s2);
+        out0[i] = y.lane0();
+        out1[i] = y.lane1();
+    }
 
     if (firstNonFinite (out0, n) >= 0 || firstNonFinite (out1, n) >= 0)
     {
@@ -227,6 +247,8 @@ void ZephSideChainFilter::processInHalves (const float* in0, const float* in1, f
         return;
     }
 
-    end1.store (f.s1);
-    end2.store (f.s2);
+    f.s1[0] = s1.lane0();
+    f.s1[1] = s1.lane1();
+    f.s2[0] = s2.lane0();
+    f.s2[1] = s2.lane1();
 }

@@ -14,8 +14,8 @@
 class ZephSideChainFilter
 {
 public:
-    // The longest half of a stretch that process() of both channels splits in two.
-    static constexpr int halfLength = 128;
+    // The longest quarter of a stretch that process() of both channels splits in four.
+    static constexpr int quarterLength = 128;
 
     // One biquad per channel: coefficients b0, b1, b2, a1, a2 and the state s1, s2; and what a
     // state of s1 = 1 (and of s2 = 1) alone makes of the output over the samples that follow,
@@ -24,7 +24,7 @@ public:
     {
         alignas (16) float b0[4] {}, b1[4] {}, b2[4] {}, a1[4] {}, a2[4] {};
         alignas (16) float s1[4] {}, s2[4] {};
-        alignas (16) float fromS1[2][halfLength + 4] {}, fromS2[2][halfLength + 4] {};
+        alignas (16) float fromS1[2][quarterLength + 4] {}, fromS2[2][quarterLength + 4] {};
 
         void reset (int channel) noexcept { s1[channel] = s2[channel] = 0.0f; }
     };
@@ -124,5 +124,5 @@ public:
 private:
     static void install (FilterPair& pair, int channels, const std::array<float, 5>& c) noexcept;
     void processOneByOne (int channel, const float* in, float* out, int n) noexcept;
-    void processInHalves (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept;
+    void processInQuarters (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept;
 };

@@ -486,6 +486,72 @@ TEST (BlockProcessing, DryOnlyGivesTheInputTimesMaster)
         }
 }
 
+// Below the knee every gain is unity, in every mode and with every option on: the output is
+// the mix of the input with the input, output and master gains and dry/wet alone, whether
+// the meters are fed or not, and the meters show the gain of the mix.
+TEST (BlockProcessing, BelowTheKneeTheOutputIsTheMixAtUnityGain)
+{
+    const auto input = ZephTeskAudioProcessor::dbToGain (6.0f), output = ZephTeskAudioProcessor::dbToGain (-3.0f);
+    const auto master = ZephTeskAudioProcessor::dbToGain (2.0f), wet = 0.6f, dry = 1.0f - wet;
+    const std::function<float (long)> tones[] { [] (long n) { return sine (440.0, 0.02f) (n) + sine (1321.0, 0.01f) (n); },
+                                                [] (long n) { return sine (554.0, 0.02f) (n) + sine (1663.0, 0.01f) (n); } };
+
+    for (int mode : { 0, 1, 3, 4 })
+        for (bool linked : { false, true })
+            for (bool levelFollower : { false, true })
+                for (bool meters : { false, true })
+                {
+                    SCOPED_TRACE (::testing::Message() << "mode " << mode << (linked ? " linked" : "") << (levelFollower ? " level follower" : "")
+                                                       << (meters ? " meters" : ""));
+                    Engine e;
+                    for (auto [id, value] : { std::pair { THRESH_ID_04, -20.0f }, { KNEE_ID_06, 0.0f }, { INP_ID_01, 6.0f }, { OUT_ID_02, -3.0f },
+                                              { MAST_ID_20, 2.0f }, { DRYWET_ID_19, 60.0f }, { FILTER_ON_OFF_ID_15, 1.0f }, { AUTO_REL_ID_09, 1.0f },
+                                              { HOLD_ID_10, 120.0f }, { FOLLOWER_ID_11, levelFollower ? 0.0f : 1.0f }, { CH_BALLANCE_ID_17, 6.0f } })
+                        e.set (id, value);
+                    e.setMode (mode >= 3, mode == 1 || mode == 4, false, linked);
+                    e.p->gainMonitorsActive = meters;
+                    e.p->audioVisualiserActive = meters;
+
+                    auto buffer = e.makeBuffer (blockSize);
+                    for (int block = 0; block < 12; ++block)
+                    {
+                        for (int ch = 0; ch < 2; ++ch)
+                            e.fill (buffer, ch, tones[ch]);
+                        e.process (buffer);
+                    }
+
+                    for (int i = 0; i < blockSize; ++i)
+                    {
+                        const auto n = e.position - blockSize + i;
+                        const float x[] { tones[0] (n), tones[1] (n) };
+                        float expected[2];
+
+                        if (mode >= 3)
+                        {
+                            const auto mid = (x[0] + x[1]) * 0.5f, side = (x[0] - x[1]) * 0.5f;
+                            const auto wetMid = mid * input * output, wetSide = side * input * output;
+                            expected[0] = ((wetSide + wetMid) * wet + (side + mid) * dry) * master;
+                            expected[1] = ((wetMid - wetSide) * wet + (mid - side) * dry) * master;
+                        }
+                        else
+                        {
+                            for (int ch = 0; ch < 2; ++ch)
+                                expected[ch] = (input * x[ch] * wet * output + x[ch] * dry) * master;
+                        }
+
+                        for (int ch = 0; ch < 2; ++ch)
+                            ASSERT_NEAR (buffer.getSample (ch, i), expected[ch], 1.0e-6f) << "channel " << ch << " sample " << i;
+                    }
+
+                    if (meters)
+                    {
+                        float meter[3];
+                        ASSERT_TRUE (e.p->gainMonitorsFeed.take (1, 1, meter));
+                        EXPECT_FLOAT_EQ (meter[2], wet + dry);
+                    }
+                }
+}
+
 TEST (BlockProcessing, AuditionPlaysTheFilteredDetector)
 {
     struct Case { bool filterOn; int type; bool midSide; double gainAtCorner; };

@@ -528,10 +528,11 @@ TEST (GainComputerAccuracy, StretchesReachTheFastCoefficientLikeTheExactFollower
 }
 
 // Below the knee the level follower's stretches give unity gains and carry only its state,
-// several steps at once, or without release while a hold lasts: the state and the hold must
-// come out as sample by sample, also where it falls to the floor (where it holds still), where
-// a burst crosses the knee, where the attack is the slower one, with a hold and the automatic
-// release, and with the levels scaled as the feedback loop hears them.
+// several steps at once, or without the curve, skipping what a hold leaves alone: the state,
+// the hold and the automatic release's values must come out as sample by sample, also where
+// it falls to the floor (where it holds still), where a burst crosses the knee, where the
+// attack is the slower one, with a hold and the automatic release (set longer and shorter
+// than the fast one), and with the levels scaled as the feedback loop hears them.
 TEST (GainComputerAccuracy, LevelFollowerStretchesBelowTheKneeCarryItsState)
 {
     constexpr float fs = 48000.0f;
@@ -546,7 +547,8 @@ TEST (GainComputerAccuracy, LevelFollowerStretchesBelowTheKneeCarryItsState)
 
     struct Times { float attackMs, releaseMs, holdMs; bool autoRelease; float scale; };
     const Times times[] = { { 10.0f, 100.0f, 0.0f, false, 1.0f }, { 0.0f, 50.0f, 0.0f, false, 1.0f }, { 100.0f, 10.0f, 0.0f, false, 1.0f },
-                            { 1.0f, 1000.0f, 0.0f, false, 0.5f }, { 10.0f, 100.0f, 20.0f, false, 1.0f }, { 10.0f, 100.0f, 20.0f, true, 0.5f } };
+                            { 1.0f, 1000.0f, 0.0f, false, 0.5f }, { 10.0f, 100.0f, 20.0f, false, 1.0f }, { 10.0f, 100.0f, 20.0f, true, 0.5f },
+                            { 2.0f, 20.0f, 5.0f, true, 1.0f }, { 10.0f, 100.0f, 0.0f, true, 1.0f } };
 
     for (const auto& s : signals)
         for (const auto& k : times)
@@ -596,6 +598,12 @@ TEST (GainComputerAccuracy, LevelFollowerStretchesBelowTheKneeCarryItsState)
             {
                 EXPECT_NEAR (stretch.levelState[ch], single.levelState[ch], 2.0e-5 * single.levelState[ch] + floorStep) << "channel " << ch;
                 EXPECT_EQ (stretch.holdCounter[ch], single.holdCounter[ch]) << "channel " << ch;
+
+                if (k.autoRelease)
+                {
+                    EXPECT_NEAR (stretch.releaseCoefNow[ch], single.releaseCoefNow[ch], 1.0e-6) << "channel " << ch;
+                    EXPECT_NEAR (stretch.releaseStartState[ch], single.releaseStartState[ch], 2.0e-5 * single.releaseStartState[ch] + floorStep) << "channel " << ch;
+                }
             }
         }
 }

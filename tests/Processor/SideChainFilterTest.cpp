@@ -144,8 +144,8 @@ TEST (SideChainFilter, RedesignDoesNotAllocate)
     EXPECT_EQ (guard.allocations(), 0);
 }
 
-// Stretches of both channels run their two halves at once and join them by the filter's
-// response to the first half's state: they must stay as near the filter made in double
+// Stretches of both channels run their four quarters at once and join them by the filter's
+// response to each quarter's last state: they must stay as near the filter made in double
 // precision as the samples one by one do (whose own rounding grows with the poles' nearness
 // to 1), for every type, odd and even lengths, and a stretch that meets a value that is not
 // finite, and leave the state the samples leave.
