@@ -573,26 +573,13 @@ void ZephCompressor::Lanes::glide (const float* t, int n) noexcept
     // The knee's start moves with the threshold, which glides one way: at the lower end, less
     // a margin for rounding, it bounds where the stretch's gains may leave unity.
     const auto ends = shape.curve (ZephVec::pair (t[0], t[n - 1]));
-    lineRun.curve = ends;
+    lineValues.curve = ends;
     restStart = restEnd = std::min (ends.startAmp.lane0(), ends.startAmp.lane1()) * 0.999f;
 
     // Only the threshold moves: the power form made for the compressor's slope serves every
     // curve of the glide whose knee starts above the floor.
     power = &compressor.powerForm();
     glidePower = power->fitsSlope && ! ends.hasKnee && power->madeFor == ends.lineSlope.lane0() ? 15 : 0;
-}
-
-void ZephCompressor::Lanes::makeLineRun (int from, int to) noexcept
-{
-    for (int i = from; i < to; i += 4)
-    {
-        // As the curve of each threshold would have them, without the knee's values.
-        const auto T = ZephSimd::loadUpTo (thresholds + i, to - i);
-        const auto constant = shape.lineConstant (T);
-        ZephCurveShape::amplitude (T).store (lineRun.startAmp + (i - from));
-        constant.store (lineRun.constant + (i - from));
-        ZephSimd::exp2 (constant).store (lineRun.scale + (i - from));
-    }
 }
 
 // Four samples at a time: the curve for four samples of each channel in one go, then the

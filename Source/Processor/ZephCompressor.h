@@ -542,16 +542,22 @@ private:
     ZephCurveShape shape {};
     int glidePower = 0;   // 15 where the power form fits a glide's curves but for their floor, else 0
 
-    // The values of a glide's curves without knee that move with the threshold, for a run of
-    // samples (the others are the compressor's own).
-    static constexpr int lineRunLength = 256;
+    // The values of a glide's curves without knee that move with the threshold, for four
+    // samples, as the curve of each threshold would have them.
     struct
     {
         ZephCurve curve;   // the values that stay
-        alignas (16) float startAmp[lineRunLength], constant[lineRunLength], scale[lineRunLength];
-    } lineRun;
+        alignas (16) float startAmp[4], constant[4], scale[4];
+    } lineValues;
 
-    void makeLineRun (int from, int to) noexcept;
+    forcedinline void makeLineValues (int i, int n) noexcept
+    {
+        const auto T = ZephSimd::loadUpTo (thresholds + i, n - i);
+        const auto constant = shape.lineConstant (T);
+        ZephCurveShape::amplitude (T).store (lineValues.startAmp);
+        constant.store (lineValues.constant);
+        ZephSimd::exp2 (constant).store (lineValues.scale);
+    }
 
     // The lanes of curves made four at a time for which the power form holds, as bits.
     int powerLanes (const ZephCurve& fourCurves) const noexcept
@@ -643,24 +649,23 @@ private:
         {
             if (! shape.hasKnee())
             {
-                // A line whose threshold moves: its few moving values for a run of samples
-                // first, so that the loop's chain only reads them.
-                for (int from = 0; from < n; from += lineRunLength)
+                // A line whose threshold moves: its few moving values, four samples at a time,
+                // beside the loop's chain, which only reads them.
+                for (int i = 0; i < n; ++i)
                 {
-                    const int to = std::min (n, from + lineRunLength);
-                    makeLineRun (from, to);
+                    if ((i & 3) == 0)
+                        makeLineValues (i, n);
 
-                    for (int i = from; i < to; ++i)
-                        carried = body (i, carried, [this, &state, j = i - from] (ZephVec level) __attribute__ ((always_inline))
-                        {
-                            auto c = lineRun.curve;
-                            c.startAmp = c.endAmp = _mm_load1_ps (lineRun.startAmp + j);
-                            c.lineConstant = _mm_load1_ps (lineRun.constant + j);
-                            c.powerScale = _mm_load1_ps (lineRun.scale + j);
-                            if (glidePower != 0 && lineRun.startAmp[j] > _LOWEST_DBA * 1.001f)
-                                return sample<GainFollower, kind, true, Holds> (state, level, c);
-                            return sample<GainFollower, kind, false, Holds> (state, level, c);
-                        });
+                    carried = body (i, carried, [this, &state, j = i & 3] (ZephVec level) __attribute__ ((always_inline))
+                    {
+                        auto c = lineValues.curve;
+                        c.startAmp = c.endAmp = _mm_load1_ps (lineValues.startAmp + j);
+                        c.lineConstant = _mm_load1_ps (lineValues.constant + j);
+                        c.powerScale = _mm_load1_ps (lineValues.scale + j);
+                        if (glidePower != 0 && lineValues.startAmp[j] > _LOWEST_DBA * 1.001f)
+                            return sample<GainFollower, kind, true, Holds> (state, level, c);
+                        return sample<GainFollower, kind, false, Holds> (state, level, c);
+                    });
                 }
 
                 lanes = state;
