@@ -67,24 +67,22 @@ struct ZephCurve
 struct ZephCurveLanes
 {
     ZephCurve lanes;
-    static constexpr int numMoving = 8;
-    alignas (16) float moving[numMoving][4];   // the fields that move with the threshold
+    alignas (16) float moving[7][4];   // the fields of the log domain that move with the threshold
 
-    static constexpr ZephVec ZephCurve::* movingFields[numMoving] { &ZephCurve::startAmp, &ZephCurve::endAmp, &ZephCurve::kneeCentre,
-                                                                   &ZephCurve::kneeSquare, &ZephCurve::kneeLinear, &ZephCurve::kneeConstant,
-                                                                   &ZephCurve::lineConstant, &ZephCurve::powerScale };
+    static constexpr ZephVec ZephCurve::* movingFields[7] { &ZephCurve::startAmp, &ZephCurve::endAmp, &ZephCurve::kneeCentre, &ZephCurve::kneeSquare,
+                                                           &ZephCurve::kneeLinear, &ZephCurve::kneeConstant, &ZephCurve::lineConstant };
 
     void set (const ZephCurve& c) noexcept
     {
         lanes = c;
-        for (int k = 0; k < numMoving; ++k)
+        for (int k = 0; k < 7; ++k)
             (c.*movingFields[k]).store (moving[k]);
     }
 
     forcedinline ZephCurve operator[] (int lane) const noexcept
     {
         auto c = lanes;
-        for (int k = 0; k < numMoving; ++k)
+        for (int k = 0; k < 7; ++k)
             c.*movingFields[k] = _mm_load1_ps (&moving[k][lane]);
         return c;
     }
@@ -146,11 +144,13 @@ struct ZephPowerForm
 
     void make (float lineSlope) noexcept;
 
-    // Where its knee starts above the floor, lane by lane: the curve's level floor, which the
-    // power does not know, then never applies.
+    // Where its knee starts above this, the curve's level floor, which the power does not know,
+    // never applies.
+    static constexpr float lowestStart = _LOWEST_DBA * 1.001f;
+
     static ZephMask startsAboveFloor (const ZephCurve& curve) noexcept
     {
-        static constexpr auto margin = splat (_LOWEST_DBA * 1.001f);
+        static constexpr auto margin = splat (lowestStart);
         return curve.startAmp > margin;
     }
 
@@ -650,7 +650,8 @@ private:
             if (! shape.hasKnee())
             {
                 // A line whose threshold moves: its few moving values, four samples at a time,
-                // beside the loop's chain, which only reads them.
+                // beside the loop's chain, which only reads them. Each sample takes the power
+                // form where a single sample would: the branch follows the thresholds.
                 for (int i = 0; i < n; ++i)
                 {
                     if ((i & 3) == 0)
@@ -662,7 +663,7 @@ private:
                         c.startAmp = c.endAmp = _mm_load1_ps (lineValues.startAmp + j);
                         c.lineConstant = _mm_load1_ps (lineValues.constant + j);
                         c.powerScale = _mm_load1_ps (lineValues.scale + j);
-                        if (glidePower != 0 && lineValues.startAmp[j] > _LOWEST_DBA * 1.001f)
+                        if (glidePower != 0 && lineValues.startAmp[j] > ZephPowerForm::lowestStart)
                             return sample<GainFollower, kind, true, Holds> (state, level, c);
                         return sample<GainFollower, kind, false, Holds> (state, level, c);
                     });
@@ -672,22 +673,15 @@ private:
                 return carried;
             }
 
+            // With a knee the power form never holds.
             ZephCurveLanes glided;
-            int powers = 0;
             for (int i = 0; i < n; ++i)
             {
                 if ((i & 3) == 0)
-                {
                     glided.set (shape.curve (ZephSimd::loadUpTo (thresholds + i, n - i)));
-                    powers = powerLanes (glided.lanes);
-                }
 
-                // Each sample's curve takes the power form where a single sample would: the
-                // branch follows the thresholds, off the loop's chain.
-                carried = body (i, carried, [this, &state, &glided, powers, i] (ZephVec level) __attribute__ ((always_inline))
+                carried = body (i, carried, [this, &state, &glided, i] (ZephVec level) __attribute__ ((always_inline))
                 {
-                    if ((powers >> (i & 3)) & 1)
-                        return sample<GainFollower, kind, true, Holds> (state, level, glided[i & 3]);
                     return sample<GainFollower, kind, false, Holds> (state, level, glided[i & 3]);
                 });
             }
