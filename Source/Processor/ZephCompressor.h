@@ -215,7 +215,8 @@ struct Compressor_ALG
 
     // The curve in the form it is evaluated, made with the fields above by prepCoefficients on
     // the thread that owns this instance (the audio thread for the audio copy), so that the
-    // samples read plain values; its power form is made when a stretch first asks for it.
+    // samples read plain values; its power form is made when a sample or a stretch first asks
+    // for it, and again only when the slope changes.
     ZephCurve curve;
 
     const ZephPowerForm& powerForm() noexcept
