@@ -42,24 +42,9 @@ namespace
         return true;
     }
 
-    // One step; returns false once the glide has reached its end.
-    template <typename Ramp, typename EndTest>
-    forcedinline bool advance (Ramp& ramp, EndTest&& ends)
-    {
-        ramp.current += ramp.step;
-
-        if (ends (ramp.current, ramp.end))
-        {
-            ramp.current = ramp.end;
-            return false;
-        }
-
-        return true;
-    }
-
     bool advance (ZephRamp& ramp)
     {
-        return advance (ramp, ramp.endTest);
+        return ::advance (ramp, ramp.endTest);
     }
 }
 
@@ -339,21 +324,14 @@ int ZephTeskAudioProcessor::glideThreshold (int offered) noexcept
     struct { float current, step, end; } glide { thresholdRamp.current, thresholdRamp.step, thresholdRamp.end };
     bool active = true;
     int n = 0;
-    const auto run = [&] (auto ends)
-    {
-        while (n < offered && active)
-        {
-            active = advance (glide, ends);
-            thresholdScratch[n++] = glide.current;
-        }
-    };
+    const auto run = [&] (auto ends, bool monotone) { n = glideSteps (glide, ends, monotone, thresholdScratch, offered, active); };
 
     if (thresholdRamp.endTest == &isGainSmaller)
-        run ([] (const float& a, const float& b) { return isGainSmaller (a, b); });
+        run ([] (const float& a, const float& b) { return isGainSmaller (a, b); }, true);
     else if (thresholdRamp.endTest == &isGainGreater)
-        run ([] (const float& a, const float& b) { return isGainGreater (a, b); });
+        run ([] (const float& a, const float& b) { return isGainGreater (a, b); }, true);
     else
-        run (thresholdRamp.endTest);
+        run (thresholdRamp.endTest, false);
 
     thresholdRamp.current = glide.current;
     thresholdRamp.active = active;

@@ -111,18 +111,17 @@ void Compressor_ALG::prepCoefficients() noexcept
 ZephCurve ZephCurveShape::curve (ZephVec T) const noexcept
 {
     using namespace ZephSimd;
-    constexpr float c = 0.20833334f * 0.30103000f;
-    constexpr float g = 4.8f * 3.3219281f;
+    constexpr float c = logLevel, g = logGain;
 
-    const auto o = ZephVec (m) * T;
     const auto knee = points (T);
 
     ZephCurve next;
-    next.startAmp = pow10 (knee.startIn * 4.8f - 4.8f);
-    next.endAmp = pow10 (knee.endIn * 4.8f - 4.8f);
+    next.startAmp = amplitude (knee.startIn);
+    next.endAmp = amplitude (knee.endIn);
     next.floorLog = -1.0f / c;
     next.lineSlope = g * c * s;
-    next.lineConstant = g * ((s + o) - 1.0f);
+    next.lineConstant = lineConstant (T);
+    next.powerScale = exp2 (next.lineConstant);
     next.hasKnee = hasKnee();
 
     if (next.hasKnee)
@@ -139,13 +138,14 @@ ZephCurve ZephCurveShape::curve (ZephVec T) const noexcept
 }
 
 // m^p on [1, 2) by interpolation at the Chebyshev nodes of degree 7 (within 2e-5 for p in
-// [-2, 0], 2e-6 for p in [-1, 0]), and the exponent's part 2^(p (e - 127) + C) for every e.
-void ZephPowerForm::make (const ZephCurve& curve) noexcept
+// [-2, 0], 2e-6 for p in [-1, 0]), and the exponent's part 2^(p (e - 127)) for every e.
+void ZephPowerForm::make (float lineSlope) noexcept
 {
-    const auto p = (double) curve.lineSlope.lane0() - 1.0;
-    const auto C = (double) curve.lineConstant.lane0();
-    valid = ! curve.hasKnee && p >= -2.0 && p <= 0.0 && curve.startAmp.lane0() > _LOWEST_DBA * 1.001f;
-    if (! valid)
+    made = true;
+    madeFor = lineSlope;
+    const auto p = (double) lineSlope - 1.0;
+    fitsSlope = p >= -2.0 && p <= 0.0;
+    if (! fitsSlope)
         return;
 
     constexpr int n = 8;
@@ -181,7 +181,7 @@ void ZephPowerForm::make (const ZephCurve& curve) noexcept
         mantissaPower[j] = (float) (a[j][n] / a[j][j]);
 
     for (int e = 0; e < 256; ++e)
-        byExponent[e] = (float) std::exp2 (p * (e - 127) + C);
+        byExponent[e] = (float) std::exp2 (p * (e - 127));
 }
 
 //==============================================================================
@@ -493,7 +493,13 @@ void ZephCompressor::Lanes::glide (const float* t, int n) noexcept
     // The knee's start moves with the threshold, which glides one way: at the lower end, less
     // a margin for rounding, it bounds where the stretch's gains may leave unity.
     const auto ends = shape.curve (ZephVec::pair (t[0], t[n - 1]));
+    lineValues.curve = ends;
     restStart = restEnd = std::min (ends.startAmp.lane0(), ends.startAmp.lane1()) * 0.999f;
+
+    // Only the threshold moves: the power form made for the compressor's slope serves every
+    // curve of the glide whose knee starts above the floor.
+    power = &compressor.powerForm();
+    glidePower = power->fitsSlope && ! ends.hasKnee && power->madeFor == ends.lineSlope.lane0() ? 15 : 0;
 }
 
 // Four samples at a time: the curve for four samples of each channel in one go, then the
@@ -520,10 +526,12 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
             glided = glidingCurve (i);
         const auto& groupCurve = Glides ? glided : curve;
 
+        const auto groupGain = [&] (ZephVec x) { return Glides ? glidingGain (groupCurve, x) : groupCurve.gain (x); };
+
         if constexpr (GainFollower)
         {
-            first = groupCurve.gain (first);
-            second = two ? groupCurve.gain (second) : first;
+            first = groupGain (first);
+            second = two ? groupGain (second) : first;
         }
 
         auto samples = two ? Interleaved::of (first, second) : Interleaved::of (first);
@@ -543,8 +551,8 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
 
         if constexpr (! GainFollower)
         {
-            first = groupCurve.gain (first);
-            second = two ? groupCurve.gain (second) : first;
+            first = groupGain (first);
+            second = two ? groupGain (second) : first;
         }
 
         first.store (gains[0] + i);
@@ -555,7 +563,9 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
     for (; i < n; ++i)
     {
         const auto level = two ? ZephVec::pair (levels[0][i], levels[1][i]) : ZephVec (levels[0][i]);
-        const auto gain = sample<GainFollower, kind, false, Holds> (state, level, Glides ? glidingCurveOf (i) : curve);
+        const auto sampleCurve = Glides ? glidingCurveOf (i) : curve;
+        const auto gain = Glides && powerLanes (sampleCurve) == 15 ? sample<GainFollower, kind, true, Holds> (state, level, sampleCurve)
+                                                                   : sample<GainFollower, kind, false, Holds> (state, level, sampleCurve);
         gains[0][i] = gain.lane0();
         if (two)
             gains[1][i] = gain.lane1();

@@ -35,6 +35,7 @@ struct ZephCurve
     ZephVec floorLog = -15.945297f;
     ZephVec kneeCentre = 0.0f, kneeSquare = 0.0f, kneeLinear = 0.0f, kneeConstant = 0.0f;   // E = (sq d + lin) d + c, d = l - centre
     ZephVec lineSlope = 1.0f, lineConstant = 0.0f;                                          // E = slope l + c
+    ZephVec powerScale = 1.0f;                                                              // 2^lineConstant, for the power form
     bool hasKnee = false;
 
     // Gain factor of each lane's amplitude; 1 below the knee, where no power is computed.
@@ -66,7 +67,7 @@ struct ZephCurve
 struct ZephCurveLanes
 {
     ZephCurve lanes;
-    alignas (16) float moving[7][4];   // the fields that move with the threshold
+    alignas (16) float moving[7][4];   // the fields of the log domain that move with the threshold
 
     static constexpr ZephVec ZephCurve::* movingFields[7] { &ZephCurve::startAmp, &ZephCurve::endAmp, &ZephCurve::kneeCentre, &ZephCurve::kneeSquare,
                                                            &ZephCurve::kneeLinear, &ZephCurve::kneeConstant, &ZephCurve::lineConstant };
@@ -114,22 +115,52 @@ struct ZephCurveShape
     }
 
     ZephCurve curve (ZephVec treshold) const noexcept;
+
+    // The amplitude of a normalised level, and the constant of the curve's line for a
+    // threshold: what a line's curve moves with its threshold, besides the constant's power.
+    static forcedinline ZephVec amplitude (ZephVec n) noexcept { return ZephSimd::pow10 (n * 4.8f - 4.8f); }
+    forcedinline ZephVec lineConstant (ZephVec T) const noexcept { return logGain * (((ZephVec (m) * T) + s) - 1.0f); }
+
+    static constexpr float logLevel = 0.20833334f * 0.30103000f;   // n = logLevel log2 x + 1
+    static constexpr float logGain = 4.8f * 3.3219281f;            // log2 of the gain = logGain (y - 1)
 };
 
 //==============================================================================
-// The line of the curve as a power of the amplitude, for the feedback routines, where the
-// next sample's level waits for this gain: with x = m 2^(e - 127) (m in [1, 2)), the gain
+// The line of the curve as a power of the amplitude, for the paths where the next sample's
+// level waits for this gain: with x = m 2^(e - 127) (m in [1, 2)), the gain
 // 2^((s - 1) log2 x + C) is a table of the biased exponent e times m^(s - 1), a polynomial in
-// m - 1 fitted when the form is made. It holds for curves without knee whose line has
-// s - 1 in [-2, 0] (ratios from 1 up and from -1 down) and whose knee starts above the floor.
+// m - 1 fitted when the form is made, times 2^C (the curve's powerScale). The table depends on
+// the slope alone, so that a threshold that moves changes only 2^C. It holds for curves without
+// knee whose line has s - 1 in [-2, 0] (ratios from 1 up and from -1 down) and whose knee
+// starts above the floor.
 struct ZephPowerForm
 {
-    bool valid = false;
+    bool valid = false;       // holds for the curve it was last fetched for
+    bool fitsSlope = false;   // the slope it was made for is within its range
+    float madeFor = 0.0f;     // the curve's lineSlope it was made for
+    bool made = false;
     ZephVec mantissaPower[8];
     float byExponent[256] {};
 
-    void make (const ZephCurve&) noexcept;
+    void make (float lineSlope) noexcept;
 
+    // Where its knee starts above this, the curve's level floor, which the power does not know,
+    // never applies.
+    static constexpr float lowestStart = _LOWEST_DBA * 1.001f;
+
+    static ZephMask startsAboveFloor (const ZephCurve& curve) noexcept
+    {
+        static constexpr auto margin = splat (lowestStart);
+        return curve.startAmp > margin;
+    }
+
+    bool holdsFor (const ZephCurve& curve) const noexcept
+    {
+        return fitsSlope && ! curve.hasKnee && curve.lineSlope.lane0() == madeFor && startsAboveFloor (curve).every();
+    }
+
+    // The gain of lanes 0 and 1 (lanes 2 and 3 repeat them), or of all four lanes.
+    template <bool FourLanes = false>
     forcedinline ZephVec gain (const ZephCurve& curve, ZephVec x) const noexcept
     {
         using namespace ZephSimd;
@@ -142,8 +173,13 @@ struct ZephPowerForm
 
         const auto bits = _mm_castps_si128 (x.v);
         const auto exponent = _mm_srli_epi32 (bits, 23);
-        const auto first = byExponent[_mm_cvtsi128_si32 (exponent) & 255];
-        const auto second = byExponent[_mm_cvtsi128_si32 (_mm_shuffle_epi32 (exponent, _MM_SHUFFLE (1, 1, 1, 1))) & 255];
+        const auto lookUp = [this, exponent] (auto lane) { return byExponent[_mm_cvtsi128_si32 (_mm_shuffle_epi32 (exponent, _MM_SHUFFLE (0, 0, 0, decltype (lane)::value))) & 255]; };
+        ZephVec byExp;
+        if constexpr (FourLanes)
+            byExp = _mm_setr_ps (lookUp (std::integral_constant<int, 0>()), lookUp (std::integral_constant<int, 1>()),
+                                 lookUp (std::integral_constant<int, 2>()), lookUp (std::integral_constant<int, 3>()));
+        else
+            byExp = ZephVec::pair (byExponent[_mm_cvtsi128_si32 (exponent) & 255], lookUp (std::integral_constant<int, 1>()));
         const auto t = ZephVec (_mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, mantissa), one))) - unity;
 
         const auto* c = mantissaPower;
@@ -151,7 +187,7 @@ struct ZephPowerForm
         const auto t4 = t2 * t2;
         const auto low = (c[0] + t * c[1]) + t2 * (c[2] + t * c[3]);
         const auto high = (c[4] + t * c[5]) + t2 * (c[6] + t * c[7]);
-        return select (applies, ZephVec::pair (first, second) * (low + t4 * high), unity);
+        return select (applies, (byExp * curve.powerScale) * (low + t4 * high), unity);
     }
 };
 
@@ -179,14 +215,18 @@ struct Compressor_ALG
 
     // The curve in the form it is evaluated, made with the fields above by prepCoefficients on
     // the thread that owns this instance (the audio thread for the audio copy), so that the
-    // samples read plain values; its power form is made when a stretch first asks for it.
+    // samples read plain values; its power form is made when a sample or a stretch first asks
+    // for it, and again only when the slope changes.
     ZephCurve curve;
 
     const ZephPowerForm& powerForm() noexcept
     {
         if (powerFormMade != curveMade)
         {
-            power.make (curve);
+            const auto curveSlope = curve.lineSlope.lane0();
+            if (! power.made || power.madeFor != curveSlope)
+                power.make (curveSlope);
+            power.valid = power.holdsFor (curve);
             powerFormMade = curveMade;
         }
         return power;
@@ -484,9 +524,7 @@ public:
     template <typename Carried, typename Body>
     Carried forEachSample (int n, Carried carried, Body&& body) noexcept
     {
-        // A glide's curves change at every sample: the power form waits for one that holds.
-        if (thresholds == nullptr)
-            power = &compressor.powerForm();
+        power = &compressor.powerForm();
 
         if (gainFollower)
             return run<true> (n, carried, body);
@@ -508,7 +546,7 @@ private:
     const ZephFollowerStep kind;
     const ZephCurve& curve;
     const ZephFollowerSettings settings;
-    const ZephPowerForm* power = nullptr;   // fetched by the feedback routines only
+    const ZephPowerForm* power = nullptr;   // fetched by the feedback routines and glides only
     ZephFollowerLanes lanes;
     const bool holdless;   // no lane holds, nor will in this stretch
 
@@ -516,6 +554,30 @@ private:
     ZephVec restStart, restEnd;
     const float* thresholds = nullptr;   // each sample's, while the threshold glides
     ZephCurveShape shape {};
+    int glidePower = 0;   // 15 where the power form fits a glide's curves but for their floor, else 0
+
+    // The values of a glide's curves without knee that move with the threshold, for four
+    // samples, as the curve of each threshold would have them.
+    struct
+    {
+        ZephCurve curve;   // the values that stay
+        alignas (16) float startAmp[4], constant[4], scale[4];
+    } lineValues;
+
+    forcedinline void makeLineValues (int i, int n) noexcept
+    {
+        const auto T = ZephSimd::loadUpTo (thresholds + i, n - i);
+        const auto constant = shape.lineConstant (T);
+        ZephCurveShape::amplitude (T).store (lineValues.startAmp);
+        constant.store (lineValues.constant);
+        ZephSimd::exp2 (constant).store (lineValues.scale);
+    }
+
+    // The lanes of curves made four at a time for which the power form holds, as bits.
+    int powerLanes (const ZephCurve& fourCurves) const noexcept
+    {
+        return glidePower & ZephPowerForm::startsAboveFloor (fourCurves).lanes();
+    }
 
     // The curves of samples i to i + 3 of a glide, one in each lane, or of sample i alone.
     ZephCurve glidingCurve (int i) const noexcept { return shape.curve (ZephVec::load (thresholds + i)); }
@@ -529,6 +591,18 @@ private:
             return power->gain (c, x);
         else
             return c.gain (x);
+    }
+
+    // Four samples' gains from their curves, made four at a time: each by the power form where
+    // it holds for that sample's curve, as a single sample would take it.
+    forcedinline ZephVec glidingGain (const ZephCurve& fourCurves, ZephVec x) const noexcept
+    {
+        const auto powers = powerLanes (fourCurves);
+        if (powers == 0)
+            return fourCurves.gain (x);
+        if (powers == 15)
+            return power->gain<true> (fourCurves, x);
+        return ZephSimd::select (ZephMask::ofLanes (powers), power->gain<true> (fourCurves, x), fourCurves.gain (x));
     }
 
     // One sample for every lane.
@@ -587,6 +661,33 @@ private:
 
         if constexpr (Glides)
         {
+            if (! shape.hasKnee())
+            {
+                // A line whose threshold moves: its few moving values, four samples at a time,
+                // beside the loop's chain, which only reads them. Each sample takes the power
+                // form where a single sample would: the branch follows the thresholds.
+                for (int i = 0; i < n; ++i)
+                {
+                    if ((i & 3) == 0)
+                        makeLineValues (i, n);
+
+                    carried = body (i, carried, [this, &state, j = i & 3] (ZephVec level) __attribute__ ((always_inline))
+                    {
+                        auto c = lineValues.curve;
+                        c.startAmp = c.endAmp = _mm_load1_ps (lineValues.startAmp + j);
+                        c.lineConstant = _mm_load1_ps (lineValues.constant + j);
+                        c.powerScale = _mm_load1_ps (lineValues.scale + j);
+                        if (glidePower != 0 && lineValues.startAmp[j] > ZephPowerForm::lowestStart)
+                            return sample<GainFollower, kind, true, Holds> (state, level, c);
+                        return sample<GainFollower, kind, false, Holds> (state, level, c);
+                    });
+                }
+
+                lanes = state;
+                return carried;
+            }
+
+            // With a knee the power form never holds.
             ZephCurveLanes glided;
             for (int i = 0; i < n; ++i)
             {
@@ -1007,8 +1108,12 @@ forcedinline ZephVec ZephCompressor::calcAttenuators (ZephVec levels) noexcept
 
 forcedinline ZephVec ZephCompressor::attenuate (ZephVec level, int first, int second, const ZephFollowerSettings& k) noexcept
 {
+    // The power form where it holds, as the stretches of a glide take it.
+    const auto& form = powerForm();
+    const auto gainOf = [this, &form] (ZephVec x) { return form.valid ? form.gain (curve, x) : curve.gain (x); };
+
     const bool gainFollower = followerMode.load (std::memory_order_relaxed) != 0;
-    const auto target = gainFollower ? curve.gain (level) : level;
+    const auto target = gainFollower ? gainOf (level) : level;
     const bool automatic = autoReleaseEngaged;
     auto lanes = loadLanes (gainFollower, first, second, automatic);
 
@@ -1017,7 +1122,7 @@ forcedinline ZephVec ZephCompressor::attenuate (ZephVec level, int first, int se
         constexpr auto stepKind = decltype (kind)::value;
         if (gainFollower)
             return step<true, stepKind> (lanes, k, target);
-        return curve.gain (step<false, stepKind> (lanes, k, target));
+        return gainOf (step<false, stepKind> (lanes, k, target));
     };
 
     using Step = ZephFollowerStep;

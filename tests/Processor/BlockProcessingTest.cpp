@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -173,6 +174,59 @@ TEST (BlockProcessing, GlidesReachTheirTargetsInTwoBlocksOfTheFirstBlockSize)
 
         EXPECT_EQ (e.p->outputRamp.current, target);
         EXPECT_FALSE (e.p->outputRamp.active);
+    }
+}
+
+// A stretch's glide takes its steps four at a time where they stay inside one binade: the
+// values, the count and where it ends must be those of adding the step sample by sample,
+// across binades, on a step whose remainder is a tie, at the end and with a step too small to
+// move the value.
+TEST (BlockProcessing, GlideStepsFourAtATimeGiveTheSumsSampleBySample)
+{
+    const float ulpBelowOne = std::ldexp (1.0f, -24);
+    const struct { float start, step, end; int offered; } cases[] = {
+        { ZephTeskAudioProcessor::normalisedThreshold (-20.0f), -0.010416667f / 1024.0f, 0.5f, 256 },
+        { 0.5003f, -1.0e-5f, 0.49f, 256 },          // down into the next binade
+        { 0.4999f, 7.0e-6f, 0.6f, 255 },            // up into the next one
+        { 0.999f, 1.0e-5f, 1.0f, 256 },             // up to a power of two
+        { 0.75f + ulpBelowOne, 1.5f * ulpBelowOne, 0.9f, 256 },   // a tie below the ulp, from an odd value
+        { 0.75f + ulpBelowOne, -0.5f * ulpBelowOne, 0.1f, 256 },
+        { 0.75f, 1.5f * ulpBelowOne, 0.9f, 256 },                 // and from an even one
+        { 0.75f, -2.5f * ulpBelowOne, 0.1f, 256 },
+        { 0.786448121f, 85.5f * ulpBelowOne, 0.79f, 256 },
+        { 0.8f, -1.0e-4f, 0.79f, 256 },             // ends within the stretch
+        { 0.8f, -1.0e-9f, 0.7f, 64 },               // below half an ulp
+        { 0.001f, 3.0e-7f, 0.01f, 203 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "from " << c.start << " by " << c.step << " to " << c.end);
+        const auto ends = c.step < 0.0f ? &isGainSmaller : &isGainGreater;
+
+        struct { float current, step, end; } expected { c.start, c.step, c.end }, glide = expected;
+        std::vector<float> sums;
+        bool expectedActive = true;
+        while ((int) sums.size() < c.offered && expectedActive)
+        {
+            expected.current += expected.step;
+            if (ends (expected.current, expected.end))
+            {
+                expected.current = expected.end;
+                expectedActive = false;
+            }
+            sums.push_back (expected.current);
+        }
+
+        std::vector<float> values ((size_t) c.offered);
+        bool active = true;
+        const auto n = glideSteps (glide, ends, true, values.data(), c.offered, active);
+
+        ASSERT_EQ (n, (int) sums.size());
+        EXPECT_EQ (active, expectedActive);
+        EXPECT_EQ (glide.current, expected.current);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (values[(size_t) i], sums[(size_t) i]) << "sample " << i;
     }
 }
 

@@ -608,6 +608,62 @@ TEST (GainComputerAccuracy, LevelFollowerStretchesBelowTheKneeCarryItsState)
         }
 }
 
+//==============================================================================
+namespace
+{
+    // Glides the threshold through `thresholds` over a program of two channels: in stretches
+    // of the engine's length and odd ones through `stretch`, and sample by sample (setTreshold,
+    // then a step) through `single`, fed forward or in the feedback loop. Each stretch gain must
+    // pass same (got, expected) against the single sample's.
+    template <typename Same>
+    ::testing::AssertionResult glideBothWays (ZephCompressor& single, ZephCompressor& stretch, const std::vector<float>& thresholds,
+                                              const std::vector<float>& left, const std::vector<float>& right, bool feedback, Same&& same)
+    {
+        const auto length = (int) thresholds.size();
+        auto heard = ZephVec::pair (1.0f, 1.0f), applied = heard;
+
+        for (int start = 0, n = 256; start < length; start += n, n = n == 256 ? 37 : 256)
+        {
+            n = std::min (n, length - start);
+            const float* in[] { left.data() + start, right.data() + start };
+            float out[2][256];
+            float* outs[] { out[0], out[1] };
+            {
+                ZephCompressor::Lanes lanes (stretch, 2);
+                lanes.glide (thresholds.data() + start, n);
+                if (feedback)
+                    applied = lanes.forEachSample (n, applied, [&] (int i, ZephVec gain, auto&& step)
+                    {
+                        out[0][i] = gain.lane0();
+                        out[1][i] = gain.lane1();
+                        return step (ZephVec::pair (in[0][i], in[1][i]) * gain);
+                    });
+                else
+                    lanes.process (in, outs, n);
+            }
+            stretch.setTreshold (thresholds[(size_t) (start + n - 1)]);
+
+            for (int i = 0; i < n; ++i)
+            {
+                single.setTreshold (thresholds[(size_t) (start + i)]);
+                const auto level = ZephVec::pair (in[0][i], in[1][i]);
+                const auto expected = feedback ? heard : single.calcAttenuators (level);
+                if (feedback)
+                    heard = single.calcAttenuators (level * heard);
+
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const auto wanted = ch == 0 ? expected.lane0() : expected.lane1();
+                    if (! same (out[ch][i], wanted))
+                        return ::testing::AssertionFailure() << out[ch][i] << " for " << wanted << ", channel " << ch << " sample " << start + i;
+                }
+            }
+        }
+
+        return ::testing::AssertionSuccess();
+    }
+}
+
 // While the threshold glides, stretches make each sample's curve from that sample's threshold
 // instead of remaking the compressor's own: they must give what setTreshold and a step give
 // sample by sample, fed forward and in the feedback loop, across the knee, into the floor and
@@ -648,41 +704,48 @@ TEST (GainComputerAccuracy, StretchesGlidingTheThresholdGiveWhatSamplesGive)
                 for (int i = 0; i < length; ++i)
                     thresholds.push_back (i < glideLength ? from + (to - from) * (float) (i + 1) / glideLength : to);
 
-                auto heard = ZephVec::pair (1.0f, 1.0f), applied = heard;
-                for (int start = 0, n = 256; start < length; start += n, n = n == 256 ? 37 : 256)
+                // The same floats, but where the automatic release folds its division.
+                ASSERT_TRUE (glideBothWays (single, stretch, thresholds, left, right, feedback, [&] (float got, float expected)
                 {
-                    n = std::min (n, length - start);
-                    const float* in[] { left.data() + start, right.data() + start };
-                    float out[2][256];
-                    float* outs[] { out[0], out[1] };
-                    {
-                        ZephCompressor::Lanes lanes (stretch, 2);
-                        lanes.glide (thresholds.data() + start, n);
-                        if (feedback)
-                            applied = lanes.forEachSample (n, applied, [&] (int i, ZephVec gain, auto&& step)
-                            {
-                                out[0][i] = gain.lane0();
-                                out[1][i] = gain.lane1();
-                                return step (ZephVec::pair (in[0][i], in[1][i]) * gain);
-                            });
-                        else
-                            lanes.process (in, outs, n);
-                    }
-                    stretch.setTreshold (thresholds[(size_t) (start + n - 1)]);
-
-                    for (int i = 0; i < n; ++i)
-                    {
-                        single.setTreshold (thresholds[(size_t) (start + i)]);
-                        const auto level = ZephVec::pair (in[0][i], in[1][i]);
-                        const auto expected = feedback ? heard : single.calcAttenuators (level);
-                        if (feedback)
-                            heard = single.calcAttenuators (level * heard);
-
-                        // The same floats, but where the automatic release folds its division.
-                        for (int ch = 0; ch < 2; ++ch)
-                            ASSERT_NEAR (out[ch][i], ch == 0 ? expected.lane0() : expected.lane1(), k.autoRelease ? 1.0e-5 : 0.0)
-                                << "channel " << ch << " sample " << start + i;
-                    }
-                }
+                    return std::abs ((double) got - (double) expected) <= (k.autoRelease ? 1.0e-5 : 0.0);
+                }));
             }
+}
+
+// A curve without knee takes the power form of its slope, scaled for its threshold, where its
+// threshold lies above the floor, and the log-domain curve where it reaches the floor. A glide
+// through the floor crosses from one to the other inside a stretch: each sample must take the
+// form a single sample takes after setTreshold, fed forward and in the feedback loop.
+TEST (GainComputerAccuracy, GlidesThroughTheFloorTakeEachSamplesFormOfTheCurve)
+{
+    constexpr float fs = 48000.0f;
+    const auto left = program (5), right = program (6);
+    constexpr int length = 4000;
+    const auto from = -90.0f * 0.010416667f + 1.0f, to = -100.0f * 0.010416667f + 1.0f;
+
+    std::vector<float> thresholds;
+    for (int i = 0; i < length; ++i)
+        thresholds.push_back (from + (to - from) * (float) (i + 1) / length);
+
+    for (const bool feedback : { false, true })
+    {
+        SCOPED_TRACE (feedback ? "feedback" : "feed-forward");
+        ZephCompressor single, stretch;
+        for (auto* c : { &single, &stretch })
+        {
+            setFollower (*c, followerCases[0], fs);
+            c->knee.exchange (0.0f);
+            c->effectiveKnee.exchange (0.0f);
+            c->setTreshold (from);
+        }
+
+        bool powered = false, logDomain = false;
+        ASSERT_TRUE (glideBothWays (single, stretch, thresholds, left, right, feedback, [&] (float got, float expected)
+        {
+            (single.powerForm().valid ? powered : logDomain) = true;
+            return got == expected;
+        }));
+
+        EXPECT_TRUE (powered && logDomain);
+    }
 }
