@@ -100,7 +100,7 @@ forcedinline void ZephTeskAudioProcessor::collectLinked_LR (const int& s) noexce
 
     float g;
     if constexpr (Feedback)
-        g = linkedGainMemory = compressor.calcAttenuator (linkedPeak * outputRamp.current * linkedGainMemory, 0);
+        g = linkedGainMemory = compressor.calcAttenuator (linkedPeak * outputRamp.current * linkedGainMemory, 0, true);
     else
         g = compressor.calcAttenuator (linkedPeak, 0);
 
@@ -167,7 +167,7 @@ forcedinline void ZephTeskAudioProcessor::collectLinked_MS (const int& s) noexce
 
     float g;
     if constexpr (Feedback)
-        g = linkedGainMemory = compressor.calcAttenuator (juce::jmax (dM, dS) * outputRamp.current * linkedGainMemory, 0);
+        g = linkedGainMemory = compressor.calcAttenuator (juce::jmax (dM, dS) * outputRamp.current * linkedGainMemory, 0, true);
     else
         g = compressor.calcAttenuator (juce::jmax (dM, dS), 0);
 
@@ -185,7 +185,7 @@ forcedinline float ZephTeskAudioProcessor::unlinked_LR (const int& ch, const int
     detectorLevel[ch] = d;
 
     if constexpr (Feedback)
-        nextChannelGain[ch] = compressor.calcAttenuator (d * outputRamp.current * channelGain[ch], ch);
+        nextChannelGain[ch] = compressor.calcAttenuator (d * outputRamp.current * channelGain[ch], ch, true);
     else
         channelGain[ch] = compressor.calcAttenuator (d, ch);
 
@@ -206,7 +206,7 @@ forcedinline void ZephTeskAudioProcessor::unlinked_MS (const int& ch, const int&
 
     const auto levels = ZephVec::pair (dM, dS);
     if constexpr (Feedback)
-        storePair (nextChannelGain, compressor.calcAttenuators (levels * outputRamp.current * ZephVec::pair (channelGain[0], channelGain[1])));
+        storePair (nextChannelGain, compressor.calcAttenuators (levels * outputRamp.current * ZephVec::pair (channelGain[0], channelGain[1]), true));
     else
         storePair (channelGain, compressor.calcAttenuators (levels));
 
@@ -226,7 +226,7 @@ forcedinline void ZephTeskAudioProcessor::unlinkedPair_LR (int s) noexcept
 
     const auto levels = ZephVec::pair (d0, d1);
     if constexpr (Feedback)
-        storePair (nextChannelGain, compressor.calcAttenuators (levels * outputRamp.current * ZephVec::pair (channelGain[0], channelGain[1])));
+        storePair (nextChannelGain, compressor.calcAttenuators (levels * outputRamp.current * ZephVec::pair (channelGain[0], channelGain[1]), true));
     else
         storePair (channelGain, compressor.calcAttenuators (levels));
 }
@@ -974,7 +974,7 @@ forcedinline void ZephTeskAudioProcessor::collectLinked_LAH_LR() noexcept
     }
 
     if constexpr (Feedback)
-        nextChannelGain[0] = nextChannelGain[1] = compressor.calcAttenuator (peak * outputRamp.current * channelGain[0], 0);
+        nextChannelGain[0] = nextChannelGain[1] = compressor.calcAttenuator (peak * outputRamp.current * channelGain[0], 0, true);
     else
         channelGain[0] = channelGain[1] = compressor.calcAttenuator (peak, 0);
 }
@@ -1030,7 +1030,7 @@ void ZephTeskAudioProcessor::aheadSample_LR (int s) noexcept
             const auto d = std::abs (detector[leadIndex[ch]]) * balanceGain[ch];
             detectorLevel[ch] = d;
             if constexpr (Feedback)
-                nextChannelGain[ch] = compressor.calcAttenuator (d * channelGain[ch], ch);
+                nextChannelGain[ch] = compressor.calcAttenuator (d * channelGain[ch], ch, true);
             else
                 channelGain[ch] = compressor.calcAttenuator (d, ch);
         }
@@ -1249,7 +1249,7 @@ forcedinline void ZephTeskAudioProcessor::collectLinked_LAH_MS() noexcept
     const auto dM = std::abs (r0 + r1) * 0.5f;
 
     if constexpr (Feedback)
-        nextChannelGain[0] = nextChannelGain[1] = compressor.calcAttenuator (juce::jmax (dS, dM) * outputRamp.current * channelGain[0], 0);
+        nextChannelGain[0] = nextChannelGain[1] = compressor.calcAttenuator (juce::jmax (dS, dM) * outputRamp.current * channelGain[0], 0, true);
     else
         channelGain[0] = channelGain[1] = compressor.calcAttenuator (juce::jmax (dS, dM), 0);
 
@@ -1309,8 +1309,8 @@ void ZephTeskAudioProcessor::aheadSample_MS (int s) noexcept
 
         if constexpr (Feedback)
         {
-            nextChannelGain[0] = compressor.calcAttenuator (dM * channelGain[0], 0);
-            nextChannelGain[1] = compressor.calcAttenuator (dS * channelGain[1], 1);
+            nextChannelGain[0] = compressor.calcAttenuator (dM * channelGain[0], 0, true);
+            nextChannelGain[1] = compressor.calcAttenuator (dS * channelGain[1], 1, true);
         }
         else
         {

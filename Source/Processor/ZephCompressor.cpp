@@ -499,7 +499,7 @@ void ZephCompressor::Lanes::glide (const float* t, int n) noexcept
     // Only the threshold moves: the power form made for the compressor's slope serves every
     // curve of the glide whose knee starts above the floor.
     power = &compressor.powerForm();
-    glidePower = power->fitsSlope && ! ends.hasKnee && power->madeFor == ends.lineSlope.lane0() ? 15 : 0;
+    glidePower = power->fitsSlope && ! ends.hasKnee && power->madeFor == ends.lineSlope.lane0();
 }
 
 // Four samples at a time: the curve for four samples of each channel in one go, then the
@@ -526,7 +526,7 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
             glided = glidingCurve (i);
         const auto& groupCurve = Glides ? glided : curve;
 
-        const auto groupGain = [&] (ZephVec x) { return Glides ? glidingGain (groupCurve, x) : groupCurve.gain (x); };
+        const auto groupGain = [&] (ZephVec x) { return groupCurve.gain (x); };
 
         if constexpr (GainFollower)
         {
@@ -564,8 +564,7 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
     {
         const auto level = two ? ZephVec::pair (levels[0][i], levels[1][i]) : ZephVec (levels[0][i]);
         const auto sampleCurve = Glides ? glidingCurveOf (i) : curve;
-        const auto gain = Glides && powerLanes (sampleCurve) == 15 ? sample<GainFollower, kind, true, Holds> (state, level, sampleCurve)
-                                                                   : sample<GainFollower, kind, false, Holds> (state, level, sampleCurve);
+        const auto gain = sample<GainFollower, kind, false, Holds> (state, level, sampleCurve);
         gains[0][i] = gain.lane0();
         if (two)
             gains[1][i] = gain.lane1();

@@ -446,12 +446,14 @@ private:
 struct ZephCompressor : Compressor_ALG, Follower_ALG
 {
     // Gain factor for one detector amplitude on one channel; advances that channel's
-    // follower by one sample.
-    float calcAttenuator (const float& level, const int& channel) noexcept;
+    // follower by one sample. A level fed back from the output takes the curve's power form
+    // where it holds, as the feedback stretches do; a level fed forward takes the log-domain
+    // curve, as the feed-forward stretches do.
+    float calcAttenuator (const float& level, const int& channel, bool fedBack = false) noexcept;
 
     // calcAttenuator for channels 0 and 1 at once (lanes 0 and 1), for the samples of the
     // routines that glide.
-    ZephVec calcAttenuators (ZephVec levels) noexcept;
+    ZephVec calcAttenuators (ZephVec levels, bool fedBack = false) noexcept;
 
     // Stores a new follower mode and, when it differs, resets the first channelCount states.
     void setFollowerMode (int mode) noexcept;
@@ -460,7 +462,7 @@ struct ZephCompressor : Compressor_ALG, Follower_ALG
 
 private:
     // One step of channels first and second in lanes 0 and 1.
-    ZephVec attenuate (ZephVec level, int first, int second, const ZephFollowerSettings&) noexcept;
+    ZephVec attenuate (ZephVec level, int first, int second, const ZephFollowerSettings&, bool fedBack) noexcept;
 };
 
 //==============================================================================
@@ -554,7 +556,7 @@ private:
     ZephVec restStart, restEnd;
     const float* thresholds = nullptr;   // each sample's, while the threshold glides
     ZephCurveShape shape {};
-    int glidePower = 0;   // 15 where the power form fits a glide's curves but for their floor, else 0
+    bool glidePower = false;   // the power form fits a glide's curves but for their floor
 
     // The values of a glide's curves without knee that move with the threshold, for four
     // samples, as the curve of each threshold would have them.
@@ -573,12 +575,6 @@ private:
         ZephSimd::exp2 (constant).store (lineValues.scale);
     }
 
-    // The lanes of curves made four at a time for which the power form holds, as bits.
-    int powerLanes (const ZephCurve& fourCurves) const noexcept
-    {
-        return glidePower & ZephPowerForm::startsAboveFloor (fourCurves).lanes();
-    }
-
     // The curves of samples i to i + 3 of a glide, one in each lane, or of sample i alone.
     ZephCurve glidingCurve (int i) const noexcept { return shape.curve (ZephVec::load (thresholds + i)); }
     ZephCurve glidingCurveOf (int i) const noexcept { return shape.curve (thresholds[i]); }
@@ -591,18 +587,6 @@ private:
             return power->gain (c, x);
         else
             return c.gain (x);
-    }
-
-    // Four samples' gains from their curves, made four at a time: each by the power form where
-    // it holds for that sample's curve, as a single sample would take it.
-    forcedinline ZephVec glidingGain (const ZephCurve& fourCurves, ZephVec x) const noexcept
-    {
-        const auto powers = powerLanes (fourCurves);
-        if (powers == 0)
-            return fourCurves.gain (x);
-        if (powers == 15)
-            return power->gain<true> (fourCurves, x);
-        return ZephSimd::select (ZephMask::ofLanes (powers), power->gain<true> (fourCurves, x), fourCurves.gain (x));
     }
 
     // One sample for every lane.
@@ -677,7 +661,7 @@ private:
                         c.startAmp = c.endAmp = _mm_load1_ps (lineValues.startAmp + j);
                         c.lineConstant = _mm_load1_ps (lineValues.constant + j);
                         c.powerScale = _mm_load1_ps (lineValues.scale + j);
-                        if (glidePower != 0 && lineValues.startAmp[j] > ZephPowerForm::lowestStart)
+                        if (glidePower && lineValues.startAmp[j] > ZephPowerForm::lowestStart)
                             return sample<GainFollower, kind, true, Holds> (state, level, c);
                         return sample<GainFollower, kind, false, Holds> (state, level, c);
                     });
@@ -1094,23 +1078,22 @@ forcedinline ZephFollowerStep Follower_ALG::stepKind() const noexcept
     return holdSamples > 0 || holdCounter[0] > 0 || holdCounter[1] > 0 ? ZephFollowerStep::plainHold : ZephFollowerStep::plain;
 }
 
-forcedinline float ZephCompressor::calcAttenuator (const float& level, const int& channel) noexcept
+forcedinline float ZephCompressor::calcAttenuator (const float& level, const int& channel, bool fedBack) noexcept
 {
-    return attenuate (level, channel, channel, settings()).lane0();
+    return attenuate (level, channel, channel, settings(), fedBack).lane0();
 }
 
-forcedinline ZephVec ZephCompressor::calcAttenuators (ZephVec levels) noexcept
+forcedinline ZephVec ZephCompressor::calcAttenuators (ZephVec levels, bool fedBack) noexcept
 {
     // Both channels step in the same sample: as in a stretch, the blend exponent is the
     // setting (see stretchSettings).
-    return attenuate (levels, 0, 1, stretchSettings());
+    return attenuate (levels, 0, 1, stretchSettings(), fedBack);
 }
 
-forcedinline ZephVec ZephCompressor::attenuate (ZephVec level, int first, int second, const ZephFollowerSettings& k) noexcept
+forcedinline ZephVec ZephCompressor::attenuate (ZephVec level, int first, int second, const ZephFollowerSettings& k, bool fedBack) noexcept
 {
-    // The power form where it holds, as the stretches of a glide take it.
-    const auto& form = powerForm();
-    const auto gainOf = [this, &form] (ZephVec x) { return form.valid ? form.gain (curve, x) : curve.gain (x); };
+    const auto* form = fedBack ? &powerForm() : nullptr;
+    const auto gainOf = [this, form] (ZephVec x) { return form != nullptr && form->valid ? form->gain (curve, x) : curve.gain (x); };
 
     const bool gainFollower = followerMode.load (std::memory_order_relaxed) != 0;
     const auto target = gainFollower ? gainOf (level) : level;

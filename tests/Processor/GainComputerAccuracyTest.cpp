@@ -649,7 +649,7 @@ namespace
                 const auto level = ZephVec::pair (in[0][i], in[1][i]);
                 const auto expected = feedback ? heard : single.calcAttenuators (level);
                 if (feedback)
-                    heard = single.calcAttenuators (level * heard);
+                    heard = single.calcAttenuators (level * heard, true);
 
                 for (int ch = 0; ch < 2; ++ch)
                 {
@@ -712,10 +712,11 @@ TEST (GainComputerAccuracy, StretchesGlidingTheThresholdGiveWhatSamplesGive)
             }
 }
 
-// A curve without knee takes the power form of its slope, scaled for its threshold, where its
-// threshold lies above the floor, and the log-domain curve where it reaches the floor. A glide
-// through the floor crosses from one to the other inside a stretch: each sample must take the
-// form a single sample takes after setTreshold, fed forward and in the feedback loop.
+// In the feedback loop a curve without knee takes the power form of its slope, scaled for its
+// threshold, where its threshold lies above the floor, and the log-domain curve where it reaches
+// the floor. A glide through the floor crosses from one to the other inside a stretch: each
+// sample must take the form a single sample takes after setTreshold (fed forward, both take the
+// log-domain curve).
 TEST (GainComputerAccuracy, GlidesThroughTheFloorTakeEachSamplesFormOfTheCurve)
 {
     constexpr float fs = 48000.0f;
@@ -746,6 +747,6 @@ TEST (GainComputerAccuracy, GlidesThroughTheFloorTakeEachSamplesFormOfTheCurve)
             return got == expected;
         }));
 
-        EXPECT_TRUE (powered && logDomain);
+        EXPECT_TRUE (! feedback || (powered && logDomain));
     }
 }
