@@ -310,6 +310,10 @@ private:
     template <bool ThresholdGlides = false, typename OneSample, typename Stretch>
     void runBlock (int numSamples, OneSample&& oneSample, Stretch&& stretch) noexcept;
     int glideThreshold (int offered) noexcept;
+
+    // Whether `ramp` glides and no other ramp does, outside a bypass fade: the one case the
+    // stretches take a glide along.
+    bool glidesAlone (const ZephRamp& ramp) const noexcept;
     const float* thresholdGlide = nullptr;   // each sample's threshold in a stretch that glides it
 
     template <bool Linked, bool Feedback> void sample_LR (int sample) noexcept;

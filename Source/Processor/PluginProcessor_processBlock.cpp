@@ -309,14 +309,25 @@ void ZephTeskAudioProcessor::startDryCompanion (bool wetGliding) noexcept
 }
 
 //==============================================================================
+bool ZephTeskAudioProcessor::glidesAlone (const ZephRamp& ramp) const noexcept
+{
+    if (bypassFadeActive || ! ramp.active)
+        return false;
+
+    for (const auto* other : { &audioInputRamp, &detectorInputRamp, &outputRamp, &masterRamp, &balanceRamp, &thresholdRamp, &lookAheadRamp, &wetRamp })
+        if (other != &ramp && other->active)
+            return false;
+
+    return true;
+}
+
 // While the threshold's glide is the only one running, a stretch takes it: its steps for up
 // to `offered` samples, as applyRamp would make them, go to thresholdScratch (sample i's in
 // [i]), up to the glide's last. The routine then makes each sample's curve from them and
 // sets the last at the end. Returns the samples taken, 0 when other ramps run.
 int ZephTeskAudioProcessor::glideThreshold (int offered) noexcept
 {
-    if (bypassFadeActive || ! thresholdRamp.active || audioInputRamp.active || detectorInputRamp.active || outputRamp.active
-        || masterRamp.active || balanceRamp.active || lookAheadRamp.active || wetRamp.active)
+    if (! glidesAlone (thresholdRamp))
         return 0;
 
     // The end test known, each step needs no call; the glide steps in locals, which the
@@ -360,8 +371,7 @@ void ZephTeskAudioProcessor::stepLead() noexcept
 // less the longest lead it sees.
 int ZephTeskAudioProcessor::glideLead (int offered) noexcept
 {
-    if (bypassFadeActive || ! lookAheadRamp.active || audioInputRamp.active || detectorInputRamp.active || outputRamp.active
-        || masterRamp.active || balanceRamp.active || thresholdRamp.active || wetRamp.active)
+    if (! glidesAlone (lookAheadRamp))
         return 0;
 
     if (channelLead[1] != channelLead[0] || writeIndex[1] != writeIndex[0])

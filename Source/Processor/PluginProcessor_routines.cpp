@@ -237,9 +237,9 @@ forcedinline float ZephTeskAudioProcessor::notUnlinked_LR (const int& ch, const 
 }
 
 //==============================================================================
-// Every routine takes the samples one by one while a ramp runs (they step the ramps), and the
-// rest of the block in stretches, each stage of which covers the whole stretch: detector,
-// gain computer, output, meters.
+// Every routine takes the samples one by one while a ramp runs (they step the ramps), except
+// where a stretch takes a glide that runs alone along, and the rest of the block in stretches,
+// each stage of which covers the whole stretch: detector, gain computer, output, meters.
 template <bool ThresholdGlides, typename OneSample, typename Stretch>
 forcedinline void ZephTeskAudioProcessor::runBlock (int numSamples, OneSample&& oneSample, Stretch&& stretch) noexcept
 {

@@ -499,7 +499,7 @@ void ZephCompressor::Lanes::glide (const float* t, int n) noexcept
     // Only the threshold moves: the power form made for the compressor's slope serves every
     // curve of the glide whose knee starts above the floor.
     power = &compressor.powerForm();
-    glidePower = power->fitsSlope && ! ends.hasKnee && power->madeFor == ends.lineSlope.lane0();
+    glidePower = power->fitsLine (ends);
 }
 
 // Four samples at a time: the curve for four samples of each channel in one go, then the

@@ -154,13 +154,18 @@ struct ZephPowerForm
         return curve.startAmp > margin;
     }
 
-    bool holdsFor (const ZephCurve& curve) const noexcept
+    // Made for this curve's line, whatever its threshold.
+    bool fitsLine (const ZephCurve& curve) const noexcept
     {
-        return fitsSlope && ! curve.hasKnee && curve.lineSlope.lane0() == madeFor && startsAboveFloor (curve).every();
+        return fitsSlope && ! curve.hasKnee && curve.lineSlope.lane0() == madeFor;
     }
 
-    // The gain of lanes 0 and 1 (lanes 2 and 3 repeat them), or of all four lanes.
-    template <bool FourLanes = false>
+    bool holdsFor (const ZephCurve& curve) const noexcept
+    {
+        return fitsLine (curve) && startsAboveFloor (curve).every();
+    }
+
+    // The gain of lanes 0 and 1 (lanes 2 and 3 repeat them).
     forcedinline ZephVec gain (const ZephCurve& curve, ZephVec x) const noexcept
     {
         using namespace ZephSimd;
@@ -173,13 +178,8 @@ struct ZephPowerForm
 
         const auto bits = _mm_castps_si128 (x.v);
         const auto exponent = _mm_srli_epi32 (bits, 23);
-        const auto lookUp = [this, exponent] (auto lane) { return byExponent[_mm_cvtsi128_si32 (_mm_shuffle_epi32 (exponent, _MM_SHUFFLE (0, 0, 0, decltype (lane)::value))) & 255]; };
-        ZephVec byExp;
-        if constexpr (FourLanes)
-            byExp = _mm_setr_ps (lookUp (std::integral_constant<int, 0>()), lookUp (std::integral_constant<int, 1>()),
-                                 lookUp (std::integral_constant<int, 2>()), lookUp (std::integral_constant<int, 3>()));
-        else
-            byExp = ZephVec::pair (byExponent[_mm_cvtsi128_si32 (exponent) & 255], lookUp (std::integral_constant<int, 1>()));
+        const auto byExp = ZephVec::pair (byExponent[_mm_cvtsi128_si32 (exponent) & 255],
+                                          byExponent[_mm_cvtsi128_si32 (_mm_shuffle_epi32 (exponent, _MM_SHUFFLE (0, 0, 0, 1))) & 255]);
         const auto t = ZephVec (_mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, mantissa), one))) - unity;
 
         const auto* c = mantissaPower;

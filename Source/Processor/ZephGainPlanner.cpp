@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 void ZephGainPlanner::prepare (int n)
 {
@@ -97,8 +96,7 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
 
             const auto g = gains[t];
             const auto planned = plannedNow();
-            if (! planCommonDip (g, firstDip + t, planned))
-                planDip (g, firstDip + t, planned);
+            plan (g, firstDip + t, planned);
             gains[t] = planned;
             finishStep();
             if (++nowIndex == N)
@@ -227,11 +225,9 @@ void ZephGainPlanner::playPlanned (float* out, int count) noexcept
         }
 
         if (! queue.empty())
-            lower (queue.front(), o, steps);
-
-        if (! queue.empty())
         {
             auto& front = queue.front();
+            lower (front, o, steps);
             if (steps >= front.remaining)
                 queue.pop_front();
             else
@@ -287,7 +283,7 @@ const ZephGainPlanner::Ramp* ZephGainPlanner::rampCovering (Position p) const no
         return front.start < p ? &front : nullptr;
 
     auto piece = queue.array_one();
-    if (piece.second == 0 || piece.first[piece.second - 1].end <= p)
+    if (piece.first[piece.second - 1].end <= p)
         piece = queue.array_two();
 
     const auto* r = std::partition_point (piece.first, piece.first + piece.second, [p] (const Ramp& e) { return e.end <= p; });
@@ -411,7 +407,7 @@ forcedinline bool ZephGainPlanner::planCommonDip (float g, Position dip, float g
 
 // A dip of the one-sample form: the common cases first, as in the stretches (while the lead
 // glides upwards every sample dips, over the positions it skips).
-void ZephGainPlanner::plan (float g, Position dip, float gainNow) noexcept
+forcedinline void ZephGainPlanner::plan (float g, Position dip, float gainNow) noexcept
 {
     if (! planCommonDip (g, dip, gainNow))
         planDip (g, dip, gainNow);

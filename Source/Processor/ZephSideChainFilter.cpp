@@ -3,7 +3,9 @@
 #include "Processor/ZephConstants.h"
 #include "Processor/ZephVector.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <tuple>
 
 ZephSideChainFilter::ZephSideChainFilter()
@@ -54,11 +56,18 @@ void ZephSideChainFilter::install (FilterPair& pair, int channels, const std::ar
         pair.b2[ch] = c[2];
         pair.a1[ch] = c[3];
         pair.a2[ch] = c[4];
+    }
 
-        // Without input the output is s1, and the state moves as s1' = s2 - a1 y, s2' = -a2 y.
-        for (auto [response, v1, v2] : { std::tuple { pair.fromS1[ch], 1.0f, 0.0f }, std::tuple { pair.fromS2[ch], 0.0f, 1.0f } })
-            for (int k = 0; k <= quarterLength; ++k)
-                response[k] = tick (0.0f, c[0], c[1], c[2], c[3], c[4], v1, v2);
+    // Without input the output is s1, and the state moves as s1' = s2 - a1 y, s2' = -a2 y.
+    // Every channel has the same coefficients, so the same responses.
+    for (auto [response, v1, v2] : { std::tuple { pair.fromS1[0], 1.0f, 0.0f }, std::tuple { pair.fromS2[0], 0.0f, 1.0f } })
+        for (int k = 0; k <= quarterLength; ++k)
+            response[k] = tick (0.0f, c[0], c[1], c[2], c[3], c[4], v1, v2);
+
+    if (channels > 1)
+    {
+        std::copy (std::begin (pair.fromS1[0]), std::end (pair.fromS1[0]), pair.fromS1[1]);
+        std::copy (std::begin (pair.fromS2[0]), std::end (pair.fromS2[0]), pair.fromS2[1]);
     }
 }
 

@@ -94,6 +94,24 @@ namespace GraphTest
 
     // How far the alpha of two paintings strays from an expected picture's, and how many of
     // the expected picture's pixels are inked above `inked`.
+    // The largest channel difference, and the share of pixels that differ by more than 2.
+    inline std::pair<int, double> difference (const juce::Image& a, const juce::Image& b)
+    {
+        int largest = 0, differing = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                const auto d = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                           std::abs (p.getBlue() - q.getBlue()));
+                largest = juce::jmax (largest, d);
+                differing += d > 2 ? 1 : 0;
+            }
+
+        return { largest, (double) differing / (double) (a.getWidth() * a.getHeight()) };
+    }
+
     struct AlphaAgreement { int largest = 0, drawn = 0; };
 
     inline AlphaAgreement compareAlpha (const juce::Image& expected, const juce::Image& first, const juce::Image& second, int inked)

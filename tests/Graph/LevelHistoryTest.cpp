@@ -323,24 +323,6 @@ namespace
         g.strokePath (v.gainPath, stroke (1.5f * s));
         return image;
     }
-
-    // The largest channel difference, and the share of pixels that differ by more than 2.
-    std::pair<int, double> difference (const juce::Image& a, const juce::Image& b)
-    {
-        int largest = 0, differing = 0;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-            {
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                const auto d = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                           std::abs (p.getBlue() - q.getBlue()));
-                largest = juce::jmax (largest, d);
-                differing += d > 2 ? 1 : 0;
-            }
-
-        return { largest, (double) differing / (double) (a.getWidth() * a.getHeight()) };
-    }
 }
 
 // The picture scrolls instead of being drawn again: painted after every refresh, or only now and

@@ -696,16 +696,7 @@ TEST (Meters, BarsCoverWhatStrokingTheirLinesCovers)
             }
         }
 
-        int largest = 0;
-        for (int y = 0; y < painted.getHeight(); ++y)
-            for (int x = 0; x < painted.getWidth(); ++x)
-            {
-                const auto p = painted.getPixelAt (x, y), q = stroked.getPixelAt (x, y);
-                largest = juce::jmax (largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                      std::abs (p.getBlue() - q.getBlue()));
-            }
-
-        EXPECT_LE (largest, 2) << "scale " << c.scale;
+        EXPECT_LE (difference (painted, stroked).first, 2) << "scale " << c.scale;
     }
 }
 
