@@ -449,14 +449,21 @@ forcedinline bool ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
 
     if constexpr (! Feedback)
     {
-        if (! fills && computer.restsAtUnity (levels, 1.0f, n, alongside))
+        if (fills)
         {
-            for (int ch = 0; ch < channels; ++ch)
-                channelGain[ch] = 1.0f;
-            return true;
+            computer.process (levels, gains, n);
         }
+        else
+        {
+            if (computer.restsAtUnity (levels, 1.0f, n, alongside))
+            {
+                for (int ch = 0; ch < channels; ++ch)
+                    channelGain[ch] = 1.0f;
+                return true;
+            }
 
-        computer.process (levels, gains, n);
+            computer.processSteps (levels, gains, n);
+        }
 
         if constexpr (Linked && Balanced)
             inFours (n, [&] (int i, int)

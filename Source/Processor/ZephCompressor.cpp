@@ -444,14 +444,19 @@ bool ZephCompressor::Lanes::levelRestsBelowKnee (const float* const* levels, flo
 
 void ZephCompressor::Lanes::process (const float* const* levels, float* const* gains, int n) noexcept
 {
-    using Step = ZephFollowerStep;
-
     if (restsAtUnity (levels, 1.0f, n))
     {
         for (int ch = 0; ch < channels; ++ch)
             std::fill (gains[ch], gains[ch] + n, 1.0f);
         return;
     }
+
+    processSteps (levels, gains, n);
+}
+
+void ZephCompressor::Lanes::processSteps (const float* const* levels, float* const* gains, int n) noexcept
+{
+    using Step = ZephFollowerStep;
 
     const auto dispatch = [&] (auto follower, auto glides)
     {

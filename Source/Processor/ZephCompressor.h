@@ -502,6 +502,9 @@ public:
     // would give them sample by sample.
     void process (const float* const* levels, float* const* gains, int n) noexcept;
 
+    // process for a stretch that restsAtUnity has already found not to rest.
+    void processSteps (const float* const* levels, float* const* gains, int n) noexcept;
+
     // While the threshold glides: sample i takes the curve of thresholds[i] (i < n), as if
     // setTreshold had made it, instead of the compressor's own.
     void glide (const float* thresholds, int n) noexcept;
