@@ -3,6 +3,7 @@
 // evaluates it, and the follower's responses to steps and bursts in every kind of step, one
 // channel at a time, both channels side by side, and in the feedback loop.
 
+#include "Processor/PluginProcessor.h"
 #include "Processor/ZephCompressor.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ namespace
     void setCurve (ZephCompressor& c, float thresholdDb, float ratio, float knee)
     {
         c.knee.exchange (knee);
-        c.setTreshold (thresholdDb * 0.010416667f + 1.0f);
+        c.setTreshold (ZephTeskAudioProcessor::normalisedThreshold (thresholdDb));
         c.setRatio (ratio);
     }
 
@@ -692,15 +693,13 @@ TEST (GainComputerAccuracy, StretchesGlidingTheThresholdGiveWhatSamplesGive)
                 for (auto* c : { &single, &stretch })
                 {
                     setFollower (*c, k, fs);
-                    c->knee.exchange (curve.knee);
-                    c->setTreshold (curve.fromDb * 0.010416667f + 1.0f);
-                    c->setRatio (curve.ratio);
+                    setCurve (*c, curve.fromDb, curve.ratio, curve.knee);
                     c->effectiveKnee.exchange (c->knee.load() * c->kneeFactor.load());
                     c->prepCoefficients();
                 }
 
                 std::vector<float> thresholds;
-                const auto from = curve.fromDb * 0.010416667f + 1.0f, to = curve.toDb * 0.010416667f + 1.0f;
+                const auto from = ZephTeskAudioProcessor::normalisedThreshold (curve.fromDb), to = ZephTeskAudioProcessor::normalisedThreshold (curve.toDb);
                 for (int i = 0; i < length; ++i)
                     thresholds.push_back (i < glideLength ? from + (to - from) * (float) (i + 1) / glideLength : to);
 
@@ -722,7 +721,7 @@ TEST (GainComputerAccuracy, GlidesThroughTheFloorTakeEachSamplesFormOfTheCurve)
     constexpr float fs = 48000.0f;
     const auto left = program (5), right = program (6);
     constexpr int length = 4000;
-    const auto from = -90.0f * 0.010416667f + 1.0f, to = -100.0f * 0.010416667f + 1.0f;
+    const auto from = ZephTeskAudioProcessor::normalisedThreshold (-90.0f), to = ZephTeskAudioProcessor::normalisedThreshold (-100.0f);
 
     std::vector<float> thresholds;
     for (int i = 0; i < length; ++i)
