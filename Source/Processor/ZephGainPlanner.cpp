@@ -407,7 +407,7 @@ forcedinline bool ZephGainPlanner::planCommonDip (float g, Position dip, float g
 
 // A dip of the one-sample form: the common cases first, as in the stretches (while the lead
 // glides upwards every sample dips, over the positions it skips).
-forcedinline void ZephGainPlanner::plan (float g, Position dip, float gainNow) noexcept
+void ZephGainPlanner::plan (float g, Position dip, float gainNow) noexcept
 {
     if (! planCommonDip (g, dip, gainNow))
         planDip (g, dip, gainNow);
