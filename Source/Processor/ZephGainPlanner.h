@@ -147,7 +147,8 @@ private:
     bool deepenLastFour (const float* g, Position dip, float* out) noexcept;
     void drop (const Ramp& old, const Ramp& replacement) noexcept;
     void writeIn (const Ramp& r, Position from, Position to) noexcept;
-    void writeWins (const Ramp& old, const Ramp& replacement, Position from, Position to) noexcept;
+    static bool winsWithin (const Ramp& old, const Ramp& replacement, Position& from, Position& to) noexcept;
+    void writeWins (const Ramp& old, const Ramp& replacement, Position lo, Position hi) noexcept;
     void markShrink (int index) noexcept;
     float withoutLead() noexcept;
     void playPlanned (float* out, int count) noexcept;
