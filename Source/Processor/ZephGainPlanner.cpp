@@ -96,7 +96,7 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
 
             const auto g = gains[t];
             const auto planned = plannedNow();
-            plan (g, firstDip + t, planned);
+            planInline (g, firstDip + t, planned);
             gains[t] = planned;
             finishStep();
             if (++nowIndex == N)
@@ -405,12 +405,18 @@ forcedinline bool ZephGainPlanner::planCommonDip (float g, Position dip, float g
     return true;
 }
 
-// A dip of the one-sample form: the common cases first, as in the stretches (while the lead
-// glides upwards every sample dips, over the positions it skips).
-void ZephGainPlanner::plan (float g, Position dip, float gainNow) noexcept
+// A dip: the common cases first (while the lead glides upwards every sample dips, over the
+// positions it skips).
+forcedinline void ZephGainPlanner::planInline (float g, Position dip, float gainNow) noexcept
 {
     if (! planCommonDip (g, dip, gainNow))
         planDip (g, dip, gainNow);
+}
+
+// The one-sample form's, out of line: the header's step is inlined where it is called.
+void ZephGainPlanner::plan (float g, Position dip, float gainNow) noexcept
+{
+    planInline (g, dip, gainNow);
 }
 
 // Finds where the new ramp to (dip, g) joins the queue: the first entry, from the front, that

@@ -142,6 +142,7 @@ private:
     float valueAt (Position p) const noexcept;
     float valueAt (Position p, const Ramp* r) const noexcept;
     void plan (float g, Position dip, float gainNow) noexcept;
+    void planInline (float g, Position dip, float gainNow) noexcept;
     void planDip (float g, Position lead, float gainNow) noexcept;
     bool planCommonDip (float g, Position dip, float gainNow) noexcept;
     bool deepenLastFour (const float* g, Position dip, float* out) noexcept;
