@@ -201,8 +201,9 @@ void ZephGainPlanner::playPlanned (float* out, int count) noexcept
 {
     for (int j = 0; j < count;)
     {
-        // Ramps older than a gain set after a shrink of the lead apply position by position.
-        if (! queue.empty() && queue.front().made <= lastShrink)
+        // Ramps older than a gain set after a shrink of the lead apply position by position;
+        // the few positions between two close dips cost less so too.
+        if (count - j < 4 || (! queue.empty() && queue.front().made <= lastShrink))
         {
             out[j++] = plannedNow();
             finishStep();
