@@ -96,7 +96,7 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
 
             const auto g = gains[t];
             const auto planned = plannedNow();
-            plan (g, firstDip + t, planned);
+            planInline (g, firstDip + t, planned);
             gains[t] = planned;
             finishStep();
             if (++nowIndex == N)
@@ -201,8 +201,9 @@ void ZephGainPlanner::playPlanned (float* out, int count) noexcept
 {
     for (int j = 0; j < count;)
     {
-        // Ramps older than a gain set after a shrink of the lead apply position by position.
-        if (! queue.empty() && queue.front().made <= lastShrink)
+        // Ramps older than a gain set after a shrink of the lead apply position by position;
+        // the few positions between two close dips cost less so too.
+        if (count - j < 4 || (! queue.empty() && queue.front().made <= lastShrink))
         {
             out[j++] = plannedNow();
             finishStep();
@@ -405,12 +406,18 @@ forcedinline bool ZephGainPlanner::planCommonDip (float g, Position dip, float g
     return true;
 }
 
-// A dip of the one-sample form: the common cases first, as in the stretches (while the lead
-// glides upwards every sample dips, over the positions it skips).
-void ZephGainPlanner::plan (float g, Position dip, float gainNow) noexcept
+// A dip: the common cases first (while the lead glides upwards every sample dips, over the
+// positions it skips).
+forcedinline void ZephGainPlanner::planInline (float g, Position dip, float gainNow) noexcept
 {
     if (! planCommonDip (g, dip, gainNow))
         planDip (g, dip, gainNow);
+}
+
+// The one-sample form's, out of line: the header's step is inlined where it is called.
+void ZephGainPlanner::plan (float g, Position dip, float gainNow) noexcept
+{
+    planInline (g, dip, gainNow);
 }
 
 // Finds where the new ramp to (dip, g) joins the queue: the first entry, from the front, that
@@ -524,7 +531,7 @@ void ZephGainPlanner::planDip (float g, Position dip, float gainNow) noexcept
 
 // An entry leaves the queue because `replacement` replaces it. Where the replacement does not
 // cover it, or does not lie below it, its gains are written into the ring.
-void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacement) noexcept
+forcedinline void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacement) noexcept
 {
     if (liesAbove (old, replacement))
         return;
@@ -544,23 +551,25 @@ void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacement) noexcept
     if (replacement.end < last)
         writeIn (old, replacement.end + 1, last);
 
-    const auto from = std::max (first, replacement.start + 1);
-    const auto to = std::min (last, replacement.end - 1);
+    auto from = std::max (first, replacement.start + 1);
+    auto to = std::min (last, replacement.end - 1);
     if (from > to)
         return;
 
-    writeWins (old, replacement, from, to);
+    // Mostly the old ramp wins nowhere: that is decided here, without a call.
+    if (winsWithin (old, replacement, from, to))
+        writeWins (old, replacement, from, to);
 }
 
-// Writes the old ramp's gains into the ring where, over [from, to], the old one's line,
-// rounded as drawing it rounds, lies below the replacement's: the plain planner's minimum
-// keeps those, and the replacement (or whatever replaces it in turn, by the same rule) gives
-// the rest. A line is drawn as base + product, the product rounded to within half a step of
+// Narrows [from, to] to the positions where the old ramp's line, rounded as drawing it
+// rounds, may lie below the replacement's (false where there are none): the plain planner's
+// minimum keeps those, and the replacement (or whatever replaces it in turn, by the same rule)
+// gives the rest. A line is drawn as base + product, the product rounded to within half a step of
 // it and the sum rounded after; rounding keeps the order of the sums, so where the exact
 // lines lie further apart than the two products' rounding errors the old one cannot win.
 // Both the difference and that bound are straight in the position: the positions left are
 // an interval at one end, usually a few positions long, and only those are compared.
-void ZephGainPlanner::writeWins (const Ramp& old, const Ramp& replacement, Position from, Position to) noexcept
+forcedinline bool ZephGainPlanner::winsWithin (const Ramp& old, const Ramp& replacement, Position& from, Position& to) noexcept
 {
     // In double the products are exact (24 by at most 31 bits) and the sums nearly so. Both
     // products grow from from to to (the positions lie past both starts).
@@ -581,24 +590,30 @@ void ZephGainPlanner::writeWins (const Ramp& old, const Ramp& replacement, Posit
     if (perStep > 0.0)
     {
         if (atFrom >= 0.0)
-            return;
+            return false;
         hi = from + (Position) std::min (-atFrom / perStep + 1.0, (double) (to - from));
     }
     else if (perStep < 0.0)
     {
         const auto reach = -atFrom / perStep;
         if (reach > (double) (to - from) + 1.0)
-            return;
+            return false;
         lo = from + (Position) std::max (reach - 1.0, 0.0);
     }
     else if (atFrom >= 0.0)
     {
-        return;
+        return false;
     }
 
-    if (lo > hi)
-        return;
+    from = lo;
+    to = hi;
+    return lo <= hi;
+}
 
+// Writes the old ramp's gains into the ring over [lo, hi] where its rounded line lies below
+// the replacement's.
+void ZephGainPlanner::writeWins (const Ramp& old, const Ramp& replacement, Position lo, Position hi) noexcept
+{
     // Older than a gain set after a shrink of the lead: position by position.
     if (old.made <= lastShrink)
     {

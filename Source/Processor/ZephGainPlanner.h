@@ -142,12 +142,14 @@ private:
     float valueAt (Position p) const noexcept;
     float valueAt (Position p, const Ramp* r) const noexcept;
     void plan (float g, Position dip, float gainNow) noexcept;
+    void planInline (float g, Position dip, float gainNow) noexcept;
     void planDip (float g, Position lead, float gainNow) noexcept;
     bool planCommonDip (float g, Position dip, float gainNow) noexcept;
     bool deepenLastFour (const float* g, Position dip, float* out) noexcept;
     void drop (const Ramp& old, const Ramp& replacement) noexcept;
     void writeIn (const Ramp& r, Position from, Position to) noexcept;
-    void writeWins (const Ramp& old, const Ramp& replacement, Position from, Position to) noexcept;
+    static bool winsWithin (const Ramp& old, const Ramp& replacement, Position& from, Position& to) noexcept;
+    void writeWins (const Ramp& old, const Ramp& replacement, Position lo, Position hi) noexcept;
     void markShrink (int index) noexcept;
     float withoutLead() noexcept;
     void playPlanned (float* out, int count) noexcept;
