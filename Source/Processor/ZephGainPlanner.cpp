@@ -67,15 +67,19 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
         // The dips among the next 64 gains, found before any of them is replaced; a gain not
         // yet played still holds its input.
         const auto m = std::min (64, n - c);
-        std::uint64_t dips = 0;
-        for (int i = 0; i < m; i += 4)
-        {
-            const auto count = std::min (4, m - i);
-            const auto g = ZephSimd::loadUpTo (gains + c + i, count);
-            const auto before = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (g.v), 4)), _mm_set_ss (previous));
-            dips |= (std::uint64_t) (~_mm_movemask_ps (_mm_cmpge_ps (g.v, before)) & ((1 << count) - 1)) << i;
-            previous = gains[c + i + count - 1];
-        }
+        const auto* chunk = gains + c;
+        const auto head = std::min (4, m);
+        const auto g = ZephSimd::loadUpTo (chunk, head);
+        const auto before = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (g.v), 4)), _mm_set_ss (previous));
+        auto dips = (std::uint64_t) (_mm_movemask_ps (_mm_cmpnge_ps (g.v, before)) & ((1 << head) - 1));
+
+        // Past the first four, each gain against the one before it, read one position back.
+        int i = 4;
+        for (; i + 4 <= m; i += 4)
+            dips |= (std::uint64_t) _mm_movemask_ps (_mm_cmpnge_ps (_mm_loadu_ps (chunk + i), _mm_loadu_ps (chunk + i - 1))) << i;
+        for (; i < m; ++i)
+            dips |= (std::uint64_t) (! (chunk[i] >= chunk[i - 1])) << i;
+        previous = chunk[m - 1];
 
         while (dips != 0)
         {
@@ -219,16 +223,14 @@ void ZephGainPlanner::playPlanned (float* out, int count) noexcept
 
         auto* ring = ringGain.data() + nowIndex;
         auto* o = out + j;
-        for (int s = 0; s < steps; ++s)
+        if (queue.empty())
         {
-            o[s] = ring[s];
-            ring[s] = 1.0f;
+            playFreed (o, ring, 0, steps);
         }
-
-        if (! queue.empty())
+        else
         {
             auto& front = queue.front();
-            lower (front, o, steps);
+            playLowered (front, o, ring, steps);
             if (steps >= front.remaining)
                 queue.pop_front();
             else
@@ -244,30 +246,46 @@ void ZephGainPlanner::playPlanned (float* out, int count) noexcept
     }
 }
 
-// The gains of `steps` positions from the one output now, lowered to a ramp's line where it
-// covers them.
-forcedinline void ZephGainPlanner::lower (const Ramp& r, float* gains, int steps) const noexcept
+// Ring gains into `out` over [from, to), their slots freed.
+forcedinline void ZephGainPlanner::playFreed (float* out, float* ring, int from, int to) noexcept
+{
+    for (int s = from; s < to; ++s)
+    {
+        out[s] = ring[s];
+        ring[s] = 1.0f;
+    }
+}
+
+// The ring's gains of `steps` positions from the one output now into `out`, lowered to a
+// ramp's line where it covers them, their slots freed.
+forcedinline void ZephGainPlanner::playLowered (const Ramp& r, float* out, float* ring, int steps) noexcept
 {
     const auto from = (int) std::clamp<Position> (r.start + 1 - now, 0, steps);
     const auto to = (int) std::clamp<Position> (r.end - now, from, steps);
     const auto offset = (int) (now - r.start);
 
+    playFreed (out, ring, 0, from);
+
     // Four at a time, with the same operations as lineAt and std::min.
-    const ZephVec base (r.base), slope (r.slope);
+    const ZephVec base (r.base), slope (r.slope), one (1.0f);
     auto steps4 = _mm_add_epi32 (_mm_set1_epi32 (from + offset), _mm_setr_epi32 (0, 1, 2, 3));
     auto s = from;
     for (; s + 4 <= to; s += 4)
     {
         const auto line = base + ZephVec (_mm_cvtepi32_ps (steps4)) * slope;
-        ZephSimd::min (line, ZephVec::load (gains + s)).store (gains + s);
+        ZephSimd::min (line, ZephVec::load (ring + s)).store (out + s);
+        one.store (ring + s);
         steps4 = _mm_add_epi32 (steps4, _mm_set1_epi32 (4));
     }
 
     for (; s < to; ++s)
     {
         const auto line = r.base + (float) (s + offset) * r.slope;
-        gains[s] = line < gains[s] ? line : gains[s];
+        out[s] = line < ring[s] ? line : ring[s];
+        ring[s] = 1.0f;
     }
+
+    playFreed (out, ring, to, steps);
 }
 
 //==============================================================================

@@ -153,7 +153,8 @@ private:
     void markShrink (int index) noexcept;
     float withoutLead() noexcept;
     void playPlanned (float* out, int count) noexcept;
-    void lower (const Ramp& r, float* gains, int steps) const noexcept;
+    void playFreed (float* out, float* ring, int from, int to) noexcept;
+    void playLowered (const Ramp& r, float* out, float* ring, int steps) noexcept;
 
     // The gain the ramps planned so far give the position output now.
     float plannedNow() const noexcept
