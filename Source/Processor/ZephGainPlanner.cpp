@@ -69,9 +69,9 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
         const auto m = std::min (64, n - c);
         const auto* chunk = gains + c;
         const auto head = std::min (4, m);
-        const auto g = ZephSimd::loadUpTo (chunk, head);
-        const auto before = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (g.v), 4)), _mm_set_ss (previous));
-        auto dips = (std::uint64_t) (_mm_movemask_ps (_mm_cmpnge_ps (g.v, before)) & ((1 << head) - 1));
+        const auto headGains = ZephSimd::loadUpTo (chunk, head);
+        const auto before = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (headGains.v), 4)), _mm_set_ss (previous));
+        auto dips = (std::uint64_t) (_mm_movemask_ps (_mm_cmpnge_ps (headGains.v, before)) & ((1 << head) - 1));
 
         // Past the first four, each gain against the one before it, read one position back.
         int i = 4;
@@ -91,12 +91,13 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
                 playPlanned (gains + played, t - played);
 
             // The first dip of a run mostly follows the last ramp: the ones after it deepen it.
-            if (lastWasDip && ((dips >> lane) & 15) == 15 && deepenLastFour (gains + t, firstDip + t, gains + t))
-            {
-                played = t + 4;
-                dips &= ~((std::uint64_t) 15 << lane);
-                continue;
-            }
+            if (lastWasDip && ((dips >> lane) & 15) == 15)
+                if (const auto span = deepenLast (gains + t, firstDip + t, dips >> lane); span > 0)
+                {
+                    played = t + span;
+                    dips = span >= 64 ? 0 : dips & ~((((std::uint64_t) 1 << span) - 1) << lane);
+                    continue;
+                }
 
             const auto g = gains[t];
             const auto planned = plannedNow();
@@ -117,7 +118,7 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
 // Four dips in a row that each only deepen the last ramp from its start, planned together:
 // the same slopes, tests and outcome as four rounds of planCommonDip.
 // False, with nothing done, otherwise. `out` may be `g`.
-bool ZephGainPlanner::deepenLastFour (const float* g, Position dip, float* out) noexcept
+forcedinline bool ZephGainPlanner::deepenLastFour (const float* g, Position dip, float* out) noexcept
 {
     const auto count = queue.size();
     if (count < 3 || count >= (size_t) N)
@@ -198,6 +199,95 @@ bool ZephGainPlanner::deepenLastFour (const float* g, Position dip, float* out) 
     }
     now += 4;
     return true;
+}
+
+// The run of dips from g[0] (the low bits of `run`, bit 0 set) that deepen the last ramp, in
+// fours: how many positions were planned, 0 if none.
+int ZephGainPlanner::deepenLast (float* g, Position dip, std::uint64_t run) noexcept
+{
+    if (! deepenLastFour (g, dip, g))
+        return 0;
+
+    // Often the whole falling part of a ripple: the fours after the first, as long as they
+    // deepen the last ramp in the same way.
+    const auto length = ~run == 0 ? 64 : __builtin_ctzll (~run);
+    return length < 12 ? 4 : 4 + 4 * deepenFurther (g + 4, dip + 4, g + 4, length / 4 - 1);
+}
+
+// Up to `groups` more fours of dips in a row, each planned as deepenLastFour plans it while
+// the ramp being played lasts past it (the case it mostly meets), with what it reads of the
+// queue kept at hand; stops at the first four it would not plan so and returns how many fours
+// were planned.
+int ZephGainPlanner::deepenFurther (const float* g, Position dip, float* out, int groups) noexcept
+{
+    const auto count = queue.size();
+    if (groups <= 0 || count < 3 || count >= (size_t) N || queue.front().made <= lastShrink)
+        return 0;
+
+    auto& front = queue.front();
+    auto& last = queue.back();
+    const auto& before = queue[count - 2];
+
+    // Dip and output position advance together: the lead, and so `ahead`, stays.
+    const auto steps = _mm_setr_epi32 (0, 1, 2, 3);
+    const auto ahead = ZephVec ((float) (int) (dip - now));
+    const ZephVec frontBase (front.base), frontSlope (front.slope), lastBase (last.base), beforeBase (before.base),
+        beforeSlope (before.slope);
+    const auto frontLength = _mm_set1_epi32 ((int) (front.end - front.start));
+    const auto fromLast = (int) (dip - last.start), fromBefore = (int) (dip - before.start), fromFront = (int) (now - front.start);
+    auto lastSlope = last.slope;
+    auto remaining = front.remaining;
+    auto index = nowIndex;
+
+    int done = 0;
+    for (; done < groups && remaining > 4 && index <= N - 4; ++done)
+    {
+        const auto* gains4 = g + 4 * done;
+        const auto offset = 4 * done;
+
+        // As deepenLastFour: the gains output meanwhile, the ring's lowered to the front ramp's line.
+        auto* ring = ringGain.data() + index;
+        const auto set = ZephVec::load (ring);
+        const auto offsets = _mm_add_epi32 (_mm_set1_epi32 (fromFront + offset), steps);
+        const auto covered = _mm_castsi128_ps (_mm_and_si128 (_mm_cmpgt_epi32 (offsets, _mm_setzero_si128()), _mm_cmplt_epi32 (offsets, frontLength)));
+        const auto line = frontBase + ZephVec (_mm_cvtepi32_ps (offsets)) * frontSlope;
+        const auto planned = ZephSimd::select ({ covered }, ZephSimd::min (line, set), set);
+
+        const auto gains = ZephVec::load (gains4);
+        if ((((gains - planned) / ahead) < frontSlope).any())
+            break;
+
+        const auto slopes = (gains - lastBase) / ZephVec (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (fromLast + offset), steps)));
+        const auto previousSlopes = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (slopes.v), 4)), _mm_set_ss (lastSlope));
+        if (! (slopes < ZephVec (previousSlopes)).every())
+            break;
+
+        if ((((gains - beforeBase) / ZephVec (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (fromBefore + offset), steps)))) < beforeSlope).any())
+            break;
+
+        lastSlope = _mm_cvtss_f32 (_mm_shuffle_ps (slopes.v, slopes.v, _MM_SHUFFLE (3, 3, 3, 3)));
+        planned.store (out + offset);
+        ZephVec (1.0f).store (ring);
+        index += 4;
+        if (index == N)
+            index = 0;
+        remaining -= 4;
+    }
+
+    if (done > 0)
+    {
+        events += 4 * done;
+        const auto end = dip + 4 * done - 1;
+        last.slope = lastSlope;
+        last.end = end;
+        last.remaining = (int) (end - last.start);
+        last.made = events;
+        front.remaining = remaining;
+        nowIndex = index;
+        now += 4 * done;
+    }
+
+    return done;
 }
 
 // Plays `count` positions from the one output now, as that many steps without a new dip.

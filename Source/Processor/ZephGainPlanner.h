@@ -146,6 +146,8 @@ private:
     void planDip (float g, Position lead, float gainNow) noexcept;
     bool planCommonDip (float g, Position dip, float gainNow) noexcept;
     bool deepenLastFour (const float* g, Position dip, float* out) noexcept;
+    int deepenFurther (const float* g, Position dip, float* out, int groups) noexcept;
+    int deepenLast (float* g, Position dip, std::uint64_t run) noexcept;
     void drop (const Ramp& old, const Ramp& replacement) noexcept;
     void writeIn (const Ramp& r, Position from, Position to) noexcept;
     static bool winsWithin (const Ramp& old, const Ramp& replacement, Position& from, Position& to) noexcept;

@@ -425,3 +425,35 @@ TEST (GainPlannerOracle, FollowedNoiseBurstsInStretchesGiveTheSameGainsAsThePlai
         ASSERT_TRUE (followedStretchesAgree (c.N, c.lead, 2L * c.rate, random, gainAt));
     }
 }
+
+TEST (GainPlannerOracle, LongFallingRunsOfASlowRippleGiveTheSameGainsAsThePlainPlanner)
+{
+    // A slow ripple under a long lead (a tone at a high rate): each falling part is a run of
+    // dozens of dips that deepen the last ramp four by four, across the ends of the ramp being
+    // played and of the ring. Odd ring lengths, leads and periods move those ends around.
+    struct Case { int N, lead; double period; };
+    const Case cases[] = { { 38400, 19200, 96.0 }, { 4003, 1999, 390.1 }, { 1000, 333, 150.7 }, { 513, 257, 61.3 } };
+
+    unsigned seed = 500;
+    for (const auto& c : cases)
+    {
+        std::mt19937 random (seed++);
+        std::uniform_real_distribution<double> uniform (0.0, 1.0);
+
+        // A gain follower: the gain 4:1 above 0.1 of the rectified ripple, smoothed, so that it
+        // falls for much of each ripple; the level drifts.
+        const auto pi = std::acos (-1.0);
+        double gain = 1.0, level = 0.5;
+        const auto gainAt = [&] (long t)
+        {
+            if (t % 3001 == 0)
+                level = 0.2 + 0.8 * uniform (random);
+            const auto x = level * std::abs (std::sin (pi * (double) t / c.period));
+            const auto target = x > 0.1 ? std::pow (x / 0.1, -0.75) : 1.0;
+            gain += (target < gain ? 0.02 : 0.0005) * (target - gain);
+            return (float) gain;
+        };
+
+        ASSERT_TRUE (followedStretchesAgree (c.N, c.lead, std::min (20L * c.N, 300000L), random, gainAt)) << "N " << c.N;
+    }
+}
