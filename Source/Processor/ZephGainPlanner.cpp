@@ -88,7 +88,14 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
 
             const auto lastWasDip = played == t;
             if (played < t)
-                playPlanned (gains + played, t - played);
+            {
+                // Mostly the ramp being played covers the whole gap, within the ring's piece.
+                const auto gap = t - played;
+                if (gap >= 4 && ! queue.empty() && queue.front().made > lastShrink && queue.front().remaining > gap && nowIndex + gap <= N)
+                    playSteps (gains + played, gap);
+                else
+                    playPlanned (gains + played, gap);
+            }
 
             // The first dip of a run mostly follows the last ramp: the ones after it deepen it.
             if (lastWasDip && ((dips >> lane) & 15) == 15)
@@ -311,29 +318,34 @@ void ZephGainPlanner::playPlanned (float* out, int count) noexcept
         if (! queue.empty())
             steps = std::min (steps, std::max (queue.front().remaining, 1));
 
-        auto* ring = ringGain.data() + nowIndex;
-        auto* o = out + j;
-        if (queue.empty())
-        {
-            playFreed (o, ring, 0, steps);
-        }
-        else
-        {
-            auto& front = queue.front();
-            playLowered (front, o, ring, steps);
-            if (steps >= front.remaining)
-                queue.pop_front();
-            else
-                front.remaining -= steps;
-        }
-
-        now += steps;
-
-        nowIndex += steps;
-        if (nowIndex == N)
-            nowIndex = 0;
+        playSteps (out + j, steps);
         j += steps;
     }
+}
+
+// Plays `steps` positions from the one output now, within the ring's piece, lowered to the
+// line of the ramp being played.
+forcedinline void ZephGainPlanner::playSteps (float* out, int steps) noexcept
+{
+    auto* ring = ringGain.data() + nowIndex;
+    if (queue.empty())
+    {
+        playFreed (out, ring, 0, steps);
+    }
+    else
+    {
+        auto& front = queue.front();
+        playLowered (front, out, ring, steps);
+        if (steps >= front.remaining)
+            queue.pop_front();
+        else
+            front.remaining -= steps;
+    }
+
+    now += steps;
+    nowIndex += steps;
+    if (nowIndex == N)
+        nowIndex = 0;
 }
 
 // Ring gains into `out` over [from, to), their slots freed.

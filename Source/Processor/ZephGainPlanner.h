@@ -155,6 +155,7 @@ private:
     void markShrink (int index) noexcept;
     float withoutLead() noexcept;
     void playPlanned (float* out, int count) noexcept;
+    void playSteps (float* out, int steps) noexcept;
     void playFreed (float* out, float* ring, int from, int to) noexcept;
     void playLowered (const Ramp& r, float* out, float* ring, int steps) noexcept;
 

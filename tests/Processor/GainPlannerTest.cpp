@@ -457,3 +457,54 @@ TEST (GainPlannerOracle, LongFallingRunsOfASlowRippleGiveTheSameGainsAsThePlainP
         ASSERT_TRUE (followedStretchesAgree (c.N, c.lead, std::min (20L * c.N, 300000L), random, gainAt)) << "N " << c.N;
     }
 }
+
+TEST (GainPlannerOracle, ARampPlannedBeforeTheLeadShrankSparesTheGainsSetSince)
+{
+    // A ramp is planned towards a dip `longLead` ahead; the lead then shrinks, so that gains
+    // are set again under that ramp, above it. Once the lead holds again and the ramp is still
+    // being played, stretches play some of those positions before a dip: the ramp must not
+    // lower the gains set after it was planned.
+    struct Case { int N, longLead, shortLead; };
+    const Case cases[] = { { 400, 100, 25 }, { 1000, 333, 80 }, { 64, 30, 7 } };
+
+    for (const auto& c : cases)
+    {
+        ZephGainPlannerReference reference;
+        ZephGainPlanner planner;
+        reference.prepare (c.N);
+        planner.prepare (c.N);
+        int w = 0;
+        long t = 0;
+
+        // `count` gains in stretches of at most the lead: `before` up to position `dipAt` of
+        // the first stretch, `after` from there on.
+        const auto play = [&] (int count, int lead, float before, int dipAt, float after)
+        {
+            for (int done = 0; done < count;)
+            {
+                std::vector<float> gains ((size_t) std::min (lead, count - done), after);
+                for (int i = 0; done == 0 && i < std::min (dipAt, (int) gains.size()); ++i)
+                    gains[(size_t) i] = before;
+                if (auto agrees = stretchAgrees (reference, planner, gains, w, lead, t); ! agrees)
+                    return agrees;
+                w = (w + (int) gains.size()) % c.N;
+                t += (long) gains.size();
+                done += (int) gains.size();
+            }
+            return ::testing::AssertionSuccess();
+        };
+
+        // Steady, then the dip: its ramp ends longLead ahead of the sample that planned it.
+        const auto dipRun = c.shortLead / 3 + 1;
+        ASSERT_TRUE (play (2 * c.longLead, c.longLead, 1.0f, 0, 1.0f));
+        ASSERT_TRUE (play (dipRun, c.longLead, 1.0f, 0, 0.5f));
+
+        // The shrunk lead sets gains of 1 under the ramp, until the ramp lies before the lead
+        // position.
+        ASSERT_TRUE (play (c.longLead - c.shortLead - dipRun + 2, c.shortLead, 1.0f, 0, 1.0f));
+
+        // Five positions, then a dip, while the ramp is still played.
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE (play (c.shortLead, c.shortLead, 1.0f, 5, 0.9f - 0.1f * (float) i)) << "N " << c.N << " stretch " << i;
+    }
+}
