@@ -91,7 +91,9 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
             {
                 // Mostly the ramp being played covers the whole gap, within the ring's piece.
                 const auto gap = t - played;
-                if (gap >= 4 && ! queue.empty() && queue.front().made > lastShrink && queue.front().remaining > gap && nowIndex + gap <= N)
+                if (gap < 4)
+                    playFew (gains + played, gap);
+                else if (! queue.empty() && queue.front().made > lastShrink && queue.front().remaining > gap && nowIndex + gap <= N)
                     playSteps (gains + played, gap);
                 else
                     playPlanned (gains + played, gap);
@@ -297,6 +299,23 @@ int ZephGainPlanner::deepenFurther (const float* g, Position dip, float* out, in
     return done;
 }
 
+// One position, as a step without a new dip.
+forcedinline void ZephGainPlanner::playOne (float* out) noexcept
+{
+    *out = plannedNow();
+    finishStep();
+    if (++nowIndex == N)
+        nowIndex = 0;
+}
+
+// The few positions between two close dips, one by one, in a call of their own that keeps
+// the stretch's loop as it is.
+__attribute__ ((noinline)) void ZephGainPlanner::playFew (float* out, int count) noexcept
+{
+    for (int j = 0; j < count; ++j)
+        playOne (out + j);
+}
+
 // Plays `count` positions from the one output now, as that many steps without a new dip.
 void ZephGainPlanner::playPlanned (float* out, int count) noexcept
 {
@@ -306,10 +325,7 @@ void ZephGainPlanner::playPlanned (float* out, int count) noexcept
         // the few positions between two close dips cost less so too.
         if (count - j < 4 || (! queue.empty() && queue.front().made <= lastShrink))
         {
-            out[j++] = plannedNow();
-            finishStep();
-            if (++nowIndex == N)
-                nowIndex = 0;
+            playOne (out + j++);
             continue;
         }
 
