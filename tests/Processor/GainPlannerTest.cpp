@@ -426,6 +426,28 @@ TEST (GainPlannerOracle, FollowedNoiseBurstsInStretchesGiveTheSameGainsAsThePlai
     }
 }
 
+namespace
+{
+    // A gain follower on a rectified ripple of the given period: the gain 4:1 above 0.1,
+    // smoothed, so that it falls for much of each ripple; the level drifts now and then.
+    struct SmoothedRippleGain
+    {
+        double period;
+        std::mt19937& random;
+        double gain = 1.0, level = 0.5;
+
+        float at (long t)
+        {
+            if (t % 3001 == 0)
+                level = 0.2 + 0.8 * std::uniform_real_distribution<double> (0.0, 1.0) (random);
+            const auto x = level * std::abs (std::sin (std::acos (-1.0) * (double) t / period));
+            const auto target = x > 0.1 ? std::pow (x / 0.1, -0.75) : 1.0;
+            gain += (target < gain ? 0.02 : 0.0005) * (target - gain);
+            return (float) gain;
+        }
+    };
+}
+
 TEST (GainPlannerOracle, LongFallingRunsOfASlowRippleGiveTheSameGainsAsThePlainPlanner)
 {
     // A slow ripple under a long lead (a tone at a high rate): each falling part is a run of
@@ -434,27 +456,12 @@ TEST (GainPlannerOracle, LongFallingRunsOfASlowRippleGiveTheSameGainsAsThePlainP
     struct Case { int N, lead; double period; };
     const Case cases[] = { { 38400, 19200, 96.0 }, { 4003, 1999, 390.1 }, { 1000, 333, 150.7 }, { 513, 257, 61.3 } };
 
-    unsigned seed = 500;
+    std::mt19937 random (500);
     for (const auto& c : cases)
     {
-        std::mt19937 random (seed++);
-        std::uniform_real_distribution<double> uniform (0.0, 1.0);
-
-        // A gain follower: the gain 4:1 above 0.1 of the rectified ripple, smoothed, so that it
-        // falls for much of each ripple; the level drifts.
-        const auto pi = std::acos (-1.0);
-        double gain = 1.0, level = 0.5;
-        const auto gainAt = [&] (long t)
-        {
-            if (t % 3001 == 0)
-                level = 0.2 + 0.8 * uniform (random);
-            const auto x = level * std::abs (std::sin (pi * (double) t / c.period));
-            const auto target = x > 0.1 ? std::pow (x / 0.1, -0.75) : 1.0;
-            gain += (target < gain ? 0.02 : 0.0005) * (target - gain);
-            return (float) gain;
-        };
-
-        ASSERT_TRUE (followedStretchesAgree (c.N, c.lead, std::min (20L * c.N, 300000L), random, gainAt)) << "N " << c.N;
+        SmoothedRippleGain ripple { c.period, random };
+        ASSERT_TRUE (followedStretchesAgree (c.N, c.lead, std::min (20L * c.N, 300000L), random, [&] (long t) { return ripple.at (t); }))
+            << "N " << c.N;
     }
 }
 
