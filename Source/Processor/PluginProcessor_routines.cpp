@@ -3,6 +3,7 @@
 
 #include "PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -39,6 +40,27 @@ namespace
     inline float linkedGain (float g, float scale) noexcept
     {
         return linkedGain (ZephVec (g), ZephVec (scale)).lane0();
+    }
+
+    // One channel's gains from a linked stretch's gains g, into `to` (which may be g): its
+    // exponent holds for the stretch, so only an exponent that is neither 1 nor 0 takes the
+    // power, in a loop of its own.
+    inline void raiseLinkedGains (const float* g, float* to, float scale, int n) noexcept
+    {
+        if (scale == 1.0f)
+        {
+            if (to != g)
+                std::copy (g, g + n, to);
+        }
+        else if (scale == 0.0f)
+        {
+            std::fill (to, to + n, 1.0f);
+        }
+        else
+        {
+            const ZephVec s (scale);
+            ZephSimd::inFours (n, [g, to, s] (int i, int) { linkedGain (ZephVec::load (g + i), s).store (to + i); });
+        }
     }
 
     // jmax of the detector collect: the running value stays when the new one is not a number.
@@ -466,12 +488,10 @@ forcedinline bool ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
         }
 
         if constexpr (Linked && Balanced)
-            inFours (n, [&] (int i, int)
-            {
-                const auto g = ZephVec::load (gainScratch[0] + i);
-                linkedGain (g, balanceScale[1]).store (gainScratch[1] + i);
-                linkedGain (g, balanceScale[0]).store (gainScratch[0] + i);
-            });
+        {
+            raiseLinkedGains (gainScratch[0], gainScratch[1], balanceScale[1], n);
+            raiseLinkedGains (gainScratch[0], gainScratch[0], balanceScale[0], n);
+        }
         else if constexpr (Linked)
             std::copy (gainScratch[0], gainScratch[0] + n, gainScratch[1]);
 
@@ -503,19 +523,15 @@ forcedinline bool ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
         });
 
         const auto last = Balanced ? linkedGain (memory, scales) : memory;
-        inFours (n, [&] (int i, int)
+        if constexpr (Balanced)
         {
-            if constexpr (Balanced)
-            {
-                const auto g = ZephVec::load (gainScratch[1] + i);
-                linkedGain (g, balanceScale[0]).store (gainScratch[0] + i);
-                linkedGain (g, balanceScale[1]).store (gainScratch[1] + i);
-            }
-            else
-            {
-                ZephVec::load (gainScratch[1] + i).store (gainScratch[0] + i);
-            }
-        });
+            raiseLinkedGains (gainScratch[1], gainScratch[0], balanceScale[0], n);
+            raiseLinkedGains (gainScratch[1], gainScratch[1], balanceScale[1], n);
+        }
+        else
+        {
+            std::copy (gainScratch[1], gainScratch[1] + n, gainScratch[0]);
+        }
 
         // The first sample's gains are those applied before the stretch.
         gainScratch[0][0] = first.lane0();
