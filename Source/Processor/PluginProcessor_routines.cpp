@@ -514,12 +514,14 @@ forcedinline bool ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
         // each channel gets it raised to its balance exponent, one sample late, once the loop
         // is done. Without balance (look-ahead, where it applies at the output) the memory is
         // the gain itself.
+        // The loop's values are copied in, so that its stores need not make it read them again.
         const auto first = ZephVec::pair (channelGain[0], channelGain[1]);
         const auto memory = computer.forEachSample (n, ZephVec (Balanced ? linkedGainMemory : channelGain[0]),
-                                                    [&] (int i, ZephVec heard, auto&& step) __attribute__ ((always_inline))
+                                                    [levelAt, heardGains = gainScratch[1], hears = ZephVec (hearing)]
+                                                    (int i, ZephVec heard, auto&& step) __attribute__ ((always_inline))
         {
-            gainScratch[1][i] = heard.lane0();
-            return step (levelAt (i) * hearing * heard);
+            heardGains[i] = heard.lane0();
+            return step (levelAt (i) * hears * heard);
         });
 
         const auto last = Balanced ? linkedGain (memory, scales) : memory;
@@ -546,11 +548,12 @@ forcedinline bool ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
     {
         const auto first = two ? ZephVec::pair (channelGain[0], channelGain[1]) : ZephVec (channelGain[0]);
 
-        const auto last = computer.forEachSample (n, first, [&] (int i, ZephVec applied, auto&& step) __attribute__ ((always_inline))
+        const auto last = computer.forEachSample (n, first, [levelAt, applied0 = gainScratch[0], applied1 = gainScratch[1], hears = ZephVec (hearing)]
+                                                  (int i, ZephVec applied, auto&& step) __attribute__ ((always_inline))
         {
-            gainScratch[0][i] = applied.lane0();
-            gainScratch[1][i] = applied.lane1();
-            return step (levelAt (i) * hearing * applied);
+            applied0[i] = applied.lane0();
+            applied1[i] = applied.lane1();
+            return step (levelAt (i) * hears * applied);
         });
 
         for (int ch = 0; ch < channels; ++ch)
