@@ -3,6 +3,7 @@
 
 #include "PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -39,6 +40,27 @@ namespace
     inline float linkedGain (float g, float scale) noexcept
     {
         return linkedGain (ZephVec (g), ZephVec (scale)).lane0();
+    }
+
+    // One channel's gains from a linked stretch's gains g, into `to` (which may be g): its
+    // exponent holds for the stretch, so only an exponent that is neither 1 nor 0 takes the
+    // power, in a loop of its own.
+    inline void raiseLinkedGains (const float* g, float* to, float scale, int n) noexcept
+    {
+        if (scale == 1.0f)
+        {
+            if (to != g)
+                std::copy (g, g + n, to);
+        }
+        else if (scale == 0.0f)
+        {
+            std::fill (to, to + n, 1.0f);
+        }
+        else
+        {
+            const ZephVec s (scale);
+            ZephSimd::inFours (n, [g, to, s] (int i, int) { linkedGain (ZephVec::load (g + i), s).store (to + i); });
+        }
     }
 
     // jmax of the detector collect: the running value stays when the new one is not a number.
@@ -466,12 +488,10 @@ forcedinline bool ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
         }
 
         if constexpr (Linked && Balanced)
-            inFours (n, [&] (int i, int)
-            {
-                const auto g = ZephVec::load (gainScratch[0] + i);
-                linkedGain (g, balanceScale[1]).store (gainScratch[1] + i);
-                linkedGain (g, balanceScale[0]).store (gainScratch[0] + i);
-            });
+        {
+            raiseLinkedGains (gainScratch[0], gainScratch[1], balanceScale[1], n);
+            raiseLinkedGains (gainScratch[0], gainScratch[0], balanceScale[0], n);
+        }
         else if constexpr (Linked)
             std::copy (gainScratch[0], gainScratch[0] + n, gainScratch[1]);
 
@@ -494,28 +514,26 @@ forcedinline bool ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
         // each channel gets it raised to its balance exponent, one sample late, once the loop
         // is done. Without balance (look-ahead, where it applies at the output) the memory is
         // the gain itself.
+        // The loop's values are copied in, so that its stores need not make it read them again.
         const auto first = ZephVec::pair (channelGain[0], channelGain[1]);
         const auto memory = computer.forEachSample (n, ZephVec (Balanced ? linkedGainMemory : channelGain[0]),
-                                                    [&] (int i, ZephVec heard, auto&& step) __attribute__ ((always_inline))
+                                                    [levelAt, heardGains = gainScratch[1], hears = ZephVec (hearing)]
+                                                    (int i, ZephVec heard, auto&& step) __attribute__ ((always_inline))
         {
-            gainScratch[1][i] = heard.lane0();
-            return step (levelAt (i) * hearing * heard);
+            heardGains[i] = heard.lane0();
+            return step (levelAt (i) * hears * heard);
         });
 
         const auto last = Balanced ? linkedGain (memory, scales) : memory;
-        inFours (n, [&] (int i, int)
+        if constexpr (Balanced)
         {
-            if constexpr (Balanced)
-            {
-                const auto g = ZephVec::load (gainScratch[1] + i);
-                linkedGain (g, balanceScale[0]).store (gainScratch[0] + i);
-                linkedGain (g, balanceScale[1]).store (gainScratch[1] + i);
-            }
-            else
-            {
-                ZephVec::load (gainScratch[1] + i).store (gainScratch[0] + i);
-            }
-        });
+            raiseLinkedGains (gainScratch[1], gainScratch[0], balanceScale[0], n);
+            raiseLinkedGains (gainScratch[1], gainScratch[1], balanceScale[1], n);
+        }
+        else
+        {
+            std::copy (gainScratch[1], gainScratch[1] + n, gainScratch[0]);
+        }
 
         // The first sample's gains are those applied before the stretch.
         gainScratch[0][0] = first.lane0();
@@ -530,11 +548,12 @@ forcedinline bool ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
     {
         const auto first = two ? ZephVec::pair (channelGain[0], channelGain[1]) : ZephVec (channelGain[0]);
 
-        const auto last = computer.forEachSample (n, first, [&] (int i, ZephVec applied, auto&& step) __attribute__ ((always_inline))
+        const auto last = computer.forEachSample (n, first, [levelAt, applied0 = gainScratch[0], applied1 = gainScratch[1], hears = ZephVec (hearing)]
+                                                  (int i, ZephVec applied, auto&& step) __attribute__ ((always_inline))
         {
-            gainScratch[0][i] = applied.lane0();
-            gainScratch[1][i] = applied.lane1();
-            return step (levelAt (i) * hearing * applied);
+            applied0[i] = applied.lane0();
+            applied1[i] = applied.lane1();
+            return step (levelAt (i) * hears * applied);
         });
 
         for (int ch = 0; ch < channels; ++ch)

@@ -270,6 +270,10 @@ struct ZephFollowerLanes
     ZephVec blendTerms[6], blendBase;
     int folded = 0;        // lanes whose fold holds, as bits
     bool folds = false;    // the bookkeeping refolds
+
+    // Every lane's coefficient is known to lie in [0, 1]: the longer release's plain steps
+    // keep it there (see Follower_ALG::step), so that stepsPlainly need not check it again.
+    bool coefWithin = false;
 };
 
 // The follower's settings for a stretch, as lanes; the automatic release's exponents times
@@ -285,6 +289,10 @@ struct ZephFollowerSettings
     // (level follower) of an attack and a release step from the same state, the same floats
     // (a product rounds monotonically), and neither has to wait for the comparison.
     bool bracketed = false;
+
+    // The fast coefficient lies in [0, 1], where the longer release's clamp keeps the
+    // coefficient once it is there.
+    bool fastWithin = false;
 
     void setBlendLog (float value) noexcept
     {
@@ -846,6 +854,7 @@ forcedinline void Follower_ALG::autoReleaseAttacked (ZephFollowerLanes& s, const
     s.offset = select (attack, offset, s.offset);
     s.scale = select (attack, scale, s.scale);
     s.coefNow = select (attack, guardedDivide (A - offset, scale), s.coefNow);
+    s.coefWithin = false;
 
     if (s.folds)
         fold (s, attack);
@@ -891,14 +900,19 @@ forcedinline bool Follower_ALG::stepsPlainly (const ZephFollowerLanes& s, const 
         return false;
 
     // A coefficient in [0, 1] puts every step between its state and its target.
+    if (! s.coefWithin && ! ((s.coefNow >= zero) & (s.coefNow <= unity)).every())
+        return false;
+
     const auto X = s.state;
-    const auto within = (X <= k.blendTop) & (s.coefNow >= zero) & (s.coefNow <= unity);
-    const auto releases = Holds ? s.hold == zero : ZephMask::all();
+    const auto within = X <= k.blendTop;
+    auto released = GainFollower ? X < unity : X > floor;
+    if constexpr (Holds)
+        released = released & (s.hold == zero);
 
     if constexpr (GainFollower)
-        return (within & (attack | (releases & (X < unity) & (target <= k.blendTop)))).every();
+        return (within & (attack | (released & (target <= k.blendTop)))).every();
     else
-        return (within & (target >= zero) & (target <= k.blendTop) & (attack | (releases & (X > floor)))).every();
+        return (within & (target >= zero) & (target <= k.blendTop) & (attack | released)).every();
 }
 
 template <bool GainFollower, ZephFollowerStep kind, bool Holds>
@@ -942,6 +956,10 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
 
         if (stepsPlainly<GainFollower, Holds> (s, k, target, attack))
         {
+            // The longer release clamps each new coefficient to [fast, 1] or the fast one;
+            // attacking lanes keep theirs.
+            s.coefWithin = kind == Step::autoLonger && k.fastWithin;
+
             if (! attack.any())
                 return s.state = autoReleased<kind, true> (s, k, target, ZephMask::all());
 
@@ -1005,6 +1023,7 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
             // The attack bookkeeping of a run of attack steps is made once, from the last of
             // them, when it is first needed: what the earlier ones would make, the later ones
             // replace before anything reads it.
+            s.coefWithin = false;
             settle (s, k, releasing);
             released = autoReleased<kind> (s, k, target, releasing);
 
@@ -1065,7 +1084,7 @@ forcedinline ZephFollowerSettings Follower_ALG::settings() const noexcept
 {
     constexpr float log2Of10 = 3.321928f;
     ZephFollowerSettings k { attackCoef, releaseCoef, (float) holdSamples, fastCoef, slowCoef, coefDifference,
-                             0.0f, blendExponentSetting * log2Of10, 0.0f, attackCoef <= releaseCoef };
+                             0.0f, blendExponentSetting * log2Of10, 0.0f, attackCoef <= releaseCoef, fastCoef >= 0.0f && fastCoef <= 1.0f };
     k.setBlendLog (blendExponent * log2Of10);
     return k;
 }

@@ -448,6 +448,46 @@ TEST (BlockProcessing, BalanceAtItsEndsFreesOneChannel)
     }
 }
 
+// Linked, each channel takes the shared gain g to its balance exponent (1 - |b| / 96 on the
+// side the balance turns down, 1 on the other, 0 at the ends), fed forward and fed back.
+TEST (BlockProcessing, LinkedChannelsTakeTheSharedGainToTheirBalanceExponents)
+{
+    struct Case { bool feedback; float balance; float exponent[2]; };
+    const Case cases[] = {
+        { false, 6.0f, { 0.9375f, 1.0f } }, { false, -48.0f, { 1.0f, 0.5f } }, { false, 96.0f, { 0.0f, 1.0f } }, { false, -96.0f, { 1.0f, 0.0f } },
+        { true, 6.0f, { 0.9375f, 1.0f } },  { true, -48.0f, { 1.0f, 0.5f } },  { true, 96.0f, { 0.0f, 1.0f } },  { true, -96.0f, { 1.0f, 0.0f } },
+    };
+    const auto tone = sine (440.0, 0.7f);
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (testing::Message() << (k.feedback ? "feedback" : "feed-forward") << " balance " << k.balance);
+        Engine e;
+        for (auto [id, value] : { std::pair { THRESH_ID_04, -30.0f }, { RATIO_ID_05, 4.2144203f }, { INP_ID_01, 0.0f }, { OUT_ID_02, 0.0f },
+                                  { MAST_ID_20, 0.0f }, { DRYWET_ID_19, 100.0f }, { CH_BALLANCE_ID_17, k.balance } })
+            e.set (id, value);
+        e.setMode (false, k.feedback, false, true);
+        const auto out = e.run (8, tone);
+
+        // At unity input, output, master and wet gains each output sample is x times its gain;
+        // the channel whose exponent is 1 shows g itself.
+        const int shared = k.exponent[0] == 1.0f ? 0 : 1;
+        int compressed = 0;
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto x = tone (e.position - blockSize + i);
+            if (std::abs (x) < 1.0e-3f)
+                continue;
+
+            const auto g = out.getSample (shared, i) / x;
+            compressed += g < 0.9f ? 1 : 0;
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_NEAR (out.getSample (ch, i) / x, std::pow (g, k.exponent[ch]), 2.0e-4f) << "channel " << ch << " sample " << i;
+        }
+        EXPECT_GT (compressed, blockSize / 2);
+    }
+}
+
 TEST (BlockProcessing, BalanceLeavesAMonoInstanceAloneAndComesBackInStereo)
 {
     using Set = juce::AudioChannelSet;

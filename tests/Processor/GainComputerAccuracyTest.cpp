@@ -445,6 +445,80 @@ TEST (GainComputerAccuracy, StretchesReleaseLikeSingleSamplesWhenTheBookkeepingD
     }
 }
 
+// A stretch may start on a coefficient outside [0, 1], as a single sample's attack bookkeeping
+// can leave it; its first release must then take the general step, which clamps the state,
+// before the longer release's plain steps take the coefficient as known to lie in [0, 1].
+// Fed forward and fed back, the stretch gives what single samples give.
+TEST (GainComputerAccuracy, StretchesStartingOnAnUnusualCoefficientReleaseLikeSingleSamples)
+{
+    constexpr float fs = 48000.0f;
+    struct Case { int followerMode; float state, coef; };
+    const Case cases[] = {
+        { 1, 0.5f, 3.0f }, { 1, 0.5f, 1.0e6f }, { 1, 0.5f, 0.5f },   // the gain follower overshoots below 0
+        { 0, 0.5f, -1.0f }, { 0, 0.5f, -1.0e6f },                    // the level follower too
+    };
+
+    for (const auto& k : cases)
+        for (bool feedback : { false, true })
+        {
+            SCOPED_TRACE (::testing::Message() << "follower " << k.followerMode << " coefficient " << k.coef << (feedback ? " feedback" : ""));
+            ZephCompressor single, stretch;
+
+            for (auto* c : { &single, &stretch })
+            {
+                setFollower (*c, { k.followerMode, 10.0f, 100.0f, 0.0f, -0.7f, true }, fs);
+                ASSERT_EQ (c->stepKind(), ZephFollowerStep::autoLonger);
+                c->blendExponent = c->blendExponentSetting;
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    c->gainState[ch] = c->levelState[ch] = k.state;
+                    c->releaseCoefNow[ch] = k.coef;
+                    c->blendScale[ch] = 20.0f;   // folds
+                    c->blendOffset[ch] = 0.0f;
+                    c->releaseStartState[ch] = 1.0f;
+                    c->lastAttackState[ch] = k.state;
+                }
+            }
+
+            // Quiet, below the knee, so that both followers release from the first sample.
+            std::vector<float> levels (256, 0.001f);
+            std::vector<float> gains[2] { std::vector<float> (levels.size()), std::vector<float> (levels.size()) };
+            const float* in[] { levels.data(), levels.data() };
+            float* out[] { gains[0].data(), gains[1].data() };
+
+            if (feedback)
+            {
+                ZephCompressor::Lanes (stretch, 2).forEachSample ((int) levels.size(), ZephVec (1.0f), [&] (int i, ZephVec gain, auto&& step)
+                {
+                    const auto next = step (ZephVec (levels[(size_t) i]) * gain);
+                    gains[0][(size_t) i] = next.lane0();
+                    gains[1][(size_t) i] = next.lane1();
+                    return next;
+                });
+            }
+            else
+            {
+                ZephCompressor::Lanes (stretch, 2).process (in, out, (int) levels.size());
+            }
+
+            float heard[2] { 1.0f, 1.0f };
+            for (size_t i = 0; i < levels.size(); ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const auto expected = single.calcAttenuator (levels[i] * heard[ch], ch, feedback);
+                    heard[ch] = expected;
+                    ASSERT_NEAR (gains[ch][i], expected, 1.0e-6) << "channel " << ch << " sample " << i;
+                }
+
+            // A level follower's gains stay at unity below the knee: its state shows the step.
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                EXPECT_NEAR (stretch.gainState[ch], single.gainState[ch], 1.0e-6) << "channel " << ch;
+                EXPECT_NEAR (stretch.levelState[ch], single.levelState[ch], 1.0e-6) << "channel " << ch;
+            }
+        }
+}
+
 // A follower that is releasing at the fast coefficient, with no attack yet behind it (as when
 // the automatic release comes into use during a release), remembers its states as it goes.
 // After a short attack, the next release blends until it passes the state the first one
