@@ -380,10 +380,10 @@ struct Follower_ALG
     template <ZephFollowerStep kind, bool EveryLane = false, bool Folded = EveryLane>
     static ZephVec autoReleased (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target, ZephMask releasing) noexcept;
 
-    // True when every lane either attacks or releases by the folded polynomial, and the step
-    // leaves no range the general step guards: no hold in a releasing lane, no bookkeeping
-    // waiting for one, a coefficient in [0, 1], states and targets within the polynomial's
-    // reach and the clamp's. The step then needs neither the hold's count nor the clamp.
+    // True when every lane attacks, holds or releases by the folded polynomial, and the step
+    // leaves no range the general step guards: no bookkeeping waiting for a releasing lane, a
+    // coefficient in [0, 1], states and targets within the polynomial's reach and the clamp's.
+    // The step then needs no clamp.
     template <bool GainFollower, bool Holds = true>
     static bool stepsPlainly (const ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target, ZephMask attack) noexcept;
 
@@ -887,18 +887,21 @@ forcedinline bool Follower_ALG::stepsPlainly (const ZephFollowerLanes& s, const 
     using namespace ZephSimd;
     static constexpr auto zero = splat (0.0f), unity = splat (1.0f), floor = splat (_LOWEST_DBA);
 
-    if (s.folded != 15 || (s.pending & ~attack.lanes()) != 0)
+    // A holding lane's bookkeeping may wait: only a release makes it.
+    const auto waits = Holds ? (attack | (s.hold > zero)).lanes() : attack.lanes();
+    if (s.folded != 15 || (s.pending & ~waits) != 0)
         return false;
 
-    // A coefficient in [0, 1] puts every step between its state and its target.
+    // A coefficient in [0, 1] puts every step between its state and its target. A holding lane
+    // keeps its state, which the same bounds keep within the clamp's range, and every lane's
+    // bounds keep the polynomial's reach, as the general step asks of every lane.
     const auto X = s.state;
     const auto within = (X <= k.blendTop) & (s.coefNow >= zero) & (s.coefNow <= unity);
-    const auto releases = Holds ? s.hold == zero : ZephMask::all();
 
     if constexpr (GainFollower)
-        return (within & (attack | (releases & (X < unity) & (target <= k.blendTop)))).every();
+        return (within & (attack | ((X < unity) & (target <= k.blendTop)))).every();
     else
-        return (within & (target >= zero) & (target <= k.blendTop) & (attack | (releases & (X > floor)))).every();
+        return (within & (target >= zero) & (target <= k.blendTop) & (attack | (X > floor))).every();
 }
 
 template <bool GainFollower, ZephFollowerStep kind, bool Holds>
@@ -942,15 +945,18 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
 
         if (stepsPlainly<GainFollower, Holds> (s, k, target, attack))
         {
-            if (! attack.any())
+            // Lanes that neither attack nor release hold: they keep their state and count down.
+            const auto still = Holds ? attack | (s.hold > zero) : attack;
+
+            if (! still.any())
                 return s.state = autoReleased<kind, true> (s, k, target, ZephMask::all());
 
-            // Lanes of both kinds: the release's masks, but still no hold to count and no clamp.
-            const auto released = autoReleased<kind, false, true> (s, k, target, andNot (ZephMask::all(), attack));
+            // Lanes of several kinds: the release's masks, but no clamp.
+            const auto released = autoReleased<kind, false, true> (s, k, target, andNot (ZephMask::all(), still));
             if constexpr (Holds)
-                s.hold = select (attack, k.holdSamples, s.hold);
+                s.hold = select (attack, k.holdSamples, select (still, s.hold - unity, s.hold));
             noteAttack (s, attacked, attack);
-            return s.state = select (attack, attacked, released);
+            return s.state = select (attack, attacked, select (still, s.state, released));
         }
     }
 
