@@ -371,8 +371,8 @@ struct Follower_ALG
 
     // One follower step of every lane towards its target (the static gain for the gain
     // follower, the level for the level follower). Without Holds no lane holds, nor will:
-    // the automatic release then skips the hold's count.
-    template <bool GainFollower, ZephFollowerStep kind, bool Holds = true>
+    // the automatic release then skips the hold's count. Bounded as for stepsPlainly.
+    template <bool GainFollower, ZephFollowerStep kind, bool Holds = true, bool Bounded = false>
     static ZephVec step (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target) noexcept;
 
     // The two halves of the automatic release, in the lanes of a mask: a release step, which
@@ -383,8 +383,9 @@ struct Follower_ALG
     // True when every lane attacks, holds or releases by the folded polynomial, and the step
     // leaves no range the general step guards: no bookkeeping waiting for a releasing lane, a
     // coefficient in [0, 1], states and targets within the polynomial's reach and the clamp's.
-    // The step then needs no clamp.
-    template <bool GainFollower, bool Holds = true>
+    // The step then needs no clamp. Bounded: every state and target of the stretch is known to
+    // lie in [0, blendTop] (a level follower's below a knee that lies there).
+    template <bool GainFollower, bool Holds = true, bool Bounded = false>
     static bool stepsPlainly (const ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target, ZephMask attack) noexcept;
 
     static void autoReleaseAttacked (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec state, ZephMask attack) noexcept;
@@ -393,7 +394,7 @@ struct Follower_ALG
     static void takeQuotient (ZephFollowerLanes&, ZephVec q, ZephVec released, ZephVec fast, ZephMask blending, ZephMask releasing) noexcept;
 
     // Notes the attack steps of the lanes in a mask for their bookkeeping.
-    static void noteAttack (ZephFollowerLanes& s, ZephVec attacked, ZephMask attack) noexcept
+    static forcedinline void noteAttack (ZephFollowerLanes& s, ZephVec attacked, ZephMask attack) noexcept
     {
         s.lastAttack = ZephSimd::select (attack, attacked, s.lastAttack);
         s.pending |= attack.lanes();
@@ -542,7 +543,7 @@ private:
     template <typename Alongside>
     bool levelStaysBelowKnee (const float* const* levels, float scale, int n, Alongside& alongside) noexcept;
 
-    template <ZephFollowerStep kind, bool Holds, typename Alongside>
+    template <ZephFollowerStep kind, bool Holds, bool Bounded = false, typename Alongside>
     void stepBelowKnee (const float* const* levels, float scale, int n, Alongside& alongside) noexcept;
 
     ZephCompressor& compressor;
@@ -603,14 +604,14 @@ private:
     }
 
     // A plain step where it gives what a general one would, else a general one.
-    template <bool GainFollower, ZephFollowerStep kind, bool Holds>
+    template <bool GainFollower, ZephFollowerStep kind, bool Holds, bool Bounded = false>
     forcedinline ZephVec step (ZephFollowerLanes& state, ZephVec target) const noexcept
     {
         if constexpr (isPlain (kind))
             if (! plainStepHolds<GainFollower> (state, target))
                 return Follower_ALG::step<GainFollower, ZephFollowerStep::general> (state, settings, target);
 
-        return Follower_ALG::step<GainFollower, kind, Holds> (state, settings, target);
+        return Follower_ALG::step<GainFollower, kind, Holds, Bounded> (state, settings, target);
     }
 
     template <bool GainFollower, typename Carried, typename Body>
@@ -881,7 +882,7 @@ inline void Follower_ALG::fold (ZephFollowerLanes& s, ZephMask which) noexcept
     s.folded = (s.folded & ~which.lanes()) | (ordinary & which).lanes();
 }
 
-template <bool GainFollower, bool Holds>
+template <bool GainFollower, bool Holds, bool Bounded>
 forcedinline bool Follower_ALG::stepsPlainly (const ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec target, ZephMask attack) noexcept
 {
     using namespace ZephSimd;
@@ -896,7 +897,12 @@ forcedinline bool Follower_ALG::stepsPlainly (const ZephFollowerLanes& s, const 
     // keeps its state, which the same bounds keep within the clamp's range, and every lane's
     // bounds keep the polynomial's reach, as the general step asks of every lane.
     const auto X = s.state;
-    const auto within = (X <= k.blendTop) & (s.coefNow >= zero) & (s.coefNow <= unity);
+    const auto coefficient = (s.coefNow >= zero) & (s.coefNow <= unity);
+
+    if constexpr (Bounded && ! GainFollower)
+        return (coefficient & (attack | (X > floor))).every();
+
+    const auto within = (X <= k.blendTop) & coefficient;
 
     if constexpr (GainFollower)
         return (within & (attack | ((X < unity) & (target <= k.blendTop)))).every();
@@ -904,7 +910,7 @@ forcedinline bool Follower_ALG::stepsPlainly (const ZephFollowerLanes& s, const 
         return (within & (target >= zero) & (target <= k.blendTop) & (attack | (X > floor))).every();
 }
 
-template <bool GainFollower, ZephFollowerStep kind, bool Holds>
+template <bool GainFollower, ZephFollowerStep kind, bool Holds, bool Bounded>
 forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec target) noexcept
 {
     using namespace ZephSimd;
@@ -943,7 +949,7 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
             return s.state;
         }
 
-        if (stepsPlainly<GainFollower, Holds> (s, k, target, attack))
+        if (stepsPlainly<GainFollower, Holds, Bounded> (s, k, target, attack))
         {
             // Lanes that neither attack nor release hold: they keep their state and count down.
             const auto still = Holds ? attack | (s.hold > zero) : attack;
@@ -1195,20 +1201,38 @@ forcedinline bool ZephCompressor::Lanes::levelStaysBelowKnee (const float* const
     if (! inside.every())
         return false;
 
+    // Every state stays within [0, the highest of the first state and the levels], below the
+    // knee: where the knee lies within the polynomial's reach, so do they all.
+    const bool bounded = (restStart <= settings.blendTop).every();
+
     using Step = ZephFollowerStep;
     switch (kind)
     {
         case Step::plain:       stepBelowKnee<Step::plain, false> (l, scale, n, alongside); break;
         case Step::plainHold:   stepBelowKnee<Step::plainHold, true> (l, scale, n, alongside); break;
         case Step::general:     stepBelowKnee<Step::general, true> (l, scale, n, alongside); break;
-        case Step::autoLonger:  holdless ? stepBelowKnee<Step::autoLonger, false> (l, scale, n, alongside) : stepBelowKnee<Step::autoLonger, true> (l, scale, n, alongside); break;
-        case Step::autoShorter: holdless ? stepBelowKnee<Step::autoShorter, false> (l, scale, n, alongside) : stepBelowKnee<Step::autoShorter, true> (l, scale, n, alongside); break;
+        case Step::autoLonger:
+            if (holdless)
+                stepBelowKnee<Step::autoLonger, false> (l, scale, n, alongside);
+            else if (bounded)
+                stepBelowKnee<Step::autoLonger, true, true> (l, scale, n, alongside);
+            else
+                stepBelowKnee<Step::autoLonger, true> (l, scale, n, alongside);
+            break;
+        case Step::autoShorter:
+            if (holdless)
+                stepBelowKnee<Step::autoShorter, false> (l, scale, n, alongside);
+            else if (bounded)
+                stepBelowKnee<Step::autoShorter, true, true> (l, scale, n, alongside);
+            else
+                stepBelowKnee<Step::autoShorter, true> (l, scale, n, alongside);
+            break;
     }
 
     return true;
 }
 
-template <ZephFollowerStep kind, bool Holds, typename Alongside>
+template <ZephFollowerStep kind, bool Holds, bool Bounded, typename Alongside>
 forcedinline void ZephCompressor::Lanes::stepBelowKnee (const float* const* l, float scale, int n, Alongside& alongside) noexcept
 {
     using namespace ZephSimd;
@@ -1232,7 +1256,7 @@ forcedinline void ZephCompressor::Lanes::stepBelowKnee (const float* const* l, f
         }
 
         for (int j = 0; j < count; ++j)
-            step<false, kind, Holds> (state, samples.sample[j]);
+            step<false, kind, Holds, Bounded> (state, samples.sample[j]);
 
         alongside (i, n - i);
     }
