@@ -957,12 +957,22 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
             if (! still.any())
                 return s.state = autoReleased<kind, true> (s, k, target, ZephMask::all());
 
-            // Lanes of several kinds: the release's masks, but no clamp.
-            const auto released = autoReleased<kind, false, true> (s, k, target, andNot (ZephMask::all(), still));
+            // Lanes of several kinds: the release's masks, but no clamp. A lane that does not
+            // attack counts its hold down, to 0 where it releases (whose hold is 0 already).
+            const auto released = select (still, s.state, autoReleased<kind, false, true> (s, k, target, andNot (ZephMask::all(), still)));
+            const auto counted = max (s.hold - unity, zero);
+
+            // Mostly a lane holds beside one that releases, with no attack to note.
+            if (Holds && ! attack.any())
+            {
+                s.hold = counted;
+                return s.state = released;
+            }
+
             if constexpr (Holds)
-                s.hold = select (attack, k.holdSamples, select (still, s.hold - unity, s.hold));
+                s.hold = select (attack, k.holdSamples, counted);
             noteAttack (s, attacked, attack);
-            return s.state = select (attack, attacked, select (still, s.state, released));
+            return s.state = select (attack, attacked, released);
         }
     }
 
