@@ -155,7 +155,7 @@ namespace ZephSimd
     inline float pow10 (float x) noexcept { return pow10 (ZephVec (x)).lane0(); }
 
     // Up to four values; the lanes past `count` are 0 when loading and left alone when storing.
-    inline ZephVec loadUpTo (const float* p, int count) noexcept
+    forcedinline ZephVec loadUpTo (const float* p, int count) noexcept
     {
         if (count >= 4)
             return ZephVec::load (p);
@@ -166,7 +166,7 @@ namespace ZephSimd
         return ZephVec::load (v);
     }
 
-    inline void storeUpTo (ZephVec x, float* p, int count) noexcept
+    forcedinline void storeUpTo (ZephVec x, float* p, int count) noexcept
     {
         if (count >= 4)
             return x.store (p);
