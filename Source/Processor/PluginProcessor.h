@@ -279,6 +279,16 @@ private:
     {
         return { audioInputRamp.current, wetRamp.current, dryCurrent, outputRamp.current, masterRamp.current };
     }
+
+    // The values a left/right output takes, as lanes made once for a stretch: its loops then
+    // read them, instead of making them again for every four samples.
+    struct OutputLanes
+    {
+        ZephVec audio, wetOutput, dry, master;
+
+        explicit OutputLanes (const RampValues& r) noexcept
+            : audio (r.audio), wetOutput (r.wet * r.output), dry (r.dry), master (r.master) {}
+    };
     template <bool Feedback> void collectLinked_LAH_MS() noexcept;
 
     // The delay alone (switched off, host bypass, no detector): the audio comes out N samples
@@ -334,7 +344,7 @@ private:
     template <bool Linked, bool Feedback, bool Balanced, typename LevelAt, typename Alongside>
     bool stretchGains (int n, float hearing, LevelAt&& levelAt, Alongside&&) noexcept;
     template <bool Linked> void stretchOutput_LR (int start, int n, bool written = false) noexcept;
-    template <bool Unity> void outputFour_LR (int ch, int start, int i, int count, const RampValues&) noexcept;
+    template <bool Unity> void outputFour_LR (int ch, int start, int i, int count, const OutputLanes&) noexcept;
     template <bool Feedback> bool fuseFilter() const noexcept;
     bool levelsReady = true;   // levelScratch holds the stretch's levels before its gains
     void detectorStretch (int start, int n, int channels, const float** y) noexcept;

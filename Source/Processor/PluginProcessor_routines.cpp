@@ -631,7 +631,7 @@ void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
 
     // Gains that rest at unity leave the output free of the gain computer: it is made amid
     // the computer's steps.
-    const auto r = rampValues();
+    const OutputLanes r (rampValues());
     const auto written = stretchGains<Linked, Feedback> (n, output, [this, start, &r] (int i, int count) __attribute__ ((always_inline))
     {
         for (int ch = 0; ch < blockChannels; ++ch)
@@ -653,7 +653,7 @@ bool ZephTeskAudioProcessor::fuseFilter() const noexcept
 // Four samples of a left/right channel's output from the gains in gainScratch, or of unity
 // gains, which need not be read (a product with 1 is exact).
 template <bool Unity>
-forcedinline void ZephTeskAudioProcessor::outputFour_LR (int ch, int start, int i, int count, const RampValues& r) noexcept
+forcedinline void ZephTeskAudioProcessor::outputFour_LR (int ch, int start, int i, int count, const OutputLanes& r) noexcept
 {
     using namespace ZephSimd;
     auto* x = channelData[ch] + start;
@@ -661,7 +661,7 @@ forcedinline void ZephTeskAudioProcessor::outputFour_LR (int ch, int start, int 
     // The r.dry path takes the input before the input gain.
     const auto in = loadUpTo (x + i, count);
     const auto a = r.audio * in;
-    const auto wet = Unity ? a * (r.wet * r.output) : a * (r.wet * r.output) * ZephVec::load (gainScratch[ch] + i);
+    const auto wet = Unity ? a * r.wetOutput : a * r.wetOutput * ZephVec::load (gainScratch[ch] + i);
     storeUpTo ((wet + in * r.dry) * r.master, x + i, count);
     if (metersThisBlock)
         abs (a).store (meterScratch[ch] + i);
@@ -676,8 +676,11 @@ void ZephTeskAudioProcessor::stretchOutput_LR (int start, int n, bool written) n
     const auto r = rampValues();
 
     if (! written)
+    {
+        const OutputLanes lanes (r);
         for (int ch = 0; ch < blockChannels; ++ch)
-            inFours (n, [&] (int i, int count) { outputFour_LR<false> (ch, start, i, count, r); });
+            inFours (n, [&] (int i, int count) { outputFour_LR<false> (ch, start, i, count, lanes); });
+    }
 
     if (metersThisBlock)
         for (int i = 0; i < n; ++i)

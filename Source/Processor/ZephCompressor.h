@@ -379,8 +379,8 @@ struct Follower_ALG
 
     // One follower step of every lane towards its target (the static gain for the gain
     // follower, the level for the level follower). Without Holds no lane holds, nor will:
-    // the automatic release then skips the hold's count.
-    template <bool GainFollower, ZephFollowerStep kind, bool Holds = true>
+    // the automatic release then skips the hold's count. Bounded as for stepsPlainly.
+    template <bool GainFollower, ZephFollowerStep kind, bool Holds = true, bool Bounded = false>
     static ZephVec step (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target) noexcept;
 
     // The two halves of the automatic release, in the lanes of a mask: a release step, which
@@ -388,11 +388,12 @@ struct Follower_ALG
     template <ZephFollowerStep kind, bool EveryLane = false, bool Folded = EveryLane>
     static ZephVec autoReleased (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target, ZephMask releasing) noexcept;
 
-    // True when every lane either attacks or releases by the folded polynomial, and the step
-    // leaves no range the general step guards: no hold in a releasing lane, no bookkeeping
-    // waiting for one, a coefficient in [0, 1], states and targets within the polynomial's
-    // reach and the clamp's. The step then needs neither the hold's count nor the clamp.
-    template <bool GainFollower, bool Holds = true>
+    // True when every lane attacks, holds or releases by the folded polynomial, and the step
+    // leaves no range the general step guards: no bookkeeping waiting for a releasing lane, a
+    // coefficient in [0, 1], states and targets within the polynomial's reach and the clamp's.
+    // The step then needs no clamp. Bounded: every state and target of the stretch is known to
+    // lie in [0, blendTop] (a level follower's below a knee that lies there).
+    template <bool GainFollower, bool Holds = true, bool Bounded = false>
     static bool stepsPlainly (const ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target, ZephMask attack) noexcept;
 
     static void autoReleaseAttacked (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec state, ZephMask attack) noexcept;
@@ -401,7 +402,7 @@ struct Follower_ALG
     static void takeQuotient (ZephFollowerLanes&, ZephVec q, ZephVec released, ZephVec fast, ZephMask blending, ZephMask releasing) noexcept;
 
     // Notes the attack steps of the lanes in a mask for their bookkeeping.
-    static void noteAttack (ZephFollowerLanes& s, ZephVec attacked, ZephMask attack) noexcept
+    static forcedinline void noteAttack (ZephFollowerLanes& s, ZephVec attacked, ZephMask attack) noexcept
     {
         s.lastAttack = ZephSimd::select (attack, attacked, s.lastAttack);
         s.pending |= attack.lanes();
@@ -550,7 +551,7 @@ private:
     template <typename Alongside>
     bool levelStaysBelowKnee (const float* const* levels, float scale, int n, Alongside& alongside) noexcept;
 
-    template <ZephFollowerStep kind, bool Holds, typename Alongside>
+    template <ZephFollowerStep kind, bool Holds, bool Bounded = false, typename Alongside>
     void stepBelowKnee (const float* const* levels, float scale, int n, Alongside& alongside) noexcept;
 
     ZephCompressor& compressor;
@@ -611,14 +612,14 @@ private:
     }
 
     // A plain step where it gives what a general one would, else a general one.
-    template <bool GainFollower, ZephFollowerStep kind, bool Holds>
+    template <bool GainFollower, ZephFollowerStep kind, bool Holds, bool Bounded = false>
     forcedinline ZephVec step (ZephFollowerLanes& state, ZephVec target) const noexcept
     {
         if constexpr (isPlain (kind))
             if (! plainStepHolds<GainFollower> (state, target))
                 return Follower_ALG::step<GainFollower, ZephFollowerStep::general> (state, settings, target);
 
-        return Follower_ALG::step<GainFollower, kind, Holds> (state, settings, target);
+        return Follower_ALG::step<GainFollower, kind, Holds, Bounded> (state, settings, target);
     }
 
     template <bool GainFollower, typename Carried, typename Body>
@@ -890,32 +891,37 @@ inline void Follower_ALG::fold (ZephFollowerLanes& s, ZephMask which) noexcept
     s.folded = (s.folded & ~which.lanes()) | (ordinary & which).lanes();
 }
 
-template <bool GainFollower, bool Holds>
+template <bool GainFollower, bool Holds, bool Bounded>
 forcedinline bool Follower_ALG::stepsPlainly (const ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec target, ZephMask attack) noexcept
 {
     using namespace ZephSimd;
     static constexpr auto zero = splat (0.0f), unity = splat (1.0f), floor = splat (_LOWEST_DBA);
 
-    if (s.folded != 15 || (s.pending & ~attack.lanes()) != 0)
+    // A holding lane's bookkeeping may wait: only a release makes it.
+    const auto waits = Holds ? (attack | (s.hold > zero)).lanes() : attack.lanes();
+    if (s.folded != 15 || (s.pending & ~waits) != 0)
         return false;
 
-    // A coefficient in [0, 1] puts every step between its state and its target.
+    // A coefficient in [0, 1] puts every step between its state and its target. A holding lane
+    // keeps its state, which the same bounds keep within the clamp's range, and every lane's
+    // bounds keep the polynomial's reach, as the general step asks of every lane.
     if (! s.coefWithin && ! ((s.coefNow >= zero) & (s.coefNow <= unity)).every())
         return false;
 
     const auto X = s.state;
+
+    if constexpr (Bounded && ! GainFollower)
+        return (attack | (X > floor)).every();
+
     const auto within = X <= k.blendTop;
-    auto released = GainFollower ? X < unity : X > floor;
-    if constexpr (Holds)
-        released = released & (s.hold == zero);
 
     if constexpr (GainFollower)
-        return (within & (attack | (released & (target <= k.blendTop)))).every();
+        return (within & (attack | ((X < unity) & (target <= k.blendTop)))).every();
     else
-        return (within & (target >= zero) & (target <= k.blendTop) & (attack | released)).every();
+        return (within & (target >= zero) & (target <= k.blendTop) & (attack | (X > floor))).every();
 }
 
-template <bool GainFollower, ZephFollowerStep kind, bool Holds>
+template <bool GainFollower, ZephFollowerStep kind, bool Holds, bool Bounded>
 forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowerSettings& k, ZephVec target) noexcept
 {
     using namespace ZephSimd;
@@ -954,19 +960,32 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
             return s.state;
         }
 
-        if (stepsPlainly<GainFollower, Holds> (s, k, target, attack))
+        if (stepsPlainly<GainFollower, Holds, Bounded> (s, k, target, attack))
         {
             // The longer release clamps each new coefficient to [fast, 1] or the fast one;
-            // attacking lanes keep theirs.
+            // attacking and holding lanes keep theirs.
             s.coefWithin = kind == Step::autoLonger && k.fastWithin;
 
-            if (! attack.any())
+            // Lanes that neither attack nor release hold: they keep their state and count down.
+            const auto still = Holds ? attack | (s.hold > zero) : attack;
+
+            if (! still.any())
                 return s.state = autoReleased<kind, true> (s, k, target, ZephMask::all());
 
-            // Lanes of both kinds: the release's masks, but still no hold to count and no clamp.
-            const auto released = autoReleased<kind, false, true> (s, k, target, andNot (ZephMask::all(), attack));
+            // Lanes of several kinds: the release's masks, but no clamp. A lane that does not
+            // attack counts its hold down, to 0 where it releases (whose hold is 0 already).
+            const auto released = select (still, s.state, autoReleased<kind, false, true> (s, k, target, andNot (ZephMask::all(), still)));
+            const auto counted = max (s.hold - unity, zero);
+
+            // Mostly a lane holds beside one that releases, with no attack to note.
+            if (Holds && ! attack.any())
+            {
+                s.hold = counted;
+                return s.state = released;
+            }
+
             if constexpr (Holds)
-                s.hold = select (attack, k.holdSamples, s.hold);
+                s.hold = select (attack, k.holdSamples, counted);
             noteAttack (s, attacked, attack);
             return s.state = select (attack, attacked, released);
         }
@@ -1208,20 +1227,38 @@ forcedinline bool ZephCompressor::Lanes::levelStaysBelowKnee (const float* const
     if (! inside.every())
         return false;
 
+    // Every state stays within [0, the highest of the first state and the levels], below the
+    // knee: where the knee lies within the polynomial's reach, so do they all.
+    const bool bounded = (restStart <= settings.blendTop).every();
+
     using Step = ZephFollowerStep;
     switch (kind)
     {
         case Step::plain:       stepBelowKnee<Step::plain, false> (l, scale, n, alongside); break;
         case Step::plainHold:   stepBelowKnee<Step::plainHold, true> (l, scale, n, alongside); break;
         case Step::general:     stepBelowKnee<Step::general, true> (l, scale, n, alongside); break;
-        case Step::autoLonger:  holdless ? stepBelowKnee<Step::autoLonger, false> (l, scale, n, alongside) : stepBelowKnee<Step::autoLonger, true> (l, scale, n, alongside); break;
-        case Step::autoShorter: holdless ? stepBelowKnee<Step::autoShorter, false> (l, scale, n, alongside) : stepBelowKnee<Step::autoShorter, true> (l, scale, n, alongside); break;
+        case Step::autoLonger:
+            if (holdless)
+                stepBelowKnee<Step::autoLonger, false> (l, scale, n, alongside);
+            else if (bounded)
+                stepBelowKnee<Step::autoLonger, true, true> (l, scale, n, alongside);
+            else
+                stepBelowKnee<Step::autoLonger, true> (l, scale, n, alongside);
+            break;
+        case Step::autoShorter:
+            if (holdless)
+                stepBelowKnee<Step::autoShorter, false> (l, scale, n, alongside);
+            else if (bounded)
+                stepBelowKnee<Step::autoShorter, true, true> (l, scale, n, alongside);
+            else
+                stepBelowKnee<Step::autoShorter, true> (l, scale, n, alongside);
+            break;
     }
 
     return true;
 }
 
-template <ZephFollowerStep kind, bool Holds, typename Alongside>
+template <ZephFollowerStep kind, bool Holds, bool Bounded, typename Alongside>
 forcedinline void ZephCompressor::Lanes::stepBelowKnee (const float* const* l, float scale, int n, Alongside& alongside) noexcept
 {
     using namespace ZephSimd;
@@ -1245,7 +1282,7 @@ forcedinline void ZephCompressor::Lanes::stepBelowKnee (const float* const* l, f
         }
 
         for (int j = 0; j < count; ++j)
-            step<false, kind, Holds> (state, samples.sample[j]);
+            step<false, kind, Holds, Bounded> (state, samples.sample[j]);
 
         alongside (i, n - i);
     }

@@ -113,7 +113,7 @@ void ZephSideChainFilter::process (int channel, const float* in, float* out, int
 
     // A stretch that met a value that is not finite runs again sample by sample, which
     // starts the filter afresh where that happened.
-    if (ZephSimd::firstNonFinite (out, n) >= 0)
+    if (! ZephSimd::allFinite (out, n))
     {
         f.s1[c] = s1;
         f.s2[c] = s2;
@@ -143,7 +143,7 @@ void ZephSideChainFilter::process (const float* in0, const float* in1, float* ou
         out1[i] = y.lane1();
     }
 
-    if (ZephSimd::firstNonFinite (out0, n) >= 0 || ZephSimd::firstNonFinite (out1, n) >= 0)
+    if (! ZephSimd::allFinite (out0, n) || ! ZephSimd::allFinite (out1, n))
     {
         s1.store (f.s1);
         s2.store (f.s2);
@@ -249,7 +249,7 @@ void ZephSideChainFilter::processInQuarters (const float* in0, const float* in1,
         out1[i] = y.lane1();
     }
 
-    if (firstNonFinite (out0, n) >= 0 || firstNonFinite (out1, n) >= 0)
+    if (! allFinite (out0, n) || ! allFinite (out1, n))
     {
         processOneByOne (0, in0, out0, n);
         processOneByOne (1, in1, out1, n);

@@ -155,7 +155,7 @@ namespace ZephSimd
     inline float pow10 (float x) noexcept { return pow10 (ZephVec (x)).lane0(); }
 
     // Up to four values; the lanes past `count` are 0 when loading and left alone when storing.
-    inline ZephVec loadUpTo (const float* p, int count) noexcept
+    forcedinline ZephVec loadUpTo (const float* p, int count) noexcept
     {
         if (count >= 4)
             return ZephVec::load (p);
@@ -166,7 +166,7 @@ namespace ZephSimd
         return ZephVec::load (v);
     }
 
-    inline void storeUpTo (ZephVec x, float* p, int count) noexcept
+    forcedinline void storeUpTo (ZephVec x, float* p, int count) noexcept
     {
         if (count >= 4)
             return x.store (p);
@@ -185,19 +185,22 @@ namespace ZephSimd
             f (i, n - i);
     }
 
-    // Index of the first value that is infinite or not a number, or -1.
-    inline int firstNonFinite (const float* x, int n) noexcept
+    // Whether no value is infinite or not a number. Values are mostly finite: the masks of
+    // sixteen meet before one test.
+    inline bool allFinite (const float* x, int n) noexcept
     {
+        const auto finite = [x] (int i) { return abs (ZephVec::load (x + i)) <= 3.4028235e38f; };
         int i = 0;
-        for (; i + 4 <= n; i += 4)
-            if (! (abs (ZephVec::load (x + i)) <= 3.4028235e38f).every())
-                break;
+
+        for (; i + 16 <= n; i += 16)
+            if (! ((finite (i) & finite (i + 4)) & (finite (i + 8) & finite (i + 12))).every())
+                return false;
 
         for (; i < n; ++i)
             if (! (std::abs (x[i]) <= 3.4028235e38f))
-                return i;
+                return false;
 
-        return -1;
+        return true;
     }
 
     // Four samples of two channels a and b as the two channels of each sample, and back.

@@ -683,6 +683,76 @@ TEST (GainComputerAccuracy, LevelFollowerStretchesBelowTheKneeCarryItsState)
         }
 }
 
+// Stretches step both channels side by side, so that one channel may hold while the other
+// releases or attacks: each must still step as it would alone in a stretch of its own. Two
+// tones per channel, of different periods, hold each follower now and then let it release, at
+// other times in either channel; quiet ones keep the level follower below the knee, loud ones
+// keep the gain follower compressing. The gains and the state each leaves (hold, automatic
+// release) must match the lone channel's: the hold counts exactly, the rest to within a
+// rounding of the automatic release's coefficient, whose division the pair may take where the
+// lone channel folds it.
+TEST (GainComputerAccuracy, ChannelsSideBySideStepAsEachAlone)
+{
+    constexpr float fs = 48000.0f;
+    constexpr double pi = 3.141592653589793;
+
+    const struct { FollowerCase follower; double amplitude; } cases[] = {
+        { { 0, 10.0f, 100.0f, 20.0f, -1.0f, true }, 0.025 },   // level follower below the knee, set release longer than the fast one
+        { { 0, 2.0f, 20.0f, 5.0f, -1.0f, true }, 0.025 },      // and shorter
+        { { 0, 10.0f, 100.0f, 20.0f, -1.0f, true }, 0.4 },     // level follower above the knee
+        { { 1, 5.0f, 300.0f, 5.0f, -0.45f, true }, 0.4 },      // gain follower
+        { { 1, 2.0f, 20.0f, 2.0f, -1.0f, true }, 0.4 },
+    };
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (describe (k.follower) << " amplitude " << k.amplitude);
+        ZephCompressor pair, alone[2];
+        for (auto* c : { &pair, &alone[0], &alone[1] })
+            setFollower (*c, k.follower, fs);
+
+        constexpr int length = 48000;
+        std::vector<float> levels[2];
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto f = ch == 0 ? 440.0 : 554.37;
+            for (int i = 0; i < length; ++i)
+                levels[ch].push_back ((float) std::abs (k.amplitude * (std::sin (2.0 * pi * f * i / fs) + 0.5 * std::sin (2.0 * pi * 3.01 * f * i / fs))));
+        }
+
+        for (int start = 0, n = 256; start < length; start += n, n = n == 256 ? 37 : 256)
+        {
+            n = std::min (n, length - start);
+            float out[2][256], outAlone[2][256];
+            const float* in[] { levels[0].data() + start, levels[1].data() + start };
+            float* outs[] { out[0], out[1] };
+            ZephCompressor::Lanes (pair, 2).process (in, outs, n);
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const float* one[] { in[ch], in[ch] };
+                float* oneOut[] { outAlone[ch], outAlone[ch] };
+                ZephCompressor::Lanes (alone[ch], 1).process (one, oneOut, n);
+            }
+
+            for (int i = 0; i < n; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    ASSERT_NEAR (out[ch][i], outAlone[ch][i], 1.0e-6) << "channel " << ch << " sample " << start + i;
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                SCOPED_TRACE (::testing::Message() << "channel " << ch << " after sample " << start + n);
+                const auto* state = k.follower.followerMode == 0 ? pair.levelState : pair.gainState;
+                const auto* lone = k.follower.followerMode == 0 ? alone[ch].levelState : alone[ch].gainState;
+                ASSERT_EQ (pair.holdCounter[ch], alone[ch].holdCounter[0]);
+                ASSERT_NEAR (state[ch], lone[0], 1.0e-6 * lone[0]);
+                ASSERT_NEAR (pair.releaseCoefNow[ch], alone[ch].releaseCoefNow[0], 1.0e-6);
+                ASSERT_NEAR (pair.releaseStartState[ch], alone[ch].releaseStartState[0], 1.0e-6 * alone[ch].releaseStartState[0]);
+            }
+        }
+    }
+}
+
 //==============================================================================
 namespace
 {

@@ -207,3 +207,28 @@ TEST (SideChainFilter, StretchesGiveWhatSamplesGive)
         }
     }
 }
+
+// A stretch goes back sample by sample when any output is not finite: the check must find one
+// such value wherever it lies (in the first values, between, among the last, or alone) and
+// pass the largest finite ones.
+TEST (SideChainFilter, TheFiniteCheckFindsEveryPosition)
+{
+    const float notFinite[] { std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN() };
+
+    for (int n : { 1, 3, 15, 16, 17, 37, 64, 512 })
+    {
+        SCOPED_TRACE (::testing::Message() << n << " values");
+        std::vector<float> x ((size_t) n, std::numeric_limits<float>::max());
+        x[0] = -std::numeric_limits<float>::max();
+        EXPECT_TRUE (ZephSimd::allFinite (x.data(), n));
+
+        for (auto value : notFinite)
+            for (int at = 0; at < n; ++at)
+            {
+                auto y = x;
+                y[(size_t) at] = value;
+                EXPECT_FALSE (ZephSimd::allFinite (y.data(), n)) << "at " << at << ": " << value;
+            }
+    }
+}
