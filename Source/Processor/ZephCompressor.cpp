@@ -354,6 +354,39 @@ void ZephCompressor::setFollowerMode (int mode) noexcept
     }
 }
 
+// Sixteen levels of a line at a time: the lowest of each lane checked for a sign at the end,
+// a level not a number fails its product's test.
+bool ZephCompressor::Lanes::levelsBelow (const float* const* l, int lines, float scale, int n, ZephVec bound) noexcept
+{
+    using namespace ZephSimd;
+    auto lowest = ZephVec (0.0f);
+    const auto meet = [&lowest, bound, scale] (ZephMask inside, ZephVec level)
+    {
+        const auto v = level * scale;
+        lowest = min (lowest, v);
+        return inside & (v * 1.0001f < bound);
+    };
+    int i = 0;
+
+    for (; i + 16 <= n; i += 16)
+    {
+        auto inside = ZephMask::all();
+        for (int j = 0; j < 16; j += 4)
+            for (int ch = 0; ch < lines; ++ch)
+                inside = meet (inside, ZephVec::load (l[ch] + i + j));
+
+        if (! inside.every())
+            return false;
+    }
+
+    for (; i < n; i += 4)
+        for (int ch = 0; ch < lines; ++ch)
+            if (! meet (ZephMask::all(), loadUpTo (l[ch] + i, n - i)).every())
+                return false;
+
+    return (lowest >= 0.0f).every();
+}
+
 //==============================================================================
 // The plain level follower's step, X' = max (a X + (1 - a) t, r X + (1 - r) t) with a <= r
 // (attack when t > X, else release), is a maximum of lines of X with positive slopes, and so

@@ -551,6 +551,11 @@ private:
     template <typename Alongside>
     bool levelStaysBelowKnee (const float* const* levels, float scale, int n, Alongside& alongside) noexcept;
 
+    // Whether every level of `lines` lines times `scale` is non-negative with its product by
+    // 1.0001 below `bound`. Out of line: it runs once per stretch, and inlined it would crowd
+    // the stretch loops.
+    static bool levelsBelow (const float* const* levels, int lines, float scale, int n, ZephVec bound) noexcept;
+
     template <ZephFollowerStep kind, bool Holds, bool Bounded = false, typename Alongside>
     void stepBelowKnee (const float* const* levels, float scale, int n, Alongside& alongside) noexcept;
 
@@ -1212,19 +1217,12 @@ forcedinline bool ZephCompressor::Lanes::levelStaysBelowKnee (const float* const
         return false;
 
     // Within [0, 99] no step reaches the clamp; a step lands between its state and its
-    // target, or, releasing, below its state.
-    const auto below = [knee = restStart] (ZephVec v) { return (v >= 0.0f) & (v <= 99.0f) & (v * 1.0001f < knee); };
+    // target, or, releasing, below its state. A non-negative v with v * 1.0001 < min (knee, 99)
+    // lies below 99 too (the product rounds no lower than v).
+    const auto bound = min (restStart, ZephVec (99.0f));
     const float* l[] { levels[0], levels[channels > 1 ? 1 : 0] };
-    auto inside = below (lanes.state);
 
-    for (int i = 0; i < n && inside.every(); i += 4)
-    {
-        inside = inside & below (loadUpTo (l[0] + i, n - i) * scale);
-        if (channels > 1)
-            inside = inside & below (loadUpTo (l[1] + i, n - i) * scale);
-    }
-
-    if (! inside.every())
+    if (! ((lanes.state >= 0.0f) & (lanes.state * 1.0001f < bound)).every() || ! levelsBelow (l, channels > 1 ? 2 : 1, scale, n, bound))
         return false;
 
     // Every state stays within [0, the highest of the first state and the levels], below the

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -681,6 +682,65 @@ TEST (GainComputerAccuracy, LevelFollowerStretchesBelowTheKneeCarryItsState)
                 }
             }
         }
+}
+
+// A stretch below the knee is only taken where every level is: one bad level (not a number,
+// negative, infinite, past the knee) anywhere in it, in the first sixteen, on their edge or in
+// the tail after the last sixteen, in either channel, must send it down the stepping path, so
+// that it ends as sample by sample.
+TEST (GainComputerAccuracy, OneBadLevelKeepsALevelFollowerStretchFromRestingBelowTheKnee)
+{
+    constexpr float fs = 48000.0f;
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), -1.0e-3f, -0.0f, std::numeric_limits<float>::infinity(), 0.5f };
+    const int positions[] = { 0, 15, 16, 31, 32, 36 };
+
+    for (const auto value : bad)
+        for (const auto at : positions)
+            for (int badChannel = 0; badChannel < 2; ++badChannel)
+            {
+                SCOPED_TRACE (::testing::Message() << "level " << value << " at " << at << " channel " << badChannel);
+                ZephCompressor single, stretch;
+                for (auto* c : { &single, &stretch })
+                    setFollower (*c, { 0, 10.0f, 100.0f, 20.0f, -1.0f, true }, fs);
+
+                // Quiet, 64 samples, the 37 with the bad level, 64 quiet again.
+                for (const int n : { 64, 37, 64 })
+                {
+                    const bool withBad = n == 37;
+                    std::vector<float> levels[2];
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < n; ++i)
+                            levels[ch].push_back (withBad && ch == badChannel && i == at ? value : 0.004f + 0.002f * (float) ((i + ch) % 5));
+
+                    const float* in[] { levels[0].data(), levels[1].data() };
+                    float out[2][64];
+                    float* outs[] { out[0], out[1] };
+                    {
+                        ZephCompressor::Lanes lanes (stretch, 2);
+                        if (lanes.restsAtUnity (in, 1.0f, n))
+                            for (auto* o : outs)
+                                std::fill (o, o + n, 1.0f);
+                        else
+                            lanes.process (in, outs, n);
+                    }
+
+                    for (int i = 0; i < n; ++i)
+                        for (int ch = 0; ch < 2; ++ch)
+                        {
+                            const auto expected = single.calcAttenuator (in[ch][i], ch);
+                            if (std::isnan (expected))
+                                EXPECT_TRUE (std::isnan (out[ch][i])) << "channel " << ch << " sample " << i;
+                            else
+                                ASSERT_NEAR (out[ch][i], expected, 1.0e-5) << "channel " << ch << " sample " << i;
+                        }
+
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        EXPECT_NEAR (stretch.levelState[ch], single.levelState[ch], 2.0e-5 * single.levelState[ch]) << "channel " << ch;
+                        EXPECT_EQ (stretch.holdCounter[ch], single.holdCounter[ch]) << "channel " << ch;
+                    }
+                }
+            }
 }
 
 // Stretches step both channels side by side, so that one channel may hold while the other
