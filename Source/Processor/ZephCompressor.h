@@ -782,7 +782,7 @@ namespace ZephFollowerMaths
         if (! inBlendRange (y).every())
             return ZephSimd::exp2 (y);
 
-        return blendPolynomial (y, blendCoefficients);
+        return blendPolynomial (y, ZephSimd::opaque (blendCoefficients));
     }
 }
 

@@ -110,14 +110,27 @@ namespace ZephSimd
         return _mm_andnot_ps (ZephVec (sign).v, a.v);
     }
 
+    // A table of constants the optimiser cannot see into: GCC would rebuild each folded one from
+    // a scalar at every use (a load and a shuffle) where registers run short; these are read
+    // where they are used, through one pointer.
+    forcedinline const ZephConst* opaque (const ZephConst* p) noexcept
+    {
+       #if defined (__GNUC__) && ! defined (__AVX__)
+        asm ("" : "+r" (p));
+       #endif
+        return p;
+    }
+
     // log2 x for x > 0, within 2.5e-5: the exponent, and a polynomial on the mantissa m in
     // [1, 2) written as log2 m = t q(t), t = m - 1, so that powers of two come out exact.
     // Zero and denormals give about -127, infinity 128.
     forcedinline ZephVec log2 (ZephVec x) noexcept
     {
         static constexpr auto mantissa = splat (0x007fffff), one = splat (0x3f800000), bias = splat (127);
-        static constexpr auto c0 = splat (1.4420193f), c1 = splat (-0.70930493f), c2 = splat (0.41475961f),
-                              c3 = splat (-0.19140264f), c4 = splat (0.043928627f), unity = splat (1.0f);
+        static constexpr ZephConst terms[] { splat (1.4420193f), splat (-0.70930493f), splat (0.41475961f),
+                                             splat (-0.19140264f), splat (0.043928627f), splat (1.0f) };
+        const auto* k = opaque (terms);
+        const auto &c0 = k[0], &c1 = k[1], &c2 = k[2], &c3 = k[3], &c4 = k[4], &unity = k[5];
 
         const auto bits = _mm_castps_si128 (x.v);
         const ZephVec exponent = _mm_cvtepi32_ps (_mm_sub_epi32 (_mm_srli_epi32 (bits, 23), bias));
@@ -132,10 +145,11 @@ namespace ZephSimd
     // 2^f by a polynomial. Below -127 the result is 0, from 128 on infinity.
     forcedinline ZephVec exp2 (ZephVec x) noexcept
     {
-        static constexpr auto lowest = splat (-127.0f), highest = splat (128.0f);
         static constexpr auto bias = splat (127);
-        static constexpr auto c0 = splat (0.99999928f), c1 = splat (0.69312179f), c2 = splat (0.24024744f),
-                              c3 = splat (0.055917859f), c4 = splat (0.0095701022f);
+        static constexpr ZephConst terms[] { splat (0.99999928f), splat (0.69312179f), splat (0.24024744f),
+                                             splat (0.055917859f), splat (0.0095701022f), splat (-127.0f), splat (128.0f) };
+        const auto* k = opaque (terms);
+        const auto &c0 = k[0], &c1 = k[1], &c2 = k[2], &c3 = k[3], &c4 = k[4], &lowest = k[5], &highest = k[6];
 
         const auto clamped = min (max (x, lowest), highest);
         const auto n = _mm_cvtps_epi32 (clamped.v);   // to the nearest integer
