@@ -108,6 +108,14 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
                     continue;
                 }
 
+            // Mostly, while a burst is compressed, each dip replaces the only ramp queued.
+            if (queue.size() == 1)
+                if (const auto next = replaceRun (gains, c, t, firstDip, dips); next > t)
+                {
+                    played = next;
+                    continue;
+                }
+
             const auto g = gains[t];
             const auto planned = plannedNow();
             planInline (g, firstDip + t, planned);
@@ -297,6 +305,73 @@ int ZephGainPlanner::deepenFurther (const float* g, Position dip, float* out, in
     }
 
     return done;
+}
+
+// From dip t of the chunk at c on, the dips that each replace the only ramp queued by a steeper
+// one from the gain output now, and the few positions between them: planned and played as
+// planCommonDip and playOne do, with the ramp kept at hand. Stops at the first dip it would
+// not plan so, and before a gap longer than 8 or one that reaches the ring's end; clears the
+// bits of the dips planned and returns the position after the last one played.
+int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, std::uint64_t& dips) noexcept
+{
+    // A ramp older than a setting applies position by position; a lead of one would end the
+    // new ramp on its own step.
+    auto& front = queue.front();
+    if (front.made <= lastShrink || firstDip + t - now < 2)
+        return t;
+
+    // Every ramp made here is newer than every setting, so it applies wherever it covers; it
+    // starts on its dip's step and ends the lead on, past the stretch (no longer than the
+    // lead): it covers every position played before the next dip, and stays queued.
+    auto r = front;
+    auto* ring = ringGain.data();
+    auto played = t;
+
+    for (;;)
+    {
+        const auto gap = t - played;
+        if (gap > 8 || nowIndex + gap >= N)
+            break;
+
+        for (int j = 0; j < gap; ++j)
+        {
+            gains[played + j] = std::min (ring[nowIndex + j], lineAt (r, now + j));
+            ring[nowIndex + j] = 1.0f;
+        }
+        now += gap;
+        nowIndex += gap;
+        r.remaining -= gap;
+        played = t;
+
+        auto gainNow = ring[nowIndex];
+        if (r.start < now && now < r.end)
+            gainNow = std::min (gainNow, lineAt (r, now));
+
+        const auto dip = firstDip + t;
+        float slope;
+        if (! steeper (gains[t], gainNow, (float) (int) (dip - now), r.slope, slope))
+            break;
+
+        const Ramp ramp { slope, gainNow, now, dip, (int) (dip - now), ++events };
+        drop (r, ramp);
+        r = ramp;
+        gains[t] = gainNow;
+
+        ring[nowIndex] = 1.0f;
+        --r.remaining;
+        ++now;
+        if (++nowIndex == N)
+            nowIndex = 0;
+        played = t + 1;
+
+        dips &= dips - 1;
+        if (dips == 0)
+            break;
+        t = c + __builtin_ctzll (dips);
+    }
+
+    front = r;
+    return played;
 }
 
 // One position, as a step without a new dip.

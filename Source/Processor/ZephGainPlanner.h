@@ -148,6 +148,7 @@ private:
     bool deepenLastFour (const float* g, Position dip, float* out) noexcept;
     int deepenFurther (const float* g, Position dip, float* out, int groups) noexcept;
     int deepenLast (float* g, Position dip, std::uint64_t run) noexcept;
+    int replaceRun (float* gains, int c, int t, Position firstDip, std::uint64_t& dips) noexcept;
     void drop (const Ramp& old, const Ramp& replacement) noexcept;
     void writeIn (const Ramp& r, Position from, Position to) noexcept;
     static bool winsWithin (const Ramp& old, const Ramp& replacement, Position& from, Position& to) noexcept;

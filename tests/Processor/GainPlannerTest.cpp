@@ -515,3 +515,46 @@ TEST (GainPlannerOracle, ARampPlannedBeforeTheLeadShrankSparesTheGainsSetSince)
             ASSERT_TRUE (play (c.shortLead, c.shortLead, 1.0f, 5, 0.9f - 0.1f * (float) i)) << "N " << c.N << " stretch " << i;
     }
 }
+
+TEST (GainPlannerOracle, ADeepDipUnderARampPlannedBeforeTheLeadShrankStartsFromTheGainSetSince)
+{
+    // As above, up to the gains set again under the old ramp; then, with the lead holding, a
+    // dip steep enough to replace that ramp while the position output now is one of those
+    // gains. The new ramp starts from that gain as set, which the old ramp must not lower.
+    struct Case { int N, longLead, shortLead; float dip; };
+    const Case cases[] = { { 400, 100, 25, 0.05f }, { 1000, 333, 80, 0.2f }, { 64, 30, 7, 0.01f } };
+
+    for (const auto& c : cases)
+    {
+        ZephGainPlannerReference reference;
+        ZephGainPlanner planner;
+        reference.prepare (c.N);
+        planner.prepare (c.N);
+        int w = 0;
+        long t = 0;
+
+        // `count` gains of `g` in stretches of at most the lead, the first one `first`.
+        const auto play = [&] (int count, int lead, float g, float first)
+        {
+            for (int done = 0; done < count;)
+            {
+                std::vector<float> gains ((size_t) std::min (lead, count - done), g);
+                if (done == 0)
+                    gains[0] = first;
+                if (auto agrees = stretchAgrees (reference, planner, gains, w, lead, t); ! agrees)
+                    return agrees;
+                w = (w + (int) gains.size()) % c.N;
+                t += (long) gains.size();
+                done += (int) gains.size();
+            }
+            return ::testing::AssertionSuccess();
+        };
+
+        const auto dipRun = c.shortLead / 3 + 1;
+        ASSERT_TRUE (play (2 * c.longLead, c.longLead, 1.0f, 1.0f));
+        ASSERT_TRUE (play (dipRun, c.longLead, 0.5f, 0.5f));
+        ASSERT_TRUE (play (c.longLead - c.shortLead - dipRun + 2, c.shortLead, 1.0f, 1.0f));
+        ASSERT_TRUE (play (c.shortLead, c.shortLead, 1.0f, c.dip)) << "N " << c.N;
+        ASSERT_TRUE (play (2 * c.shortLead, c.shortLead, 1.0f, 1.0f)) << "N " << c.N;
+    }
+}
