@@ -309,9 +309,9 @@ int ZephGainPlanner::deepenFurther (const float* g, Position dip, float* out, in
 
 // From dip t of the chunk at c on, the dips that each replace the only ramp queued by a steeper
 // one from the gain output now, and the few positions between them: planned and played as
-// planCommonDip and playOne do, with the ramp kept at hand. Stops at the first dip it would
-// not plan so, and before a gap longer than 8 or one that reaches the ring's end; clears the
-// bits of the dips planned and returns the position after the last one played.
+// planCommonDip and playOne do, with the ramp kept at hand. Stops after a dip no steeper than
+// the ramp (which follows it), and before a gap longer than 8 or one that reaches the ring's
+// end; clears the bits of the dips planned and returns the position after the last one played.
 int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, std::uint64_t& dips) noexcept
 {
     // A ramp older than a setting applies position by position; a lead of one would end the
@@ -350,7 +350,18 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
         const auto dip = firstDip + t;
         float slope;
         if (! steeper (gains[t], gainNow, (float) (int) (dip - now), r.slope, slope))
-            break;
+        {
+            // No steeper than the only ramp: the new one follows it, as planCommonDip appends.
+            front = r;
+            const auto base = ring[indexOf (r.end)];
+            queue.push_back ({ (gains[t] - base) / (float) (int) (dip - r.end), base, r.end, dip, (int) (dip - r.end), ++events });
+            gains[t] = gainNow;
+            finishStep();
+            if (++nowIndex == N)
+                nowIndex = 0;
+            dips &= dips - 1;
+            return t + 1;
+        }
 
         const Ramp ramp { slope, gainNow, now, dip, (int) (dip - now), ++events };
         drop (r, ramp);
