@@ -322,10 +322,25 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
 
     // Every ramp made here is newer than every setting, so it applies wherever it covers; it
     // starts on its dip's step and ends the lead on, past the stretch (no longer than the
-    // lead): it covers every position played before the next dip, and stays queued.
-    auto r = front;
+    // lead): it covers every position played before the next dip, and stays queued. Its
+    // fields are kept and written one by one: a copy of the whole ramp through memory would
+    // wait on the stores of its fields.
+    auto slope = front.slope, base = front.base;
+    auto start = front.start, end = front.end;
+    auto remaining = front.remaining;
+    auto made = front.made;
     auto* ring = ringGain.data();
     auto played = t;
+
+    const auto writeBack = [&]
+    {
+        front.slope = slope;
+        front.base = base;
+        front.start = start;
+        front.end = end;
+        front.remaining = remaining;
+        front.made = made;
+    };
 
     for (;;)
     {
@@ -333,28 +348,29 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
         if (gap > 8 || nowIndex + gap >= N)
             break;
 
+        // As lineAt and plannedNow.
         for (int j = 0; j < gap; ++j)
         {
-            gains[played + j] = std::min (ring[nowIndex + j], lineAt (r, now + j));
+            gains[played + j] = std::min (ring[nowIndex + j], base + (float) (int) (now + j - start) * slope);
             ring[nowIndex + j] = 1.0f;
         }
         now += gap;
         nowIndex += gap;
-        r.remaining -= gap;
+        remaining -= gap;
         played = t;
 
         auto gainNow = ring[nowIndex];
-        if (r.start < now && now < r.end)
-            gainNow = std::min (gainNow, lineAt (r, now));
+        if (start < now && now < end)
+            gainNow = std::min (gainNow, base + (float) (int) (now - start) * slope);
 
         const auto dip = firstDip + t;
-        float slope;
-        if (! steeper (gains[t], gainNow, (float) (int) (dip - now), r.slope, slope))
+        float newSlope;
+        if (! steeper (gains[t], gainNow, (float) (int) (dip - now), slope, newSlope))
         {
             // No steeper than the only ramp: the new one follows it, as planCommonDip appends.
-            front = r;
-            const auto base = ring[indexOf (r.end)];
-            queue.push_back ({ (gains[t] - base) / (float) (int) (dip - r.end), base, r.end, dip, (int) (dip - r.end), ++events });
+            writeBack();
+            const auto from = ring[indexOf (end)];
+            queue.push_back ({ (gains[t] - from) / (float) (int) (dip - end), from, end, dip, (int) (dip - end), ++events });
             gains[t] = gainNow;
             finishStep();
             if (++nowIndex == N)
@@ -363,13 +379,17 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
             return t + 1;
         }
 
-        const Ramp ramp { slope, gainNow, now, dip, (int) (dip - now), ++events };
-        drop (r, ramp);
-        r = ramp;
+        ++events;
+        drop ({ slope, base, start, end, remaining, made }, { newSlope, gainNow, now, dip, (int) (dip - now), events });
+        slope = newSlope;
+        base = gainNow;
+        start = now;
+        end = dip;
+        remaining = (int) (dip - now) - 1;
+        made = events;
         gains[t] = gainNow;
 
         ring[nowIndex] = 1.0f;
-        --r.remaining;
         ++now;
         if (++nowIndex == N)
             nowIndex = 0;
@@ -381,7 +401,7 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
         t = c + __builtin_ctzll (dips);
     }
 
-    front = r;
+    writeBack();
     return played;
 }
 
