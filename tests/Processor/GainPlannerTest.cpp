@@ -275,6 +275,42 @@ namespace
 
 namespace
 {
+    // Both planners on one ring, fed `count` gains at a time in stretches of at most the lead:
+    // `before` up to position `dipAt` of the first stretch, `after` from there on.
+    struct StretchRun
+    {
+        explicit StretchRun (int ringLength) : N (ringLength)
+        {
+            reference.prepare (N);
+            planner.prepare (N);
+        }
+
+        ::testing::AssertionResult play (int count, int lead, float before, int dipAt, float after)
+        {
+            for (int done = 0; done < count;)
+            {
+                std::vector<float> gains ((size_t) std::min (lead, count - done), after);
+                for (int i = 0; done == 0 && i < std::min (dipAt, (int) gains.size()); ++i)
+                    gains[(size_t) i] = before;
+                if (auto agrees = stretchAgrees (reference, planner, gains, w, lead, t); ! agrees)
+                    return agrees;
+                w = (w + (int) gains.size()) % N;
+                t += (long) gains.size();
+                done += (int) gains.size();
+            }
+            return ::testing::AssertionSuccess();
+        }
+
+        int N;
+        ZephGainPlannerReference reference;
+        ZephGainPlanner planner;
+        int w = 0;
+        long t = 0;
+    };
+}
+
+namespace
+{
     // A follower's gains, gainAt (t), in stretches of the lengths the engine hands over (at
     // most the lead, up to 512), each against the plain planner, on fresh planners of ring
     // length N.
@@ -476,30 +512,8 @@ TEST (GainPlannerOracle, ARampPlannedBeforeTheLeadShrankSparesTheGainsSetSince)
 
     for (const auto& c : cases)
     {
-        ZephGainPlannerReference reference;
-        ZephGainPlanner planner;
-        reference.prepare (c.N);
-        planner.prepare (c.N);
-        int w = 0;
-        long t = 0;
-
-        // `count` gains in stretches of at most the lead: `before` up to position `dipAt` of
-        // the first stretch, `after` from there on.
-        const auto play = [&] (int count, int lead, float before, int dipAt, float after)
-        {
-            for (int done = 0; done < count;)
-            {
-                std::vector<float> gains ((size_t) std::min (lead, count - done), after);
-                for (int i = 0; done == 0 && i < std::min (dipAt, (int) gains.size()); ++i)
-                    gains[(size_t) i] = before;
-                if (auto agrees = stretchAgrees (reference, planner, gains, w, lead, t); ! agrees)
-                    return agrees;
-                w = (w + (int) gains.size()) % c.N;
-                t += (long) gains.size();
-                done += (int) gains.size();
-            }
-            return ::testing::AssertionSuccess();
-        };
+        StretchRun run (c.N);
+        const auto play = [&run] (int count, int lead, float before, int dipAt, float after) { return run.play (count, lead, before, dipAt, after); };
 
         // Steady, then the dip: its ramp ends longLead ahead of the sample that planned it.
         const auto dipRun = c.shortLead / 3 + 1;
@@ -526,29 +540,9 @@ TEST (GainPlannerOracle, ADeepDipUnderARampPlannedBeforeTheLeadShrankStartsFromT
 
     for (const auto& c : cases)
     {
-        ZephGainPlannerReference reference;
-        ZephGainPlanner planner;
-        reference.prepare (c.N);
-        planner.prepare (c.N);
-        int w = 0;
-        long t = 0;
-
-        // `count` gains of `g` in stretches of at most the lead, the first one `first`.
-        const auto play = [&] (int count, int lead, float g, float first)
-        {
-            for (int done = 0; done < count;)
-            {
-                std::vector<float> gains ((size_t) std::min (lead, count - done), g);
-                if (done == 0)
-                    gains[0] = first;
-                if (auto agrees = stretchAgrees (reference, planner, gains, w, lead, t); ! agrees)
-                    return agrees;
-                w = (w + (int) gains.size()) % c.N;
-                t += (long) gains.size();
-                done += (int) gains.size();
-            }
-            return ::testing::AssertionSuccess();
-        };
+        StretchRun run (c.N);
+        // `count` gains of `g`, the first one `first`.
+        const auto play = [&run] (int count, int lead, float g, float first) { return run.play (count, lead, first, 1, g); };
 
         const auto dipRun = c.shortLead / 3 + 1;
         ASSERT_TRUE (play (2 * c.longLead, c.longLead, 1.0f, 1.0f));
