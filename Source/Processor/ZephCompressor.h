@@ -187,7 +187,13 @@ struct ZephPowerForm
         const auto t4 = t2 * t2;
         const auto low = (c[0] + t * c[1]) + t2 * (c[2] + t * c[3]);
         const auto high = (c[4] + t * c[5]) + t2 * (c[6] + t * c[7]);
-        return select (applies, (byExp * curve.powerScale) * (low + t4 * high), unity);
+        const auto power = (byExp * curve.powerScale) * (low + t4 * high);
+
+        // Mostly every lane is above the knee: the branch, decided long before the power is
+        // ready, keeps the select off a feedback loop's chain.
+        if (applies.every())
+            return power;
+        return select (applies, power, unity);
     }
 };
 
