@@ -268,12 +268,15 @@ struct ZephFollowerLanes
     ZephVec state, hold;
     ZephVec coefNow, startState, lastAttack, scale, offset;   // automatic release
     int attacked = 0;                                          // lanes that made an attack step with it, as bits
-    int pending = 0;                                           // lanes whose attack bookkeeping waits, as bits
 
     // The automatic release's new coefficient (10^(k X) - offset) / scale as one polynomial of
     // k log2 10 X plus a constant, the division folded into them (see Follower_ALG::fold): for
     // a stretch, where a release runs for many samples on one bookkeeping.
     ZephVec blendTerms[6], blendBase;
+
+    // Apart from `attacked`: side by side, the compiler keeps the two in one vector register
+    // in the sample loops, and moves every mask in and out of it.
+    int pending = 0;       // lanes whose attack bookkeeping waits, as bits
     int folded = 0;        // lanes whose fold holds, as bits
     bool folds = false;    // the bookkeeping refolds
 
