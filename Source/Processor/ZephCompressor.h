@@ -974,6 +974,14 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
             return s.state;
         }
 
+        // Without hold, a lane that does not attack makes the bookkeeping of its last attack
+        // now, as the general step would, so that the step after an attack can be a plain one.
+        // Made earlier or later, it gives the same values: until the lane's next attack,
+        // nothing it reads changes.
+        if constexpr (! Holds)
+            if ((s.pending & ~attack.lanes()) != 0)
+                settle (s, k, andNot (ZephMask::all(), attack));
+
         if (stepsPlainly<GainFollower, Holds, Bounded> (s, k, target, attack))
         {
             // The longer release clamps each new coefficient to [fast, 1] or the fast one;
