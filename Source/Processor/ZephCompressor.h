@@ -751,10 +751,17 @@ namespace ZephFollowerMaths
     {
         using namespace ZephSimd;
         static constexpr auto huge = splat (3.4028235e37f), tiny = splat (1.1754944e-37f), zero = splat (0.0f), unity = splat (1.0f);
-        const auto signedHuge = select ((a < zero) ^ (b < zero), -ZephVec (huge), huge);
         const auto q = a / b;
-        const auto guarded = select ((abs (b) < tiny) | (abs (q) > huge), signedHuge, q);
-        return select (a == b, unity, guarded);
+        const auto extreme = (abs (b) < tiny) | (abs (q) > huge);
+
+        // Mostly no lane needs a guard: a predicted branch then hands the quotient on without
+        // waiting for the masks made from it. The attack bookkeeping chains three of these
+        // before the first release step can use its coefficient.
+        if (! (extreme | (a == b)).any())
+            return q;
+
+        const auto signedHuge = select ((a < zero) ^ (b < zero), -ZephVec (huge), huge);
+        return select (a == b, unity, select (extreme, signedHuge, q));
     }
 
     // 2^y on [0, 1], which covers the gain follower's states, as a polynomial.
