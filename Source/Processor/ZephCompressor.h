@@ -187,7 +187,13 @@ struct ZephPowerForm
         const auto t4 = t2 * t2;
         const auto low = (c[0] + t * c[1]) + t2 * (c[2] + t * c[3]);
         const auto high = (c[4] + t * c[5]) + t2 * (c[6] + t * c[7]);
-        return select (applies, (byExp * curve.powerScale) * (low + t4 * high), unity);
+        const auto power = (byExp * curve.powerScale) * (low + t4 * high);
+
+        // Mostly every lane is above the knee: the branch, decided long before the power is
+        // ready, keeps the select off a feedback loop's chain.
+        if (applies.every())
+            return power;
+        return select (applies, power, unity);
     }
 };
 
@@ -262,12 +268,15 @@ struct ZephFollowerLanes
     ZephVec state, hold;
     ZephVec coefNow, startState, lastAttack, scale, offset;   // automatic release
     int attacked = 0;                                          // lanes that made an attack step with it, as bits
-    int pending = 0;                                           // lanes whose attack bookkeeping waits, as bits
 
     // The automatic release's new coefficient (10^(k X) - offset) / scale as one polynomial of
     // k log2 10 X plus a constant, the division folded into them (see Follower_ALG::fold): for
     // a stretch, where a release runs for many samples on one bookkeeping.
     ZephVec blendTerms[6], blendBase;
+
+    // Apart from `attacked`: side by side, the compiler keeps the two in one vector register
+    // in the sample loops, and moves every mask in and out of it.
+    int pending = 0;       // lanes whose attack bookkeeping waits, as bits
     int folded = 0;        // lanes whose fold holds, as bits
     bool folds = false;    // the bookkeeping refolds
 
@@ -742,10 +751,17 @@ namespace ZephFollowerMaths
     {
         using namespace ZephSimd;
         static constexpr auto huge = splat (3.4028235e37f), tiny = splat (1.1754944e-37f), zero = splat (0.0f), unity = splat (1.0f);
-        const auto signedHuge = select ((a < zero) ^ (b < zero), -ZephVec (huge), huge);
         const auto q = a / b;
-        const auto guarded = select ((abs (b) < tiny) | (abs (q) > huge), signedHuge, q);
-        return select (a == b, unity, guarded);
+        const auto extreme = (abs (b) < tiny) | (abs (q) > huge);
+
+        // Mostly no lane needs a guard: a predicted branch then hands the quotient on without
+        // waiting for the masks made from it. The attack bookkeeping chains three of these
+        // before the first release step can use its coefficient.
+        if (! (extreme | (a == b)).any())
+            return q;
+
+        const auto signedHuge = select ((a < zero) ^ (b < zero), -ZephVec (huge), huge);
+        return select (a == b, unity, select (extreme, signedHuge, q));
     }
 
     // 2^y on [0, 1], which covers the gain follower's states, as a polynomial.
@@ -964,6 +980,14 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
                 s.state = select (next <= top, max (next, zero), unity);
             return s.state;
         }
+
+        // Without hold, a lane that does not attack makes the bookkeeping of its last attack
+        // now, as the general step would, so that the step after an attack can be a plain one.
+        // Made earlier or later, it gives the same values: until the lane's next attack,
+        // nothing it reads changes.
+        if constexpr (! Holds)
+            if ((s.pending & ~attack.lanes()) != 0)
+                settle (s, k, andNot (ZephMask::all(), attack));
 
         if (stepsPlainly<GainFollower, Holds, Bounded> (s, k, target, attack))
         {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -387,4 +388,55 @@ TEST (GainComputer, FollowerModeChangeResetsOnlyCountedChannels)
     EXPECT_EQ (c.gainState[0], 1.0f);
     EXPECT_EQ (c.gainState[1], 1.0f);
     EXPECT_EQ (c.releaseStartState[1], 1.0f);
+}
+
+// The automatic release's guarded division, lane by lane: a divisor below 1.2e-37 or a
+// quotient beyond 3.4e37 gives 3.4e37 with the quotient's sign, equal operands give 1, and
+// every other lane its plain quotient, whatever the lanes beside it hold.
+TEST (GainComputer, GuardedDivisionGuardsEachLaneWhateverItsNeighbours)
+{
+    constexpr float huge = 3.4028235e37f, inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    const struct { float a, b, expected; } cases[] = {
+        { 3.0f, 7.0f, 3.0f / 7.0f },      // ordinary
+        { -2.0f, 5.0f, -2.0f / 5.0f },
+        { 0.25f, 0.25f, 1.0f },           // equal operands
+        { 0.0f, 0.0f, 1.0f },
+        { inf, inf, 1.0f },
+        { -inf, -inf, 1.0f },
+        { 1.0f, 0.0f, huge },             // divisor too small
+        { -1.0f, 0.0f, -huge },
+        { 1.0f, 1.0e-38f, huge },
+        { 2.0f, -1.0e-38f, -huge },
+        { 1.0e30f, 1.0e-8f, huge },       // quotient too large
+        { -1.0e30f, 1.0e-8f, -huge },
+        { inf, 2.0f, huge },
+        { nan, 1.0f, nan },               // no guard for a quotient that is not a number
+    };
+
+    const float ordinaryA[4] { 0.5f, -3.0f, 7.0f, 1.0e-3f };
+    const float ordinaryB[4] { 0.25f, 6.0f, -2.0f, 0.5f };
+
+    for (const auto& k : cases)
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            SCOPED_TRACE (::testing::Message() << k.a << " / " << k.b << " in lane " << lane);
+            float a[4], b[4], got[4];
+            std::copy (ordinaryA, ordinaryA + 4, a);
+            std::copy (ordinaryB, ordinaryB + 4, b);
+            a[lane] = k.a;
+            b[lane] = k.b;
+
+            ZephFollowerMaths::guardedDivide (ZephVec::load (a), ZephVec::load (b)).store (got);
+
+            for (int i = 0; i < 4; ++i)
+            {
+                const auto expected = i == lane ? k.expected : ordinaryA[i] / ordinaryB[i];
+                if (std::isnan (expected))
+                    EXPECT_TRUE (std::isnan (got[i])) << "lane " << i;
+                else
+                    EXPECT_EQ (got[i], expected) << "lane " << i;
+            }
+        }
 }
