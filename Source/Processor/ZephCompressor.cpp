@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 namespace
 {
@@ -365,7 +366,8 @@ bool ZephCompressor::Lanes::levelsBelow (const float* const* l, int lines, float
     if (! (scale >= 0.0f && scale <= 3.4028235e38f))
         return false;
 
-    // Each line its own values, so that no chain of maxima or sums waits on the other.
+    // Each line its own values, so that no chain of maxima or sums waits on the other; one
+    // line (a linked or mono detector) is read once.
     const float* line[] { l[0], l[lines > 1 ? 1 : 0] };
     ZephVec highest[] { 0.0f, 0.0f }, lowest[] { 0.0f, 0.0f }, sum[] { 0.0f, 0.0f };
     const auto meet = [&] (int k, ZephVec level) __attribute__ ((always_inline))
@@ -374,15 +376,24 @@ bool ZephCompressor::Lanes::levelsBelow (const float* const* l, int lines, float
         lowest[k] = min (lowest[k], level);
         sum[k] = sum[k] + level;
     };
-    int i = 0;
+    const auto read = [&] (auto count) __attribute__ ((always_inline))
+    {
+        constexpr int readLines = decltype (count)::value;
+        int i = 0;
 
-    for (; i + 4 <= n; i += 4)
-        for (int k = 0; k < 2; ++k)
-            meet (k, ZephVec::load (line[k] + i));
+        for (; i + 4 <= n; i += 4)
+            for (int k = 0; k < readLines; ++k)
+                meet (k, ZephVec::load (line[k] + i));
 
-    if (i < n)
-        for (int k = 0; k < 2; ++k)
-            meet (k, loadUpTo (line[k] + i, n - i));
+        if (i < n)
+            for (int k = 0; k < readLines; ++k)
+                meet (k, loadUpTo (line[k] + i, n - i));
+    };
+
+    if (lines > 1)
+        read (std::integral_constant<int, 2>());
+    else
+        read (std::integral_constant<int, 1>());
 
     const auto top = max (highest[0], highest[1]), bottom = min (lowest[0], lowest[1]), total = sum[0] + sum[1];
     return ((top * scale) * 1.0001f < bound).every() && (bottom * scale >= 0.0f).every() && (total == total).every();
