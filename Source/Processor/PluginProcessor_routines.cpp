@@ -64,9 +64,11 @@ namespace
     }
 
     // jmax of the detector collect: the running value stays when the new one is not a number.
+    // MAXPS gives its first operand where it is greater, else its second (also where either is
+    // not a number): b where a < b, else a, in one instruction instead of a select.
     inline ZephVec peakOf (ZephVec a, ZephVec b) noexcept
     {
-        return ZephSimd::select (a < b, b, a);
+        return _mm_max_ps (b.v, a.v);
     }
 }
 
@@ -610,10 +612,12 @@ void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
     {
         detectorStretch (start, n, detectorChannels, y);
 
+        // A local copy: the stores to the scratch would make the loop read the member again.
+        const bool two = detectorChannels > 1;
         inFours (n, [&] (int i, int count)
         {
             auto peak = peakOf (0.0f, abs (detectorGain * loadUpTo (y[0] + i, count)));
-            if (detectorChannels > 1)
+            if (two)
                 peak = peakOf (peak, abs (detectorGain * loadUpTo (y[1] + i, count)));
             peak.store (levelScratch[0] + i);
         });

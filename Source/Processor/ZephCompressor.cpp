@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 namespace
 {
@@ -354,37 +355,48 @@ void ZephCompressor::setFollowerMode (int mode) noexcept
     }
 }
 
-// Sixteen levels of a line at a time: the lowest of each lane checked for a sign at the end,
-// a level not a number fails its product's test.
+// The highest and lowest level of each lane, and a sum that turns NaN for good once a level
+// is not a number, scaled only at the end: a product with a finite scale >= 0 rounds
+// monotonically, so the extremes' products bound every level's, with the same outcome as
+// testing each (a sum turned NaN by both infinities only fails where the lowest does).
 bool ZephCompressor::Lanes::levelsBelow (const float* const* l, int lines, float scale, int n, ZephVec bound) noexcept
 {
     using namespace ZephSimd;
-    auto lowest = ZephVec (0.0f);
-    const auto meet = [&lowest, bound, scale] (ZephMask inside, ZephVec level)
+
+    if (! (scale >= 0.0f && scale <= 3.4028235e38f))
+        return false;
+
+    // Each line its own values, so that no chain of maxima or sums waits on the other; one
+    // line (a linked or mono detector) is read once.
+    const float* line[] { l[0], l[lines > 1 ? 1 : 0] };
+    ZephVec highest[] { 0.0f, 0.0f }, lowest[] { 0.0f, 0.0f }, sum[] { 0.0f, 0.0f };
+    const auto meet = [&] (int k, ZephVec level) __attribute__ ((always_inline))
     {
-        const auto v = level * scale;
-        lowest = min (lowest, v);
-        return inside & (v * 1.0001f < bound);
+        highest[k] = max (highest[k], level);
+        lowest[k] = min (lowest[k], level);
+        sum[k] = sum[k] + level;
     };
-    int i = 0;
-
-    for (; i + 16 <= n; i += 16)
+    const auto read = [&] (auto count) __attribute__ ((always_inline))
     {
-        auto inside = ZephMask::all();
-        for (int j = 0; j < 16; j += 4)
-            for (int ch = 0; ch < lines; ++ch)
-                inside = meet (inside, ZephVec::load (l[ch] + i + j));
+        constexpr int readLines = decltype (count)::value;
+        int i = 0;
 
-        if (! inside.every())
-            return false;
-    }
+        for (; i + 4 <= n; i += 4)
+            for (int k = 0; k < readLines; ++k)
+                meet (k, ZephVec::load (line[k] + i));
 
-    for (; i < n; i += 4)
-        for (int ch = 0; ch < lines; ++ch)
-            if (! meet (ZephMask::all(), loadUpTo (l[ch] + i, n - i)).every())
-                return false;
+        if (i < n)
+            for (int k = 0; k < readLines; ++k)
+                meet (k, loadUpTo (line[k] + i, n - i));
+    };
 
-    return (lowest >= 0.0f).every();
+    if (lines > 1)
+        read (std::integral_constant<int, 2>());
+    else
+        read (std::integral_constant<int, 1>());
+
+    const auto top = max (highest[0], highest[1]), bottom = min (lowest[0], lowest[1]), total = sum[0] + sum[1];
+    return ((top * scale) * 1.0001f < bound).every() && (bottom * scale >= 0.0f).every() && (total == total).every();
 }
 
 //==============================================================================

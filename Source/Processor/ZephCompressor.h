@@ -561,7 +561,7 @@ private:
     bool levelStaysBelowKnee (const float* const* levels, float scale, int n, Alongside& alongside) noexcept;
 
     // Whether every level of `lines` lines times `scale` is non-negative with its product by
-    // 1.0001 below `bound`. Out of line: it runs once per stretch, and inlined it would crowd
+    // 1.0001 below `bound`; a scale that is negative, infinite or not a number fails. Out of line: it runs once per stretch, and inlined it would crowd
     // the stretch loops.
     static bool levelsBelow (const float* const* levels, int lines, float scale, int n, ZephVec bound) noexcept;
 
@@ -1229,9 +1229,9 @@ forcedinline bool ZephCompressor::Lanes::restsAtUnity (const float* const* level
 
 // While the state and every level stay below the knee, every gain is unity whatever the steps
 // do: only the state, the hold and the automatic release's values are wanted. The steps are
-// the engine's own, in the same floats, but without the curve; four samples in which every
-// lane holds and no level passes the state leave the state alone and only count the hold
-// down, which one test shows. The state changes only if every level is below the knee.
+// the engine's own, in the same floats, but without the curve; fours in which every lane
+// holds and no level passes the state leave the state alone and only count the hold down,
+// which one test shows. The state changes only if every level is below the knee.
 template <typename Alongside>
 forcedinline bool ZephCompressor::Lanes::levelStaysBelowKnee (const float* const* levels, float scale, int n, Alongside& alongside) noexcept
 {
@@ -1287,26 +1287,39 @@ forcedinline void ZephCompressor::Lanes::stepBelowKnee (const float* const* l, f
     static constexpr auto four = splat (4.0f);
     auto state = lanes;   // a local copy stays in registers
 
-    for (int i = 0; i < n; i += 4)
+    for (int i = 0; i < n;)
     {
-        const auto count = juce::jmin (4, n - i);
-        const auto samples = Interleaved::of (loadUpTo (l[0] + i, count) * scale, loadUpTo (l[1] + i, count) * scale);
-
         if constexpr (Holds)
         {
-            const auto highest = max (max (samples.sample[0], samples.sample[1]), max (samples.sample[2], samples.sample[3]));
-            if (count == 4 && ((highest <= state.state) & (state.hold >= four)).every())
+            // Fours in which every lane holds, as long as the shortest hold lasts: each channel's
+            // levels against its state, without taking the samples apart.
+            if (n - i >= 4 && (state.hold >= four).every())
             {
-                state.hold = state.hold - four;
-                alongside (i, n - i);
-                continue;
+                const auto end = i + 4 * juce::jmin ((n - i) / 4, (int) juce::jmin (state.hold.lane0(), state.hold.lane1()) / 4);
+                const auto first = state.state.broadcast<0>(), second = state.state.broadcast<1>();
+                int k = i;
+
+                while (k < end && ((ZephVec::load (l[0] + k) * scale <= first) & (ZephVec::load (l[1] + k) * scale <= second)).every())
+                {
+                    alongside (k, n - k);
+                    k += 4;
+                }
+
+                state.hold = state.hold - (float) (k - i);
+                i = k;
+                if (i >= n)
+                    break;
             }
         }
+
+        const auto count = juce::jmin (4, n - i);
+        const auto samples = Interleaved::of (loadUpTo (l[0] + i, count) * scale, loadUpTo (l[1] + i, count) * scale);
 
         for (int j = 0; j < count; ++j)
             step<false, kind, Holds, Bounded> (state, samples.sample[j]);
 
         alongside (i, n - i);
+        i += 4;
     }
 
     lanes = state;

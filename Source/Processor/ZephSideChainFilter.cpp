@@ -180,7 +180,8 @@ void ZephSideChainFilter::reset() noexcept
 // from the filter's state, the others from silence. Each quarter's last state S, joined in
 // turn, then adds to the next quarter what it makes of the output free of input,
 // S1 fromS1 + S2 fromS2, and to its last state. Quarters are a multiple of four samples long;
-// the few samples past them follow one by one.
+// the few samples past them follow one by one. Each output, once final, adds its product by 0
+// to a sum: 0 where it is finite, else NaN, which stays; no pass of its own looks for them.
 void ZephSideChainFilter::processInQuarters (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept
 {
     using namespace ZephSimd;
@@ -189,6 +190,8 @@ void ZephSideChainFilter::processInQuarters (const float* in0, const float* in1,
     const float* in[] { in0, in1 };
     float* out[] { out0, out1 };
     ZephVec b0[2], b1[2], b2[2], a1[2], a2[2], v1[2], v2[2];
+    auto notFinite = ZephVec (0.0f);
+    const auto meet = [&notFinite] (ZephVec y) { notFinite = notFinite + y * 0.0f; };
 
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -212,6 +215,7 @@ void ZephSideChainFilter::processInQuarters (const float* in0, const float* in1,
             _MM_TRANSPOSE4_PS (x[0], x[1], x[2], x[3]);
             for (int k = 0; k < 4; ++k)
                 ZephVec (x[k]).store (out[ch] + k * length + j);
+            meet (x[0]);   // the first quarter's are final
         }
 
     float end1[2], end2[2];
@@ -227,7 +231,11 @@ void ZephSideChainFilter::processInQuarters (const float* in0, const float* in1,
         {
             auto* y = out[ch] + k * length;
             for (int i = 0; i < length; i += 4)
-                (ZephVec::load (y + i) + ZephVec::load (f.fromS1[ch] + i) * S1 + ZephVec::load (f.fromS2[ch] + i) * S2).store (y + i);
+            {
+                const auto v = ZephVec::load (y + i) + ZephVec::load (f.fromS1[ch] + i) * S1 + ZephVec::load (f.fromS2[ch] + i) * S2;
+                v.store (y + i);
+                meet (v);
+            }
 
             const auto carried1 = f.fromS1[ch][length] * S1 + f.fromS2[ch][length] * S2;
             const auto carried2 = f.fromS1[ch][length - 1] * S1 + f.fromS2[ch][length - 1] * S2;
@@ -247,9 +255,10 @@ void ZephSideChainFilter::processInQuarters (const float* in0, const float* in1,
         const auto y = tick (ZephVec::pair (in0[i], in1[i]), pairOf (f.b0), pairOf (f.b1), pairOf (f.b2), pairOf (f.a1), pairOf (f.a2), s1, s2);
         out0[i] = y.lane0();
         out1[i] = y.lane1();
+        meet (y);
     }
 
-    if (! allFinite (out0, n) || ! allFinite (out1, n))
+    if (! (notFinite == notFinite).every())
     {
         processOneByOne (0, in0, out0, n);
         processOneByOne (1, in1, out1, n);

@@ -191,11 +191,16 @@ namespace ZephSimd
             p[i] = v[i];
     }
 
-    // Calls f (i, count) for i = 0, 4, 8 ... < n, count = min (4, n - i).
+    // Calls f (i, n - i) for i = 0, 4, 8 ... < n. The last part, of fewer than four, apart:
+    // in the loop the compiler knows n - i >= 4, and drops the partial loads and stores.
     template <typename F>
     forcedinline void inFours (int n, F&& f) noexcept
     {
-        for (int i = 0; i < n; i += 4)
+        int i = 0;
+        for (; n - i >= 4; i += 4)
+            f (i, n - i);
+
+        if (i < n)
             f (i, n - i);
     }
 

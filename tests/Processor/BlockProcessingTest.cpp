@@ -416,6 +416,43 @@ TEST (BlockProcessing, LinkedChannelsShareOneGain)
     EXPECT_LT (buffer.getSample (1, blockSize - 1), 0.01f * 0.5f);
 }
 
+// A linked detector takes the louder channel, keeping the louder so far where the next one
+// is not a number, as one sample at a time does: a right channel whose detector reads NaN
+// at a few samples must leave the left's gains as a right channel of 0 there would.
+TEST (BlockProcessing, ALinkedDetectorPassesOverAChannelThatIsNotANumber)
+{
+    for (const bool feedback : { false, true })
+    {
+        SCOPED_TRACE (feedback ? "feedback" : "feed-forward");
+        Engine withNaN, withZero;
+        for (auto* e : { &withNaN, &withZero })
+        {
+            e->set (THRESH_ID_04, -30.0f);
+            e->setMode (false, feedback, false, true);
+            e->run (8, sine (300.0, 0.5f));
+        }
+
+        for (int b = 0; b < 3; ++b)
+        {
+            juce::AudioBuffer<float> out[2];
+            for (int k = 0; k < 2; ++k)
+            {
+                auto& e = k == 0 ? withNaN : withZero;
+                out[k] = e.makeBuffer (blockSize);
+                e.fill (out[k], 0, sine (300.0, 0.5f));
+                e.fill (out[k], 1, sine (700.0, 0.05f));
+                if (b == 1)
+                    for (const int i : { 3, 64, 130, 131, 300, 511 })
+                        out[k].setSample (1, i, k == 0 ? std::numeric_limits<float>::quiet_NaN() : 0.0f);
+                e.process (out[k]);
+            }
+
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_EQ (out[0].getSample (0, i), out[1].getSample (0, i)) << "block " << b << " sample " << i;
+        }
+    }
+}
+
 TEST (BlockProcessing, BalanceAtItsEndsFreesOneChannel)
 {
     struct Case { bool linked; float balance; int freeChannel; };
