@@ -1155,8 +1155,8 @@ void ZephTeskAudioProcessor::aheadStoreDetector (int start, int n) noexcept
     }
 }
 
-// The gains the planners hand out, in place of the gains in gainScratch. The planner takes
-// at most the lead at once: no position it sets is played within the piece.
+// The gains the planners hand out, in place of the gains in gainScratch. The stretch is no
+// longer than the ring less the lead, so the planner takes it whole.
 void ZephTeskAudioProcessor::aheadPlan (int n) noexcept
 {
     for (int ch = 0; ch < blockChannels; ++ch)
@@ -1179,13 +1179,8 @@ void ZephTeskAudioProcessor::aheadPlan (int n) noexcept
             continue;
         }
 
-        const auto lead = channelLead[ch];
-        for (int c = 0; c < n; c += lead)
-        {
-            const auto m = juce::jmin (lead, n - c);
-            gainPlanner[(size_t) ch].process (gainScratch[ch] + c, m, writeIndex[ch], leadIndex[ch], lead);
-            advanceRing (ch, m);
-        }
+        gainPlanner[(size_t) ch].process (gainScratch[ch], n, writeIndex[ch], leadIndex[ch], channelLead[ch]);
+        advanceRing (ch, n);
         plannedGain[ch] = gainScratch[ch][n - 1];
     }
 }

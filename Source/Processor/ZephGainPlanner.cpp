@@ -30,13 +30,14 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
         ahead += N;
     const auto firstDip = now + ahead;
 
-    // While the lead holds and the stretch is no longer than it, every new gain lies beyond
-    // every ramp and no position is both set and played within the stretch: the gain before
-    // each new one is the one set just before it, and the positions played between two dips
-    // can be played together, just before the second one is planned. After the lead has
-    // shrunk the stretch may set positions set before, but with no ramp reaching them no
-    // ramp is older than their new gains: they need not be marked.
-    const auto steady = lead > 0 && ahead >= n && N - ahead >= n
+    // While the lead holds, every new gain lies beyond every ramp: the gain before each new
+    // one is the one set just before it, and the positions played between two dips can be
+    // played together, just before the second one is planned. Within the ring less the lead
+    // a position set in the stretch is played, if at all, the lead later: all its gains can
+    // go into the ring at once. After the lead has shrunk the stretch may set positions set
+    // before, but with no ramp reaching them no ramp is older than their new gains: they
+    // need not be marked.
+    const auto steady = lead > 0 && ahead > 0 && N - ahead >= n
                         && (queue.empty() || queue.back().end < firstDip);
 
     if (! steady)
@@ -321,8 +322,8 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
         return t;
 
     // Every ramp made here is newer than every setting, so it applies wherever it covers; it
-    // starts on its dip's step and ends the lead on, past the stretch (no longer than the
-    // lead): it covers every position played before the next dip, and stays queued. Its
+    // starts on its dip's step and ends the lead on: while it lasts past the gap before the
+    // next dip, it covers every position played in the gap, and stays queued. Its
     // fields are kept and written one by one: a copy of the whole ramp through memory would
     // wait on the stores of its fields.
     auto slope = front.slope, base = front.base;
@@ -345,7 +346,7 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
     for (;;)
     {
         const auto gap = t - played;
-        if (gap > 8 || nowIndex + gap >= N)
+        if (gap > 8 || nowIndex + gap >= N || gap >= remaining)
             break;
 
         // As lineAt and plannedNow.
