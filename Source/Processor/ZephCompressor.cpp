@@ -376,18 +376,13 @@ bool ZephCompressor::Lanes::levelsBelow (const float* const* l, int lines, float
         lowest[k] = min (lowest[k], level);
         sum[k] = sum[k] + level;
     };
-    const auto read = [&] (auto count) __attribute__ ((always_inline))
+    const auto read = [&] (auto lineCount) __attribute__ ((always_inline))
     {
-        constexpr int readLines = decltype (count)::value;
-        int i = 0;
-
-        for (; i + 4 <= n; i += 4)
-            for (int k = 0; k < readLines; ++k)
-                meet (k, ZephVec::load (line[k] + i));
-
-        if (i < n)
-            for (int k = 0; k < readLines; ++k)
-                meet (k, loadUpTo (line[k] + i, n - i));
+        inFours (n, [&] (int i, int count) __attribute__ ((always_inline))
+        {
+            for (int k = 0; k < decltype (lineCount)::value; ++k)
+                meet (k, loadUpTo (line[k] + i, count));
+        });
     };
 
     if (lines > 1)

@@ -561,8 +561,8 @@ private:
     bool levelStaysBelowKnee (const float* const* levels, float scale, int n, Alongside& alongside) noexcept;
 
     // Whether every level of `lines` lines times `scale` is non-negative with its product by
-    // 1.0001 below `bound`; a scale that is negative, infinite or not a number fails. Out of line: it runs once per stretch, and inlined it would crowd
-    // the stretch loops.
+    // 1.0001 below `bound`; a scale that is negative, infinite or not a number fails. Out of
+    // line: it runs once per stretch, and inlined it would crowd the stretch loops.
     static bool levelsBelow (const float* const* levels, int lines, float scale, int n, ZephVec bound) noexcept;
 
     template <ZephFollowerStep kind, bool Holds, bool Bounded = false, typename Alongside>

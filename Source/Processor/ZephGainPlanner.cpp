@@ -323,9 +323,8 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
 
     // Every ramp made here is newer than every setting, so it applies wherever it covers; it
     // starts on its dip's step and ends the lead on: while it lasts past the gap before the
-    // next dip, it covers every position played in the gap, and stays queued. Its
-    // fields are kept and written one by one: a copy of the whole ramp through memory would
-    // wait on the stores of its fields.
+    // next dip, it covers every position played in the gap, and stays queued. Its fields are
+    // kept apart and written back with Ramp::overwrite.
     auto slope = front.slope, base = front.base;
     auto start = front.start, end = front.end;
     auto remaining = front.remaining;
@@ -333,15 +332,7 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
     auto* ring = ringGain.data();
     auto played = t;
 
-    const auto writeBack = [&]
-    {
-        front.slope = slope;
-        front.base = base;
-        front.start = start;
-        front.end = end;
-        front.remaining = remaining;
-        front.made = made;
-    };
+    const auto writeBack = [&] { front.overwrite (slope, base, start, end, remaining, made); };
 
     for (;;)
     {
@@ -745,19 +736,14 @@ void ZephGainPlanner::planDip (float g, Position dip, float gainNow) noexcept
     ++events;
 
     // Usually the new ramp takes the place of the last entry alone, from the same point: it is
-    // written over it field by field (a copy through memory would stall on the stores).
+    // written over it.
     if (queue.size() == i + 1)
     {
         auto& last = queue.back();
         if (! (last.start == start && last.base == base && slope <= last.slope && last.end <= dip))
             drop (last, { slope, base, start, dip, length, events });
 
-        last.slope = slope;
-        last.base = base;
-        last.start = start;
-        last.end = dip;
-        last.remaining = length;
-        last.made = events;
+        last.overwrite (slope, base, start, dip, length, events);
         return;
     }
 

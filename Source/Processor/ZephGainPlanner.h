@@ -84,6 +84,18 @@ private:
         Position start, end;   // the ramp covers the positions strictly between the two
         int remaining;
         std::int64_t made;     // event number; the ramp applies to gains set before it
+
+        // Field by field: a copy of a whole ramp through memory would make the next loads of
+        // its fields wait on the stores.
+        void overwrite (float newSlope, float newBase, Position newStart, Position newEnd, int newRemaining, std::int64_t newMade) noexcept
+        {
+            slope = newSlope;
+            base = newBase;
+            start = newStart;
+            end = newEnd;
+            remaining = newRemaining;
+            made = newMade;
+        }
     };
 
     int N = 1;
