@@ -122,16 +122,12 @@ private:
         return i;
     }
 
-    // Whether the line from `base` to g over `distance` (> 0) samples is steeper than `than`,
-    // exactly as the rounded division (g - base) / distance < than decides: the product, exact
-    // in double precision, settles most cases without dividing. When steeper, the line's slope
-    // goes to `slope`.
+    // Whether the line from `base` to g over `distance` (> 0) samples is steeper than `than`, as
+    // the rounded division (g - base) / distance < than decides. When steeper, the line's
+    // slope goes to `slope`.
     static bool steeper (float g, float base, float distance, float than, float& slope) noexcept
     {
-        const auto rise = g - base;
-        if ((double) rise >= (double) than * (double) distance)
-            return false;
-        const auto made = rise / distance;
+        const auto made = (g - base) / distance;
         if (! (made < than))
             return false;
         slope = made;
