@@ -343,7 +343,7 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
 
     const auto writeBack = [&]
     {
-        front.overwrite (slope, base, start, end, (int) (end - position), front.made);
+        overwriteApart (front, slope, base, start, end, (int) (end - position), front.made);
         now = position;
         nowIndex = index == size ? 0 : index;
         events = count;
@@ -412,6 +412,14 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
     writeBack();
     dips = left;
     return c + played;
+}
+
+// Ramp::overwrite out of line: inlined, the compiler pairs the slope and the base in one
+// vector register through the whole replacing loop and takes them apart at every step.
+__attribute__ ((noinline)) void ZephGainPlanner::overwriteApart (Ramp& r, float slope, float base, Position start, Position end, int remaining,
+                                                                std::int64_t made) noexcept
+{
+    r.overwrite (slope, base, start, end, remaining, made);
 }
 
 // A dip no steeper than the only ramp, which the replacing loop met: the new ramp follows that

@@ -181,6 +181,7 @@ private:
     void dropApart (float slope, float base, Position start, Position end, std::int64_t made, float newSlope, float newBase, Position dip,
                     std::int64_t newMade) noexcept;
     int followRamp (float* gains, int t, Position dip, float gainNow) noexcept;
+    static void overwriteApart (Ramp& r, float slope, float base, Position start, Position end, int remaining, std::int64_t made) noexcept;
     void writeIn (const Ramp& r, Position from, Position to) noexcept;
     static bool winsWithin (const Ramp& old, const Ramp& replacement, Position& from, Position& to) noexcept;
     void writeWins (const Ramp& old, const Ramp& replacement, Position lo, Position hi) noexcept;
