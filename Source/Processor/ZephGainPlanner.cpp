@@ -436,12 +436,17 @@ __attribute__ ((noinline)) int ZephGainPlanner::followRamp (float* gains, int t,
     return t + 1;
 }
 
-// As drop, with the old ramp's fields and the replacement's, made now from the position output
-// now, apart: out of the replacing loop, which keeps them in registers.
+// As drop, for a replacement made in the replacing loop from the position output now: the old
+// ramp started no later and ends before the replacement's dip, so only where both cover may
+// it win (a replacement from the same point lies at or below it, which writeWins finds too).
 __attribute__ ((noinline)) void ZephGainPlanner::dropApart (float slope, float base, Position start, Position end, std::int64_t made,
                                                            float newSlope, float newBase, Position dip, std::int64_t newMade) noexcept
 {
-    drop ({ slope, base, start, end, (int) (end - now), made }, { newSlope, newBase, now, dip, (int) (dip - now), newMade });
+    const Ramp old { slope, base, start, end, (int) (end - now), made };
+    const Ramp replacement { newSlope, newBase, now, dip, (int) (dip - now), newMade };
+    auto from = now + 1, to = end - 1;
+    if (from <= to && winsWithin (old, replacement, from, to))
+        writeWins (old, replacement, from, to);
 }
 
 // One position, as a step without a new dip.
