@@ -316,85 +316,137 @@ int ZephGainPlanner::deepenFurther (const float* g, Position dip, float* out, in
 int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, std::uint64_t& dips) noexcept
 {
     // A ramp older than a setting applies position by position; a lead of one would end the
-    // new ramp on its own step.
+    // new ramp on its own step. The ramp being played has started and ends where its steps
+    // run out (as every ramp does once it is played).
     auto& front = queue.front();
-    if (front.made <= lastShrink || firstDip + t - now < 2)
+    const auto lead = firstDip + t - now;
+    if (front.made <= lastShrink || lead < 2 || front.start > now || now + front.remaining != front.end)
         return t;
 
     // Every ramp made here is newer than every setting, so it applies wherever it covers; it
     // starts on its dip's step and ends the lead on: while it lasts past the gap before the
-    // next dip, it covers every position played in the gap, and stays queued. Its fields are
-    // kept apart and written back with Ramp::overwrite.
+    // next dip, it covers every position played in the gap, and stays queued. The ramp's
+    // fields, the positions and the event count are kept at hand and written back where a
+    // call reads them; positions in the stretch count from the chunk.
     auto slope = front.slope, base = front.base;
     auto start = front.start, end = front.end;
-    auto remaining = front.remaining;
-    auto made = front.made;
+    auto position = now;
+    auto index = nowIndex;
+    auto count = events;
+    auto left = dips;
     auto* ring = ringGain.data();
+    auto* chunk = gains + c;
+    const auto size = N;
+    const auto distance = (float) (int) lead;
+    t -= c;
     auto played = t;
 
-    const auto writeBack = [&] { front.overwrite (slope, base, start, end, remaining, made); };
+    const auto writeBack = [&]
+    {
+        overwriteApart (front, slope, base, start, end, (int) (end - position), front.made);
+        now = position;
+        nowIndex = index == size ? 0 : index;
+        events = count;
+    };
 
     for (;;)
     {
         const auto gap = t - played;
-        if (gap > 8 || nowIndex + gap >= N || gap >= remaining)
+        if (gap > 8 || index + gap >= size || position + gap >= end)
             break;
 
         // As lineAt and plannedNow.
         for (int j = 0; j < gap; ++j)
         {
-            gains[played + j] = std::min (ring[nowIndex + j], base + (float) (int) (now + j - start) * slope);
-            ring[nowIndex + j] = 1.0f;
+            chunk[played + j] = std::min (ring[index + j], base + (float) (int) (position + j - start) * slope);
+            ring[index + j] = 1.0f;
         }
-        now += gap;
-        nowIndex += gap;
-        remaining -= gap;
+        position += gap;
+        index += gap;
         played = t;
 
-        auto gainNow = ring[nowIndex];
-        if (start < now && now < end)
-            gainNow = std::min (gainNow, base + (float) (int) (now - start) * slope);
+        // The ramp lasts past the position output now.
+        auto gainNow = ring[index];
+        if (start < position)
+            gainNow = std::min (gainNow, base + (float) (int) (position - start) * slope);
 
-        const auto dip = firstDip + t;
-        float newSlope;
-        if (! steeper (gains[t], gainNow, (float) (int) (dip - now), slope, newSlope))
+        // As steeper, over the lead: its exact product only spares the division where the
+        // rounded quotient cannot be steeper either. No steeper than the only ramp: the new
+        // one follows it, as planCommonDip appends.
+        const auto newSlope = (chunk[t] - gainNow) / distance;
+        if (! (newSlope < slope))
         {
-            // No steeper than the only ramp: the new one follows it, as planCommonDip appends.
             writeBack();
-            const auto from = ring[indexOf (end)];
-            queue.push_back ({ (gains[t] - from) / (float) (int) (dip - end), from, end, dip, (int) (dip - end), ++events });
-            gains[t] = gainNow;
-            finishStep();
-            if (++nowIndex == N)
-                nowIndex = 0;
-            dips &= dips - 1;
-            return t + 1;
+            dips = left & (left - 1);
+            return c + followRamp (chunk, t, position + lead, gainNow);
         }
 
-        ++events;
-        drop ({ slope, base, start, end, remaining, made }, { newSlope, gainNow, now, dip, (int) (dip - now), events });
+        // The old ramp starts no later than the new one, which starts here.
+        ++count;
+        if (! liesBelow (slope, base, (int) (position + 1 - start), newSlope, gainNow, 1))
+        {
+            now = position;
+            nowIndex = index;
+            dropApart (slope, base, start, end, front.made, newSlope, gainNow, position + lead, count);
+        }
+
+        front.made = count;
         slope = newSlope;
         base = gainNow;
-        start = now;
-        end = dip;
-        remaining = (int) (dip - now) - 1;
-        made = events;
-        gains[t] = gainNow;
+        start = position;
+        end = position + lead;
+        chunk[t] = gainNow;
 
-        ring[nowIndex] = 1.0f;
-        ++now;
-        if (++nowIndex == N)
-            nowIndex = 0;
+        // At the ring's end the loop stops before the next dip.
+        ring[index] = 1.0f;
+        ++position;
+        ++index;
         played = t + 1;
 
-        dips &= dips - 1;
-        if (dips == 0)
+        left &= left - 1;
+        if (left == 0)
             break;
-        t = c + __builtin_ctzll (dips);
+        t = __builtin_ctzll (left);
     }
 
     writeBack();
-    return played;
+    dips = left;
+    return c + played;
+}
+
+// Ramp::overwrite out of line: inlined, the compiler pairs the slope and the base in one
+// vector register through the whole replacing loop and takes them apart at every step.
+__attribute__ ((noinline)) void ZephGainPlanner::overwriteApart (Ramp& r, float slope, float base, Position start, Position end, int remaining,
+                                                                std::int64_t made) noexcept
+{
+    r.overwrite (slope, base, start, end, remaining, made);
+}
+
+// A dip no steeper than the only ramp, which the replacing loop met: the new ramp follows that
+// one, from its end, and the dip's position is played. Returns the position after it.
+__attribute__ ((noinline)) int ZephGainPlanner::followRamp (float* gains, int t, Position dip, float gainNow) noexcept
+{
+    const auto end = queue.back().end;
+    const auto from = ringGain[(size_t) indexOf (end)];
+    queue.push_back ({ (gains[t] - from) / (float) (int) (dip - end), from, end, dip, (int) (dip - end), ++events });
+    gains[t] = gainNow;
+    finishStep();
+    if (++nowIndex == N)
+        nowIndex = 0;
+    return t + 1;
+}
+
+// As drop, for a replacement made in the replacing loop from the position output now: the old
+// ramp started no later and ends before the replacement's dip, so only where both cover may
+// it win (a replacement from the same point lies at or below it, which writeWins finds too).
+__attribute__ ((noinline)) void ZephGainPlanner::dropApart (float slope, float base, Position start, Position end, std::int64_t made,
+                                                           float newSlope, float newBase, Position dip, std::int64_t newMade) noexcept
+{
+    const Ramp old { slope, base, start, end, (int) (end - now), made };
+    const Ramp replacement { newSlope, newBase, now, dip, (int) (dip - now), newMade };
+    auto from = now + 1, to = end - 1;
+    if (from <= to && winsWithin (old, replacement, from, to))
+        writeWins (old, replacement, from, to);
 }
 
 // One position, as a step without a new dip.

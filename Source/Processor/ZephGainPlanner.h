@@ -17,6 +17,7 @@
 #include <boost/circular_buffer.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -121,16 +122,12 @@ private:
         return i;
     }
 
-    // Whether the line from `base` to g over `distance` (> 0) samples is steeper than `than`,
-    // exactly as the rounded division (g - base) / distance < than decides: the product, exact
-    // in double precision, settles most cases without dividing. When steeper, the line's slope
-    // goes to `slope`.
+    // Whether the line from `base` to g over `distance` (> 0) samples is steeper than `than`, as
+    // the rounded division (g - base) / distance < than decides. When steeper, the line's
+    // slope goes to `slope`.
     static bool steeper (float g, float base, float distance, float than, float& slope) noexcept
     {
-        const auto rise = g - base;
-        if ((double) rise >= (double) than * (double) distance)
-            return false;
-        const auto made = rise / distance;
+        const auto made = (g - base) / distance;
         if (! (made < than))
             return false;
         slope = made;
@@ -144,6 +141,25 @@ private:
     {
         return old.start == replacement.start && old.base == replacement.base && replacement.slope <= old.slope
             && old.end <= replacement.end;
+    }
+
+    // Whether a replacement's rounded line lies at or below the old ramp's at every position
+    // from the first past both starts on (oldSteps and newSteps from each start), so that the
+    // old ramp wins nowhere; false where that is not clear. The gap between the exact lines,
+    // less the two products' rounding (at most 2^-24 of each, or 2^-150 below the normal
+    // range), is straight in the position: it suffices that it is 0 or more at the first
+    // position and does not shrink. Both are tested in single precision against 2^-21 of what
+    // their terms add up to, which leaves more than the test's own rounding (each operation
+    // within 2^-24 of its result) while those lie within 2^-100..2^100.
+    static bool liesBelow (float oldSlope, float oldBase, int oldSteps, float newSlope, float newBase, int newSteps) noexcept
+    {
+        const auto oldProduct = (float) oldSteps * oldSlope;
+        const auto newProduct = (float) newSteps * newSlope;
+        const auto bases = oldBase - newBase;
+        const auto gap = bases + (oldProduct - newProduct);
+        const auto size = std::abs (bases) + (std::abs (oldProduct) + std::abs (newProduct));
+        const auto rates = std::abs (oldSlope) + std::abs (newSlope);
+        return gap >= 0x1p-21f * size && oldSlope - newSlope >= 0x1p-21f * rates && std::min (size, rates) >= 0x1p-100f && size <= 0x1p100f;
     }
 
     static float lineAt (const Ramp& r, Position p) noexcept { return r.base + (float) (int) (p - r.start) * r.slope; }
@@ -162,6 +178,10 @@ private:
     int deepenLast (float* g, Position dip, std::uint64_t run) noexcept;
     int replaceRun (float* gains, int c, int t, Position firstDip, std::uint64_t& dips) noexcept;
     void drop (const Ramp& old, const Ramp& replacement) noexcept;
+    void dropApart (float slope, float base, Position start, Position end, std::int64_t made, float newSlope, float newBase, Position dip,
+                    std::int64_t newMade) noexcept;
+    int followRamp (float* gains, int t, Position dip, float gainNow) noexcept;
+    static void overwriteApart (Ramp& r, float slope, float base, Position start, Position end, int remaining, std::int64_t made) noexcept;
     void writeIn (const Ramp& r, Position from, Position to) noexcept;
     static bool winsWithin (const Ramp& old, const Ramp& replacement, Position& from, Position& to) noexcept;
     void writeWins (const Ramp& old, const Ramp& replacement, Position lo, Position hi) noexcept;
