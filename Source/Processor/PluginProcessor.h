@@ -344,7 +344,14 @@ private:
     template <bool Linked, bool Feedback, bool Balanced, typename LevelAt, typename Alongside>
     bool stretchGains (int n, float hearing, LevelAt&& levelAt, Alongside&&) noexcept;
     template <bool Linked> void stretchOutput_LR (int start, int n, bool written = false) noexcept;
-    template <bool Unity> void outputFour_LR (int ch, int start, int i, int count, const OutputLanes&) noexcept;
+    // Where a channel's output four and its meters go; `gains` is read unless Unity.
+    struct OutputChannel_LR
+    {
+        float* x;
+        float* meter;
+        const float* gains;
+    };
+    template <bool Unity> static void outputFour_LR (const OutputChannel_LR&, bool meters, int i, int count, const OutputLanes&) noexcept;
     template <bool Feedback> bool fuseFilter() const noexcept;
     bool levelsReady = true;   // levelScratch holds the stretch's levels before its gains
     void detectorStretch (int start, int n, int channels, const float** y) noexcept;

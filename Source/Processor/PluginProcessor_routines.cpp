@@ -634,12 +634,19 @@ void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
     }
 
     // Gains that rest at unity leave the output free of the gain computer: it is made amid
-    // the computer's steps.
+    // the computer's steps. What it reads is taken out of the processor first: a store of
+    // floats may write any member, which would then be read again at every four.
     const OutputLanes r (rampValues());
-    const auto written = stretchGains<Linked, Feedback> (n, output, [this, start, &r] (int i, int count) __attribute__ ((always_inline))
+    const int channels = blockChannels;
+    const bool meters = metersThisBlock;
+    const OutputChannel_LR left { channels > 0 ? channelData[0] + start : nullptr, meterScratch[0], nullptr };
+    const OutputChannel_LR right { channels > 1 ? channelData[1] + start : nullptr, meterScratch[1], nullptr };
+    const auto written = stretchGains<Linked, Feedback> (n, output, [&r, left, right, channels, meters] (int i, int count) __attribute__ ((always_inline))
     {
-        for (int ch = 0; ch < blockChannels; ++ch)
-            outputFour_LR<true> (ch, start, i, count, r);
+        if (channels > 0)
+            outputFour_LR<true> (left, meters, i, count, r);
+        if (channels > 1)
+            outputFour_LR<true> (right, meters, i, count, r);
     });
 
     stretchOutput_LR<Linked> (start, n, written);
@@ -657,18 +664,18 @@ bool ZephTeskAudioProcessor::fuseFilter() const noexcept
 // Four samples of a left/right channel's output from the gains in gainScratch, or of unity
 // gains, which need not be read (a product with 1 is exact).
 template <bool Unity>
-forcedinline void ZephTeskAudioProcessor::outputFour_LR (int ch, int start, int i, int count, const OutputLanes& r) noexcept
+forcedinline void ZephTeskAudioProcessor::outputFour_LR (const OutputChannel_LR& c, bool meters, int i, int count, const OutputLanes& r) noexcept
 {
     using namespace ZephSimd;
-    auto* x = channelData[ch] + start;
+    auto* x = c.x;
 
     // The r.dry path takes the input before the input gain.
     const auto in = loadUpTo (x + i, count);
     const auto a = r.audio * in;
-    const auto wet = Unity ? a * r.wetOutput : a * r.wetOutput * ZephVec::load (gainScratch[ch] + i);
+    const auto wet = Unity ? a * r.wetOutput : a * r.wetOutput * ZephVec::load (c.gains + i);
     storeUpTo ((wet + in * r.dry) * r.master, x + i, count);
-    if (metersThisBlock)
-        abs (a).store (meterScratch[ch] + i);
+    if (meters)
+        abs (a).store (c.meter + i);
 }
 
 // The output of a left/right stretch from the gains in gainScratch, unless already `written`
@@ -682,8 +689,12 @@ void ZephTeskAudioProcessor::stretchOutput_LR (int start, int n, bool written) n
     if (! written)
     {
         const OutputLanes lanes (r);
+        const bool meters = metersThisBlock;
         for (int ch = 0; ch < blockChannels; ++ch)
-            inFours (n, [&] (int i, int count) { outputFour_LR<false> (ch, start, i, count, lanes); });
+        {
+            const OutputChannel_LR c { channelData[ch] + start, meterScratch[ch], gainScratch[ch] };
+            inFours (n, [&] (int i, int count) { outputFour_LR<false> (c, meters, i, count, lanes); });
+        }
     }
 
     if (metersThisBlock)
