@@ -970,7 +970,8 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
                 return s.state;
             }
 
-            const auto next = select (attack, attacked, s.state);
+            // Without hold every lane attacks here, and the select would only lengthen the chain.
+            const auto next = Holds ? select (attack, attacked, s.state) : attacked;
             if constexpr (Holds)
                 s.hold = select (attack, k.holdSamples, s.hold - unity);
             noteAttack (s, attacked, attack);
