@@ -138,8 +138,8 @@ ZephCurve ZephCurveShape::curve (ZephVec T) const noexcept
     return next;
 }
 
-// m^p on [1, 2) by interpolation at the Chebyshev nodes of degree 7 (within 2e-5 for p in
-// [-2, 0], 2e-6 for p in [-1, 0]), and the exponent's part 2^(p (e - 127)) for every e.
+// m^p on [1, 2) by interpolation at the Chebyshev nodes of degree 6 (within 1e-4 for p in
+// [-2, 0], 1e-5 for p in [-1, 0]), and the exponent's part 2^(p (e - 127)) for every e.
 void ZephPowerForm::make (float lineSlope) noexcept
 {
     made = true;
@@ -149,7 +149,7 @@ void ZephPowerForm::make (float lineSlope) noexcept
     if (! fitsSlope)
         return;
 
-    constexpr int n = 8;
+    constexpr int n = 7;
     double a[n][n + 1];
     for (int k = 0; k < n; ++k)
     {
@@ -178,8 +178,13 @@ void ZephPowerForm::make (float lineSlope) noexcept
             }
     }
 
+    // Each pair a + b t as (a - b) + b m, the difference taken before it is rounded; the
+    // highest term stands alone.
+    double coefficient[n + 1] {};
     for (int j = 0; j < n; ++j)
-        mantissaPower[j] = (float) (a[j][n] / a[j][j]);
+        coefficient[j] = a[j][n] / a[j][j];
+    for (int j = 0; j < n; ++j)
+        mantissaPower[j] = (float) (j % 2 == 0 ? coefficient[j] - coefficient[j + 1] : coefficient[j]);
 
     for (int e = 0; e < 256; ++e)
         byExponent[e] = (float) std::exp2 (p * (e - 127));

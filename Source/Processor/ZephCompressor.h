@@ -129,17 +129,17 @@ struct ZephCurveShape
 // The line of the curve as a power of the amplitude, for the paths where the next sample's
 // level waits for this gain: with x = m 2^(e - 127) (m in [1, 2)), the gain
 // 2^((s - 1) log2 x + C) is a table of the biased exponent e times m^(s - 1), a polynomial in
-// m - 1 fitted when the form is made, times 2^C (the curve's powerScale). The table depends on
-// the slope alone, so that a threshold that moves changes only 2^C. It holds for curves without
-// knee whose line has s - 1 in [-2, 0] (ratios from 1 up and from -1 down) and whose knee
-// starts above the floor.
+// t = m - 1 fitted when the form is made, times 2^C (the curve's powerScale). The polynomial
+// keeps its terms a + b t in pairs, as (a - b) + b m. The table depends on the slope alone, so
+// that a threshold that moves changes only 2^C. It holds for curves without knee whose line has
+// s - 1 in [-2, 0] (ratios from 1 up and from -1 down) and whose knee starts above the floor.
 struct ZephPowerForm
 {
     bool valid = false;       // holds for the curve it was last fetched for
     bool fitsSlope = false;   // the slope it was made for is within its range
     float madeFor = 0.0f;     // the curve's lineSlope it was made for
     bool made = false;
-    ZephVec mantissaPower[8];
+    ZephVec mantissaPower[7];
     float byExponent[256] {};
 
     void make (float lineSlope) noexcept;
@@ -176,17 +176,19 @@ struct ZephPowerForm
         if (! applies.any())
             return unity;
 
-        const auto bits = _mm_castps_si128 (x.v);
-        const auto exponent = _mm_srli_epi32 (bits, 23);
+        const auto exponent = _mm_srli_epi32 (_mm_castps_si128 (x.v), 23);
         const auto byExp = ZephVec::pair (byExponent[_mm_cvtsi128_si32 (exponent) & 255],
                                           byExponent[_mm_cvtsi128_si32 (_mm_shuffle_epi32 (exponent, _MM_SHUFFLE (0, 0, 0, 1))) & 255]);
-        const auto t = ZephVec (_mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, mantissa), one))) - unity;
+        // In the float domain, which spares the move between domains on the chain.
+        const auto m = ZephVec (_mm_or_ps (_mm_and_ps (x.v, _mm_castsi128_ps (mantissa)), _mm_castsi128_ps (one)));
+        const auto t = m - unity;
 
+        // The pairs of terms are lines in m, which need not wait for t.
         const auto* c = mantissaPower;
         const auto t2 = t * t;
         const auto t4 = t2 * t2;
-        const auto low = (c[0] + t * c[1]) + t2 * (c[2] + t * c[3]);
-        const auto high = (c[4] + t * c[5]) + t2 * (c[6] + t * c[7]);
+        const auto low = (c[0] + m * c[1]) + t2 * (c[2] + m * c[3]);
+        const auto high = (c[4] + m * c[5]) + t2 * c[6];
         const auto power = (byExp * curve.powerScale) * (low + t4 * high);
 
         // Mostly every lane is above the knee: the branch, decided long before the power is
@@ -968,7 +970,8 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
                 return s.state;
             }
 
-            const auto next = select (attack, attacked, s.state);
+            // Without hold every lane attacks here, and the select would only lengthen the chain.
+            const auto next = Holds ? select (attack, attacked, s.state) : attacked;
             if constexpr (Holds)
                 s.hold = select (attack, k.holdSamples, s.hold - unity);
             noteAttack (s, attacked, attack);
