@@ -370,11 +370,9 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
         if (start < position)
             gainNow = std::min (gainNow, base + (float) (int) (position - start) * slope);
 
-        // As steeper, over the lead: its exact product only spares the division where the
-        // rounded quotient cannot be steeper either. No steeper than the only ramp: the new
-        // one follows it, as planCommonDip appends.
-        const auto newSlope = (chunk[t] - gainNow) / distance;
-        if (! (newSlope < slope))
+        // No steeper than the only ramp: the new one follows it, as planCommonDip appends.
+        float newSlope;
+        if (! steeper (chunk[t], gainNow, distance, slope, newSlope))
         {
             writeBack();
             dips = left & (left - 1);
@@ -439,6 +437,7 @@ __attribute__ ((noinline)) int ZephGainPlanner::followRamp (float* gains, int t,
 // As drop, for a replacement made in the replacing loop from the position output now: the old
 // ramp started no later and ends before the replacement's dip, so only where both cover may
 // it win (a replacement from the same point lies at or below it, which writeWins finds too).
+// drop's other cases cannot arise here, and its tests, inlined, cost more than they decide.
 __attribute__ ((noinline)) void ZephGainPlanner::dropApart (float slope, float base, Position start, Position end, std::int64_t made,
                                                            float newSlope, float newBase, Position dip, std::int64_t newMade) noexcept
 {
