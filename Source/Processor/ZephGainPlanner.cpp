@@ -143,13 +143,14 @@ forcedinline bool ZephGainPlanner::deepenLastFour (const float* g, Position dip,
         return false;
 
     // The ramp being played may end within the four steps, once: the one after it (not the
-    // last but one) is played from the step after.
+    // last) is played from the step after. Where that one is the last but one, planCommonDip
+    // skips the test against the ramp before the last once it is the front; the test below
+    // still makes it, which can only turn down four it would have planned.
     const auto& front = queue.front();
     const auto popAfter = std::max (front.remaining, 1) - 1;
     const auto pops = popAfter < 4;
     const auto& next = queue[pops ? 1 : 0];
-    if (front.made <= lastShrink || next.made <= lastShrink || nowIndex > N - 4
-        || (pops && (count < 4 || next.remaining <= 3 - popAfter)))
+    if (front.made <= lastShrink || next.made <= lastShrink || nowIndex > N - 4 || (pops && next.remaining <= 3 - popAfter))
         return false;
 
     // The gains output meanwhile (planning the last ramp changes none of them), as plannedNow
