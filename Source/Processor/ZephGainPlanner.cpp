@@ -139,7 +139,7 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
 forcedinline bool ZephGainPlanner::deepenLastFour (const float* g, Position dip, float* out) noexcept
 {
     const auto count = queue.size();
-    if (count < 3 || count >= (size_t) N)
+    if (count < 2 || count >= (size_t) N)
         return false;
 
     // The ramp being played may end within the four steps, once: the one after it (not the
@@ -150,7 +150,7 @@ forcedinline bool ZephGainPlanner::deepenLastFour (const float* g, Position dip,
     const auto popAfter = std::max (front.remaining, 1) - 1;
     const auto pops = popAfter < 4;
     const auto& next = queue[pops ? 1 : 0];
-    if (front.made <= lastShrink || next.made <= lastShrink || nowIndex > N - 4 || (pops && next.remaining <= 3 - popAfter))
+    if (front.made <= lastShrink || next.made <= lastShrink || nowIndex > N - 4 || (pops && (count < 3 || next.remaining <= 3 - popAfter)))
         return false;
 
     // The gains output meanwhile (planning the last ramp changes none of them), as plannedNow
@@ -189,10 +189,14 @@ forcedinline bool ZephGainPlanner::deepenLastFour (const float* g, Position dip,
     if (! (slopes < ZephVec (previousSlopes)).every())
         return false;
 
-    // From the start of the ramp before it, none is steeper than that ramp.
-    const auto& before = queue[count - 2];
-    if ((((gains - ZephVec (before.base)) / distanceFrom (before.start)) < ZephVec (before.slope)).any())
-        return false;
+    // From the start of the ramp before it, none is steeper than that ramp; planCommonDip
+    // leaves that to the test against the ramp being played where that one is before the last.
+    if (count > 2)
+    {
+        const auto& before = queue[count - 2];
+        if ((((gains - ZephVec (before.base)) / distanceFrom (before.start)) < ZephVec (before.slope)).any())
+            return false;
+    }
 
     float made[4];
     slopes.store (made);
