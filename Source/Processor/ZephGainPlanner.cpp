@@ -244,12 +244,15 @@ int ZephGainPlanner::deepenLast (float* g, Position dip, std::uint64_t run) noex
 int ZephGainPlanner::deepenFurther (const float* g, Position dip, float* out, int groups) noexcept
 {
     const auto count = queue.size();
-    if (groups <= 0 || count < 3 || count >= (size_t) N || queue.front().made <= lastShrink)
+    if (groups <= 0 || count < 2 || count >= (size_t) N || queue.front().made <= lastShrink)
         return 0;
 
+    // With two ramps the one before the last is the one being played, and only the test
+    // against that one is made, as in deepenLastFour.
     auto& front = queue.front();
     auto& last = queue.back();
     const auto& before = queue[count - 2];
+    const auto hasBefore = count > 2;
 
     // Dip and output position advance together: the lead, and so `ahead`, stays.
     const auto steps = _mm_setr_epi32 (0, 1, 2, 3);
@@ -285,7 +288,8 @@ int ZephGainPlanner::deepenFurther (const float* g, Position dip, float* out, in
         if (! (slopes < ZephVec (previousSlopes)).every())
             break;
 
-        if ((((gains - beforeBase) / ZephVec (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (fromBefore + offset), steps)))) < beforeSlope).any())
+        if (hasBefore
+            && (((gains - beforeBase) / ZephVec (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (fromBefore + offset), steps)))) < beforeSlope).any())
             break;
 
         lastSlope = _mm_cvtss_f32 (_mm_shuffle_ps (slopes.v, slopes.v, _MM_SHUFFLE (3, 3, 3, 3)));
