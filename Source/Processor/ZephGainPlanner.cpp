@@ -139,17 +139,18 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
 forcedinline bool ZephGainPlanner::deepenLastFour (const float* g, Position dip, float* out) noexcept
 {
     const auto count = queue.size();
-    if (count < 3 || count >= (size_t) N)
+    if (count < 2 || count >= (size_t) N)
         return false;
 
     // The ramp being played may end within the four steps, once: the one after it (not the
-    // last but one) is played from the step after.
+    // last) is played from the step after. Where that one is the last but one, planCommonDip
+    // skips the test against the ramp before the last once it is the front; the test below
+    // still makes it, which can only turn down four it would have planned.
     const auto& front = queue.front();
     const auto popAfter = std::max (front.remaining, 1) - 1;
     const auto pops = popAfter < 4;
     const auto& next = queue[pops ? 1 : 0];
-    if (front.made <= lastShrink || next.made <= lastShrink || nowIndex > N - 4
-        || (pops && (count < 4 || next.remaining <= 3 - popAfter)))
+    if (front.made <= lastShrink || next.made <= lastShrink || nowIndex > N - 4 || (pops && (count < 3 || next.remaining <= 3 - popAfter)))
         return false;
 
     // The gains output meanwhile (planning the last ramp changes none of them), as plannedNow
@@ -188,10 +189,14 @@ forcedinline bool ZephGainPlanner::deepenLastFour (const float* g, Position dip,
     if (! (slopes < ZephVec (previousSlopes)).every())
         return false;
 
-    // From the start of the ramp before it, none is steeper than that ramp.
-    const auto& before = queue[count - 2];
-    if ((((gains - ZephVec (before.base)) / distanceFrom (before.start)) < ZephVec (before.slope)).any())
-        return false;
+    // From the start of the ramp before it, none is steeper than that ramp; planCommonDip
+    // leaves that to the test against the ramp being played where that one is before the last.
+    if (count > 2)
+    {
+        const auto& before = queue[count - 2];
+        if ((((gains - ZephVec (before.base)) / distanceFrom (before.start)) < ZephVec (before.slope)).any())
+            return false;
+    }
 
     float made[4];
     slopes.store (made);
@@ -239,12 +244,15 @@ int ZephGainPlanner::deepenLast (float* g, Position dip, std::uint64_t run) noex
 int ZephGainPlanner::deepenFurther (const float* g, Position dip, float* out, int groups) noexcept
 {
     const auto count = queue.size();
-    if (groups <= 0 || count < 3 || count >= (size_t) N || queue.front().made <= lastShrink)
+    if (groups <= 0 || count < 2 || count >= (size_t) N || queue.front().made <= lastShrink)
         return 0;
 
+    // With two ramps the one before the last is the one being played, and only the test
+    // against that one is made, as in deepenLastFour.
     auto& front = queue.front();
     auto& last = queue.back();
     const auto& before = queue[count - 2];
+    const auto hasBefore = count > 2;
 
     // Dip and output position advance together: the lead, and so `ahead`, stays.
     const auto steps = _mm_setr_epi32 (0, 1, 2, 3);
@@ -280,7 +288,8 @@ int ZephGainPlanner::deepenFurther (const float* g, Position dip, float* out, in
         if (! (slopes < ZephVec (previousSlopes)).every())
             break;
 
-        if ((((gains - beforeBase) / ZephVec (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (fromBefore + offset), steps)))) < beforeSlope).any())
+        if (hasBefore
+            && (((gains - beforeBase) / ZephVec (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (fromBefore + offset), steps)))) < beforeSlope).any())
             break;
 
         lastSlope = _mm_cvtss_f32 (_mm_shuffle_ps (slopes.v, slopes.v, _MM_SHUFFLE (3, 3, 3, 3)));
