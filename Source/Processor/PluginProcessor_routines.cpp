@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -1237,31 +1238,50 @@ int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
     stretchGains<Linked, Feedback, false> (n, Linked ? r.output : 1.0f);
     aheadPlan (n);
 
-    // The audio N samples old goes out, the new input takes its place.
-    for (int ch = 0; ch < blockChannels; ++ch)
+    // The audio N samples old goes out, the new input takes its place. Mostly the input,
+    // output and master gains rest at 1, and their products are left out (a product with 1
+    // is exact). The meters' flag is read once: each store of floats would read it again.
+    const auto wetOutput = r.wet * r.output;
+    const bool meters = metersThisBlock;
+    const auto output = [&] (auto unity)
     {
-        auto* ring = audioRing[(size_t) ch].data();
-        auto* x = channelData[ch] + start;
-        const auto scale = balanceScale[ch];
-        forRingPieces (writeIndex[ch] - n < 0 ? writeIndex[ch] - n + lookAheadLength : writeIndex[ch] - n, n, [&] (int p, int o, int count)
+        constexpr bool Unity = decltype (unity)::value;
+        for (int ch = 0; ch < blockChannels; ++ch)
         {
-            inFours (count, [&] (int i, int m)
+            auto* ring = audioRing[(size_t) ch].data();
+            auto* x = channelData[ch] + start;
+            const auto* gains = gainScratch[ch];
+            auto* levels = levelScratch[ch];
+            auto* applied = filteredScratch[ch];
+            const auto scale = balanceScale[ch];
+            forRingPieces (writeIndex[ch] - n < 0 ? writeIndex[ch] - n + lookAheadLength : writeIndex[ch] - n, n, [&] (int p, int o, int count)
             {
-                const auto v = loadUpTo (ring + p + i, m);
-                storeUpTo (loadUpTo (x + o + i, m), ring + p + i, m);
-                auto c = ZephVec::load (gainScratch[ch] + o + i);
-                if constexpr (Linked)
-                    c = linkedGain (c, scale);
-                const auto a = r.audio * v;
-                storeUpTo ((a * c * (r.wet * r.output) + v * r.dry) * r.master, x + o + i, m);
-                if (metersThisBlock)
+                inFours (count, [&] (int i, int m)
                 {
-                    abs (a).store (levelScratch[ch] + o + i);
-                    (c * r.wet + r.dry).store (filteredScratch[ch] + o + i);
-                }
+                    const auto v = loadUpTo (ring + p + i, m);
+                    storeUpTo (loadUpTo (x + o + i, m), ring + p + i, m);
+                    auto c = ZephVec::load (gains + o + i);
+                    if constexpr (Linked)
+                        c = linkedGain (c, scale);
+                    const auto a = Unity ? v : r.audio * v;
+                    if constexpr (Unity)
+                        storeUpTo (a * c + v * r.dry, x + o + i, m);
+                    else
+                        storeUpTo ((a * c * wetOutput + v * r.dry) * r.master, x + o + i, m);
+                    if (meters)
+                    {
+                        abs (a).store (levels + o + i);
+                        (c * r.wet + r.dry).store (applied + o + i);
+                    }
+                });
             });
-        });
-    }
+        }
+    };
+
+    if (r.audio == 1.0f && wetOutput == 1.0f && r.master == 1.0f)
+        output (std::true_type());
+    else
+        output (std::false_type());
 
     if (metersThisBlock)
         for (int i = 0; i < n; ++i)
