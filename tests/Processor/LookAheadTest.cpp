@@ -584,3 +584,20 @@ TEST (LookAhead, InputOutputAndMasterGainsScaleTheCompressedOutput)
                     << c.id << " mode " << c.mode << " ch " << ch << " sample " << i;
     }
 }
+
+TEST (LookAhead, AllDryGivesTheDelayedInputWhileCompressing)
+{
+    // Fully dry, the stretches must not take the shortcut of a wet signal at unity: what
+    // comes out is the input, delayed, however much the detector compresses.
+    const auto loud = [] (int ch, long n) { return (ch == 0 ? 0.9f : 0.5f) * (float) std::sin ((double) n * (ch == 0 ? 0.031 : 0.017)); };
+
+    for (int mode : { 6, 9 })
+    {
+        Engine e;
+        e.compressNoise (mode, false);
+        e.setProperty (LAHEAD_SLIDER_ID, 20.0);
+        e.set (DRYWET_ID_19, 0.0f);
+        const auto out = e.run (3 * ringLength, loud);
+        expectDelayed (out, 0, 2 * ringLength, loud, ringLength, mode == 6 ? "left/right" : "mid/side");
+    }
+}
