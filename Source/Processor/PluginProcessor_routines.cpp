@@ -1246,6 +1246,7 @@ int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
     const auto output = [&] (auto unity)
     {
         constexpr bool Unity = decltype (unity)::value;
+        const OutputLanes lanes (r);
         for (int ch = 0; ch < blockChannels; ++ch)
         {
             auto* ring = audioRing[(size_t) ch].data();
@@ -1263,11 +1264,11 @@ int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
                     auto c = ZephVec::load (gains + o + i);
                     if constexpr (Linked)
                         c = linkedGain (c, scale);
-                    const auto a = Unity ? v : r.audio * v;
+                    const auto a = Unity ? v : lanes.audio * v;
                     if constexpr (Unity)
-                        storeUpTo (a * c + v * r.dry, x + o + i, m);
+                        storeUpTo (a * c + v * lanes.dry, x + o + i, m);
                     else
-                        storeUpTo ((a * c * wetOutput + v * r.dry) * r.master, x + o + i, m);
+                        storeUpTo ((a * c * lanes.wetOutput + v * lanes.dry) * lanes.master, x + o + i, m);
                     if (meters)
                     {
                         abs (a).store (levels + o + i);
