@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -1237,31 +1238,51 @@ int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
     stretchGains<Linked, Feedback, false> (n, Linked ? r.output : 1.0f);
     aheadPlan (n);
 
-    // The audio N samples old goes out, the new input takes its place.
-    for (int ch = 0; ch < blockChannels; ++ch)
+    // The audio N samples old goes out, the new input takes its place. Mostly the input,
+    // output and master gains rest at 1, and their products are left out (a product with 1
+    // is exact). The meters' flag is read once: each store of floats would read it again.
+    const auto wetOutput = r.wet * r.output;
+    const bool meters = metersThisBlock;
+    const auto output = [&] (auto unity)
     {
-        auto* ring = audioRing[(size_t) ch].data();
-        auto* x = channelData[ch] + start;
-        const auto scale = balanceScale[ch];
-        forRingPieces (writeIndex[ch] - n < 0 ? writeIndex[ch] - n + lookAheadLength : writeIndex[ch] - n, n, [&] (int p, int o, int count)
+        constexpr bool Unity = decltype (unity)::value;
+        const OutputLanes lanes (r);
+        for (int ch = 0; ch < blockChannels; ++ch)
         {
-            inFours (count, [&] (int i, int m)
+            auto* ring = audioRing[(size_t) ch].data();
+            auto* x = channelData[ch] + start;
+            const auto* gains = gainScratch[ch];
+            auto* levels = levelScratch[ch];
+            auto* applied = filteredScratch[ch];
+            const auto scale = balanceScale[ch];
+            forRingPieces (writeIndex[ch] - n < 0 ? writeIndex[ch] - n + lookAheadLength : writeIndex[ch] - n, n, [&] (int p, int o, int count)
             {
-                const auto v = loadUpTo (ring + p + i, m);
-                storeUpTo (loadUpTo (x + o + i, m), ring + p + i, m);
-                auto c = ZephVec::load (gainScratch[ch] + o + i);
-                if constexpr (Linked)
-                    c = linkedGain (c, scale);
-                const auto a = r.audio * v;
-                storeUpTo ((a * c * (r.wet * r.output) + v * r.dry) * r.master, x + o + i, m);
-                if (metersThisBlock)
+                inFours (count, [&] (int i, int m)
                 {
-                    abs (a).store (levelScratch[ch] + o + i);
-                    (c * r.wet + r.dry).store (filteredScratch[ch] + o + i);
-                }
+                    const auto v = loadUpTo (ring + p + i, m);
+                    storeUpTo (loadUpTo (x + o + i, m), ring + p + i, m);
+                    auto c = ZephVec::load (gains + o + i);
+                    if constexpr (Linked)
+                        c = linkedGain (c, scale);
+                    const auto a = Unity ? v : lanes.audio * v;
+                    if constexpr (Unity)
+                        storeUpTo (a * c + v * lanes.dry, x + o + i, m);
+                    else
+                        storeUpTo ((a * c * lanes.wetOutput + v * lanes.dry) * lanes.master, x + o + i, m);
+                    if (meters)
+                    {
+                        abs (a).store (levels + o + i);
+                        (c * r.wet + r.dry).store (applied + o + i);
+                    }
+                });
             });
-        });
-    }
+        }
+    };
+
+    if (r.audio == 1.0f && wetOutput == 1.0f && r.master == 1.0f)
+        output (std::true_type());
+    else
+        output (std::false_type());
 
     if (metersThisBlock)
         for (int i = 0; i < n; ++i)
@@ -1405,8 +1426,11 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
 
     // The mid and side detector levels at the lead positions, read before the new detector
     // samples go in.
+    // The balance factors in locals: the stores of levels would make them be read again.
     const auto* ring0 = detectorRing[0].data();
     const auto* ring1 = detectorRing[1].data();
+    const auto midBalance = balanceGain[0] * 0.5f;
+    const auto sideBalance = balanceGain[1] * 0.5f;
     aheadLevels (0, n, [&] (int p, int o, int count)
     {
         inFours (count, [&] (int i, int m)
@@ -1420,8 +1444,8 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
             }
             else
             {
-                storeUpTo (balanceGain[0] * 0.5f * abs (r0 + r1), levelScratch[0] + o + i, m);
-                storeUpTo (balanceGain[1] * 0.5f * abs (r0 - r1), levelScratch[1] + o + i, m);
+                storeUpTo (midBalance * abs (r0 + r1), levelScratch[0] + o + i, m);
+                storeUpTo (sideBalance * abs (r0 - r1), levelScratch[1] + o + i, m);
             }
         });
     });
@@ -1443,56 +1467,77 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
     auto* x1 = channelData[1] + start;
     const auto w0 = writeIndex[0] - n < 0 ? writeIndex[0] - n + lookAheadLength : writeIndex[0] - n;
     float last[4] {};
+    const bool meters = metersThisBlock;
 
     // A loop of its own rather than inFours: the body is too large to be inlined as a lambda.
-    forRingPieces (w0, n, [&] (int p, int o, int count)
+    // Mostly the input, output, wet and master gains rest at 1, and their products are left
+    // out (a product with 1 is exact). The meters' flag is read once: each store of floats
+    // would read it again.
+    const auto output = [&] (auto unity)
     {
-        for (int i = 0; i < count; i += 4)
+        constexpr bool Unity = decltype (unity)::value;
+        forRingPieces (w0, n, [&] (int p, int o, int count)
         {
-            const auto m = count - i;
-            const auto a0 = loadUpTo (audio0 + p + i, m);
-            const auto a1 = loadUpTo (audio1 + p + i, m);
-            storeUpTo (loadUpTo (x0 + o + i, m), audio0 + p + i, m);
-            storeUpTo (loadUpTo (x1 + o + i, m), audio1 + p + i, m);
-
-            auto c0 = ZephVec::load (gainScratch[0] + o + i);
-            auto c1 = ZephVec::load (gainScratch[1] + o + i);
-            if constexpr (Linked)
+            for (int i = 0; i < count; i += 4)
             {
-                c0 = linkedGain (c0, balanceScale[0]);
-                c1 = linkedGain (c1, balanceScale[1]);
-            }
+                const auto m = count - i;
+                const auto a0 = loadUpTo (audio0 + p + i, m);
+                const auto a1 = loadUpTo (audio1 + p + i, m);
+                storeUpTo (loadUpTo (x0 + o + i, m), audio0 + p + i, m);
+                storeUpTo (loadUpTo (x1 + o + i, m), audio1 + p + i, m);
 
-            const auto mid = (a0 + a1) * 0.5f;
-            const auto side = (a0 - a1) * 0.5f;
-            const auto wm = mid * inOut * c0;
-            const auto ws = Linked ? side * inOut * c1 : inOut * side * c1;
-            storeUpTo (((ws + wm) * r.wet + (side + mid) * r.dry) * r.master, x0 + o + i, m);
-            storeUpTo (((wm - ws) * r.wet + (mid - side) * r.dry) * r.master, x1 + o + i, m);
+                auto c0 = ZephVec::load (gainScratch[0] + o + i);
+                auto c1 = ZephVec::load (gainScratch[1] + o + i);
+                if constexpr (Linked)
+                {
+                    c0 = linkedGain (c0, balanceScale[0]);
+                    c1 = linkedGain (c1, balanceScale[1]);
+                }
 
-            if (metersThisBlock)
-            {
-                mid.store (levelScratch[0] + o + i);
-                side.store (levelScratch[1] + o + i);
-                wm.store (filteredScratch[0] + o + i);
-                ws.store (filteredScratch[1] + o + i);
-                c0.store (gainScratch[0] + o + i);
-                c1.store (gainScratch[1] + o + i);
-            }
+                const auto mid = (a0 + a1) * 0.5f;
+                const auto side = (a0 - a1) * 0.5f;
+                const auto wm = Unity ? mid * c0 : mid * inOut * c0;
+                const auto ws = Unity ? side * c1 : Linked ? side * inOut * c1 : inOut * side * c1;
+                if constexpr (Unity)
+                {
+                    storeUpTo ((ws + wm) + (side + mid) * r.dry, x0 + o + i, m);
+                    storeUpTo ((wm - ws) + (mid - side) * r.dry, x1 + o + i, m);
+                }
+                else
+                {
+                    storeUpTo (((ws + wm) * r.wet + (side + mid) * r.dry) * r.master, x0 + o + i, m);
+                    storeUpTo (((wm - ws) * r.wet + (mid - side) * r.dry) * r.master, x1 + o + i, m);
+                }
 
-            if (o + i + juce::jmin (m, 4) == n)
-            {
-                const auto j = juce::jmin (m, 4) - 1;
-                float v[4][4];
-                mid.store (v[0]);
-                side.store (v[1]);
-                wm.store (v[2]);
-                ws.store (v[3]);
-                for (int q = 0; q < 4; ++q)
-                    last[q] = v[q][j];
+                if (meters)
+                {
+                    mid.store (levelScratch[0] + o + i);
+                    side.store (levelScratch[1] + o + i);
+                    wm.store (filteredScratch[0] + o + i);
+                    ws.store (filteredScratch[1] + o + i);
+                    c0.store (gainScratch[0] + o + i);
+                    c1.store (gainScratch[1] + o + i);
+                }
+
+                if (o + i + juce::jmin (m, 4) == n)
+                {
+                    const auto j = juce::jmin (m, 4) - 1;
+                    float v[4][4];
+                    mid.store (v[0]);
+                    side.store (v[1]);
+                    wm.store (v[2]);
+                    ws.store (v[3]);
+                    for (int q = 0; q < 4; ++q)
+                        last[q] = v[q][j];
+                }
             }
-        }
-    });
+        });
+    };
+
+    if (inOut == 1.0f && r.wet == 1.0f && r.master == 1.0f)
+        output (std::true_type());
+    else
+        output (std::false_type());
 
     midSum = last[0];
     sideSum = last[1];

@@ -72,14 +72,33 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
         const auto head = std::min (4, m);
         const auto headGains = ZephSimd::loadUpTo (chunk, head);
         const auto before = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (headGains.v), 4)), _mm_set_ss (previous));
-        auto dips = (std::uint64_t) (_mm_movemask_ps (_mm_cmpnge_ps (headGains.v, before)) & ((1 << head) - 1));
+        const auto headDips = _mm_cmpnge_ps (headGains.v, before);
 
         // Past the first four, each gain against the one before it, read one position back.
-        int i = 4;
-        for (; i + 4 <= m; i += 4)
-            dips |= (std::uint64_t) _mm_movemask_ps (_mm_cmpnge_ps (_mm_loadu_ps (chunk + i), _mm_loadu_ps (chunk + i - 1))) << i;
-        for (; i < m; ++i)
-            dips |= (std::uint64_t) (! (chunk[i] >= chunk[i - 1])) << i;
+        const auto dipsAt = [chunk] (int i) { return _mm_castps_si128 (_mm_cmpnge_ps (_mm_loadu_ps (chunk + i), _mm_loadu_ps (chunk + i - 1))); };
+        std::uint64_t dips;
+
+        if (m == 64)
+        {
+            // A whole chunk: the masks of sixteen gains packed to bytes, one bit each.
+            const auto sixteen = [] (__m128i q0, __m128i q1, __m128i q2, __m128i q3)
+            {
+                return (std::uint64_t) (unsigned) _mm_movemask_epi8 (_mm_packs_epi16 (_mm_packs_epi32 (q0, q1), _mm_packs_epi32 (q2, q3)));
+            };
+
+            dips = sixteen (_mm_castps_si128 (headDips), dipsAt (4), dipsAt (8), dipsAt (12));
+            for (int i = 16; i < 64; i += 16)
+                dips |= sixteen (dipsAt (i), dipsAt (i + 4), dipsAt (i + 8), dipsAt (i + 12)) << i;
+        }
+        else
+        {
+            dips = (std::uint64_t) (_mm_movemask_ps (headDips) & ((1 << head) - 1));
+            int i = 4;
+            for (; i + 4 <= m; i += 4)
+                dips |= (std::uint64_t) _mm_movemask_ps (_mm_castsi128_ps (dipsAt (i))) << i;
+            for (; i < m; ++i)
+                dips |= (std::uint64_t) (! (chunk[i] >= chunk[i - 1])) << i;
+        }
         previous = chunk[m - 1];
 
         while (dips != 0)

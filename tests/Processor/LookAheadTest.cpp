@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -537,4 +538,66 @@ TEST (LookAhead, ANewBlockSizeKeepsTheLeadPositionConsistent)
     for (int ch = 0; ch < 2; ++ch)
         EXPECT_LE (e.p->plannedGain[ch], 1.0f);
     EXPECT_EQ (e.p->lookAheadLead, 2400);
+}
+
+TEST (LookAhead, InputOutputAndMasterGainsScaleTheCompressedOutput)
+{
+    // Where the input, output and master gains rest at unity the stretches leave their
+    // products out; a gain that rests elsewhere must still count at every sample. Unlinked,
+    // the detector does not hear the output and master gains: the output is the one at unity,
+    // scaled. The input gain (on the audio and the detector alike) gives what the input
+    // scaled by it gives at unity.
+    struct Case { const juce::String& id; float db; int mode; bool atInput; };
+    const Case cases[] { { OUT_ID_02, 6.0f, 6, false }, { MAST_ID_20, -6.0f, 6, false }, { INP_ID_01, 6.0f, 6, true },
+                         { OUT_ID_02, -6.0f, 9, false }, { MAST_ID_20, 6.0f, 9, false }, { INP_ID_01, -6.0f, 9, true } };
+
+    // Noise bursts that compress, different on each channel. Mid/side sums cancel: the
+    // tolerance has a floor.
+    const auto bursts = [] (int ch, long n)
+    {
+        auto h = (std::uint32_t) (n * 2 + ch) * 2654435761u;
+        h ^= h >> 15;
+        h *= 2246822519u;
+        h ^= h >> 13;
+        const auto noise = (float) (h & 0xffffff) / (float) 0x800000 - 1.0f;
+        return noise * ((n / 2000) % 3 == 0 ? 0.9f : 0.02f);
+    };
+
+    for (const auto& c : cases)
+    {
+        Engine unity, scaled;
+        for (auto* e : { &unity, &scaled })
+        {
+            e->compressNoise (c.mode, false);
+            e->setProperty (LAHEAD_SLIDER_ID, 20.0);
+        }
+        scaled.set (c.id, c.db);
+        const auto gain = std::pow (10.0f, c.db / 20.0f);
+
+        const auto a = unity.run (4 * ringLength, [&] (int ch, long n) { return (c.atInput ? gain : 1.0f) * bursts (ch, n); });
+        const auto b = scaled.run (4 * ringLength, bursts);
+        const auto factor = c.atInput ? 1.0f : gain;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (size_t i = 2 * ringLength; i < a[(size_t) ch].size(); ++i)
+                ASSERT_NEAR (b[(size_t) ch][i], factor * a[(size_t) ch][i], 1.0e-5f * std::abs (a[(size_t) ch][i]) + 1.0e-7f)
+                    << c.id << " mode " << c.mode << " ch " << ch << " sample " << i;
+    }
+}
+
+TEST (LookAhead, AllDryGivesTheDelayedInputWhileCompressing)
+{
+    // Fully dry, the stretches must not take the shortcut of a wet signal at unity: what
+    // comes out is the input, delayed, however much the detector compresses.
+    const auto loud = [] (int ch, long n) { return (ch == 0 ? 0.9f : 0.5f) * (float) std::sin ((double) n * (ch == 0 ? 0.031 : 0.017)); };
+
+    for (int mode : { 6, 9 })
+    {
+        Engine e;
+        e.compressNoise (mode, false);
+        e.setProperty (LAHEAD_SLIDER_ID, 20.0);
+        e.set (DRYWET_ID_19, 0.0f);
+        const auto out = e.run (3 * ringLength, loud);
+        expectDelayed (out, 0, 2 * ringLength, loud, ringLength, mode == 6 ? "left/right" : "mid/side");
+    }
 }
