@@ -355,10 +355,13 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
         if (gap > 8 || index + gap >= size || position + gap >= end)
             break;
 
-        // As lineAt and plannedNow.
+        // As lineAt and plannedNow. The minimum is taken in a register's low lane: as std::min
+        // the compiler vectorises this loop of at most 8 steps, and checks and branches around
+        // it cost more than the steps.
         for (int j = 0; j < gap; ++j)
         {
-            chunk[played + j] = std::min (ring[index + j], base + (float) (int) (position + j - start) * slope);
+            const auto line = _mm_set_ss (base + (float) (int) (position + j - start) * slope);
+            chunk[played + j] = _mm_cvtss_f32 (_mm_min_ss (line, _mm_set_ss (ring[index + j])));
             ring[index + j] = 1.0f;
         }
         position += gap;
@@ -385,7 +388,7 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
         {
             now = position;
             nowIndex = index;
-            dropApart (slope, base, start, end, front.made, newSlope, gainNow, position + lead, count);
+            dropApart (slope, base, start, end, front.made, newSlope, gainNow, position + lead);
         }
 
         front.made = count;
@@ -436,16 +439,44 @@ __attribute__ ((noinline)) int ZephGainPlanner::followRamp (float* gains, int t,
 
 // As drop, for a replacement made in the replacing loop from the position output now: the old
 // ramp started no later and ends before the replacement's dip, so only where both cover may
-// it win (a replacement from the same point lies at or below it, which writeWins finds too).
-// drop's other cases cannot arise here, and its tests, inlined, cost more than they decide.
+// it win (a replacement from the same point lies at or below it, which the comparison finds
+// too). drop's other cases cannot arise here, and its tests, inlined, cost more than they decide.
 __attribute__ ((noinline)) void ZephGainPlanner::dropApart (float slope, float base, Position start, Position end, std::int64_t made,
-                                                           float newSlope, float newBase, Position dip, std::int64_t newMade) noexcept
+                                                           float newSlope, float newBase, Position dip) noexcept
 {
-    const Ramp old { slope, base, start, end, (int) (end - now), made };
-    const Ramp replacement { newSlope, newBase, now, dip, (int) (dip - now), newMade };
-    auto from = now + 1, to = end - 1;
-    if (from <= to && winsWithin (old, replacement, from, to))
-        writeWins (old, replacement, from, to);
+    const auto to = end - 1;
+    auto lo = now + 1, hi = to;
+    if (lo > to || ! winsWithin (slope, base, start, newSlope, newBase, now, lo, hi))
+        return;
+
+    // The old ramp is newer than every setting. Its positions are compared in whole fours, on
+    // past the bound where both ramps cover them within the ring's piece: the comparison is
+    // exact, so a position the bound left out is only read and stored back. The steps are
+    // counted in floats, exactly while they stay below 2^24.
+    const auto fours = (int) ((hi - lo) / 4 + 1);
+    const auto index = nowIndex + (int) (lo - now);
+    if (lo + 4 * fours - 1 > to || index > N - 4 * fours || to - start >= (1 << 24))
+    {
+        writeWins ({ slope, base, start, end, (int) (end - now), made }, { newSlope, newBase, now, dip, (int) (dip - now), made + 1 }, lo, hi);
+        return;
+    }
+
+    const ZephVec oldBase (base), oldSlope (slope), newBases (newBase), newSlopes (newSlope), four (4.0f);
+    const ZephVec steps (_mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
+    auto oldSteps = ZephVec ((float) (int) (lo - start)) + steps;
+    auto newSteps = ZephVec ((float) (int) (lo - now)) + steps;
+    auto* ring = ringGain.data() + index;
+    for (int s = 0; s < fours; ++s)
+    {
+        // Where the old line does not lie below, its lanes are not numbers: the minimum keeps
+        // the ring's gain there, as writeWins' select does.
+        const auto oldLine = oldBase + oldSteps * oldSlope;
+        const auto newLine = newBases + newSteps * newSlopes;
+        const auto candidate = _mm_or_ps (oldLine.v, _mm_cmpnlt_ps (oldLine.v, newLine.v));
+        ZephSimd::min (candidate, ZephVec::load (ring + 4 * s)).store (ring + 4 * s);
+        oldSteps = oldSteps + four;
+        newSteps = newSteps + four;
+    }
 }
 
 // One position, as a step without a new dip.
@@ -837,7 +868,7 @@ forcedinline void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacemen
         return;
 
     // Mostly the old ramp wins nowhere: that is decided here, without a call.
-    if (winsWithin (old, replacement, from, to))
+    if (winsWithin (old.slope, old.base, old.start, replacement.slope, replacement.base, replacement.start, from, to))
         writeWins (old, replacement, from, to);
 }
 
@@ -849,19 +880,20 @@ forcedinline void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacemen
 // lines lie further apart than the two products' rounding errors the old one cannot win.
 // Both the difference and that bound are straight in the position: the positions left are
 // an interval at one end, usually a few positions long, and only those are compared.
-forcedinline bool ZephGainPlanner::winsWithin (const Ramp& old, const Ramp& replacement, Position& from, Position& to) noexcept
+forcedinline bool ZephGainPlanner::winsWithin (float oldSlope, float oldBase, Position oldStart, float newSlope, float newBase, Position newStart,
+                                                Position& from, Position& to) noexcept
 {
     // In double the products are exact (24 by at most 31 bits) and the sums nearly so. Both
     // products grow from from to to (the positions lie past both starts).
-    const auto oldRate = (double) old.slope, newRate = (double) replacement.slope;
-    const auto oldProduct = (double) (from - old.start) * oldRate, newProduct = (double) (from - replacement.start) * newRate;
+    const auto oldRate = (double) oldSlope, newRate = (double) newSlope;
+    const auto oldProduct = (double) (from - oldStart) * oldRate, newProduct = (double) (from - newStart) * newRate;
     const auto rates = std::abs (oldRate) + std::abs (newRate);
     const auto products = std::abs (oldProduct) + std::abs (newProduct);
 
     // Old less new, less the products' rounding bound, at from and per position; the doubles'
     // own rounding is covered by a margin far below a float's step.
-    const auto bases = (double) old.base - (double) replacement.base;
-    const auto sizes = std::abs ((double) old.base) + std::abs ((double) replacement.base) + products + (double) (to - from) * rates;
+    const auto bases = (double) oldBase - (double) newBase;
+    const auto sizes = std::abs ((double) oldBase) + std::abs ((double) newBase) + products + (double) (to - from) * rates;
     const auto atFrom = bases + (oldProduct - newProduct) - 0x1.0001p-24 * products - 0x1p-48 * sizes - 1.0e-40;
     const auto perStep = (oldRate - newRate) - 0x1.0001p-24 * rates;
 

@@ -178,12 +178,12 @@ private:
     int deepenLast (float* g, Position dip, std::uint64_t run) noexcept;
     int replaceRun (float* gains, int c, int t, Position firstDip, std::uint64_t& dips) noexcept;
     void drop (const Ramp& old, const Ramp& replacement) noexcept;
-    void dropApart (float slope, float base, Position start, Position end, std::int64_t made, float newSlope, float newBase, Position dip,
-                    std::int64_t newMade) noexcept;
+    void dropApart (float slope, float base, Position start, Position end, std::int64_t made, float newSlope, float newBase, Position dip) noexcept;
     int followRamp (float* gains, int t, Position dip, float gainNow) noexcept;
     static void overwriteApart (Ramp& r, float slope, float base, Position start, Position end, int remaining, std::int64_t made) noexcept;
     void writeIn (const Ramp& r, Position from, Position to) noexcept;
-    static bool winsWithin (const Ramp& old, const Ramp& replacement, Position& from, Position& to) noexcept;
+    static bool winsWithin (float oldSlope, float oldBase, Position oldStart, float newSlope, float newBase, Position newStart, Position& from,
+                            Position& to) noexcept;
     void writeWins (const Ramp& old, const Ramp& replacement, Position lo, Position hi) noexcept;
     void markShrink (int index) noexcept;
     float withoutLead() noexcept;
