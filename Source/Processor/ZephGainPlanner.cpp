@@ -360,7 +360,7 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
         // it cost more than the steps.
         for (int j = 0; j < gap; ++j)
         {
-            const auto line = _mm_set_ss (base + (float) (int) (position + j - start) * slope);
+            const auto line = _mm_set1_ps (base + (float) (int) (position + j - start) * slope);
             chunk[played + j] = _mm_cvtss_f32 (_mm_min_ss (line, _mm_set_ss (ring[index + j])));
             ring[index + j] = 1.0f;
         }
