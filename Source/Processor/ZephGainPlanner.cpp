@@ -333,6 +333,7 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
     auto position = now;
     auto index = nowIndex;
     auto count = events;
+    auto made = front.made;
     auto left = dips;
     auto* ring = ringGain.data();
     auto* chunk = gains + c;
@@ -343,7 +344,7 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
 
     const auto writeBack = [&]
     {
-        overwriteApart (front, slope, base, start, end, (int) (end - position), front.made);
+        overwriteApart (front, slope, base, start, end, (int) (end - position), made);
         now = position;
         nowIndex = index == size ? 0 : index;
         events = count;
@@ -388,10 +389,10 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
         {
             now = position;
             nowIndex = index;
-            dropApart (slope, base, start, end, front.made, newSlope, gainNow, position + lead);
+            dropApart (slope, base, start, end, made, newSlope, gainNow, position + lead);
         }
 
-        front.made = count;
+        made = count;
         slope = newSlope;
         base = gainNow;
         start = position;
