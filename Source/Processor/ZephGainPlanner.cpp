@@ -450,28 +450,42 @@ __attribute__ ((noinline)) void ZephGainPlanner::dropApart (float slope, float b
     if (lo > to || ! winsWithin (slope, base, start, newSlope, newBase, now, lo, hi))
         return;
 
-    // The old ramp is newer than every setting. Its positions are compared in whole fours, on
-    // past the bound where both ramps cover them within the ring's piece: the comparison is
-    // exact, so a position the bound left out is only read and stored back. The steps are
-    // counted in floats, exactly while they stay below 2^24.
-    const auto fours = (int) ((hi - lo) / 4 + 1);
-    const auto index = nowIndex + (int) (lo - now);
-    if (lo + 4 * fours - 1 > to || index > N - 4 * fours || to - start >= (1 << 24))
-    {
-        writeWins ({ slope, base, start, end, (int) (end - now), made }, { newSlope, newBase, now, dip, (int) (dip - now), made + 1 }, lo, hi);
-        return;
-    }
+    // The old ramp is newer than every setting.
+    int index, fours;
+    if (inFours (lo, hi, to, start, index, fours))
+        lowerInFours (ringGain.data() + index, fours, base, slope, (int) (lo - start), newBase, newSlope, (int) (lo - now));
+    else
+        writeWins ({ slope, base, start, end, (int) (end - now), made }, { newSlope, newBase, now, dip, (int) (dip - now), made + 1 }, lo, hi, to);
+}
 
-    const ZephVec oldBase (base), oldSlope (slope), newBases (newBase), newSlopes (newSlope), four (4.0f);
+// Whether the positions [lo, hi] of ramps that apply wherever they cover can be compared in
+// whole fours, on past hi up to `limit`: the last position where both ramps cover, within the
+// ring's piece. The comparison is exact, so a position past where the old ramp may win is
+// only read and stored back. The steps, counted from `earliest` (the earlier start), are
+// counted in floats, exactly while they stay below 2^24. `index` and `fours` say where and
+// how many.
+forcedinline bool ZephGainPlanner::inFours (Position lo, Position hi, Position limit, Position earliest, int& index, int& fours) const noexcept
+{
+    fours = (int) ((hi - lo) / 4 + 1);
+    index = nowIndex + (int) (lo - now);   // lo lies past now; past the ring's end it fails below
+    return lo + 4 * fours - 1 <= limit && index <= N - 4 * fours && limit - earliest < (1 << 24);
+}
+
+// The ring over `fours` fours of positions from `ring` on, lowered to the old line where it
+// lies below the new one, with the same operations as lineAt and std::min; fromOld and fromNew
+// count the first position's steps from each start.
+forcedinline void ZephGainPlanner::lowerInFours (float* ring, int fours, float oldBase, float oldSlope, int fromOld, float newBase, float newSlope,
+                                                 int fromNew) noexcept
+{
+    const ZephVec oldBases (oldBase), oldSlopes (oldSlope), newBases (newBase), newSlopes (newSlope), four (4.0f);
     const ZephVec steps (_mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
-    auto oldSteps = ZephVec ((float) (int) (lo - start)) + steps;
-    auto newSteps = ZephVec ((float) (int) (lo - now)) + steps;
-    auto* ring = ringGain.data() + index;
+    auto oldSteps = ZephVec ((float) fromOld) + steps;
+    auto newSteps = ZephVec ((float) fromNew) + steps;
     for (int s = 0; s < fours; ++s)
     {
-        // Where the old line does not lie below, its lanes are not numbers: the minimum keeps
-        // the ring's gain there, as writeWins' select does.
-        const auto oldLine = oldBase + oldSteps * oldSlope;
+        // Where the old line does not lie below, its lanes are made not numbers: the minimum
+        // then keeps the ring's gain.
+        const auto oldLine = oldBases + oldSteps * oldSlopes;
         const auto newLine = newBases + newSteps * newSlopes;
         const auto candidate = _mm_or_ps (oldLine.v, _mm_cmpnlt_ps (oldLine.v, newLine.v));
         ZephSimd::min (candidate, ZephVec::load (ring + 4 * s)).store (ring + 4 * s);
@@ -864,13 +878,14 @@ forcedinline void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacemen
         writeIn (old, replacement.end + 1, last);
 
     auto from = std::max (first, replacement.start + 1);
-    auto to = std::min (last, replacement.end - 1);
+    const auto both = std::min (last, replacement.end - 1);
+    auto to = both;
     if (from > to)
         return;
 
     // Mostly the old ramp wins nowhere: that is decided here, without a call.
     if (winsWithin (old.slope, old.base, old.start, replacement.slope, replacement.base, replacement.start, from, to))
-        writeWins (old, replacement, from, to);
+        writeWins (old, replacement, from, to, both);
 }
 
 // Narrows [from, to] to the positions where the old ramp's line, rounded as drawing it
@@ -924,8 +939,8 @@ forcedinline bool ZephGainPlanner::winsWithin (float oldSlope, float oldBase, Po
 }
 
 // Writes the old ramp's gains into the ring over [lo, hi] where its rounded line lies below
-// the replacement's.
-void ZephGainPlanner::writeWins (const Ramp& old, const Ramp& replacement, Position lo, Position hi) noexcept
+// the replacement's; both ramps cover every position up to `limit`.
+void ZephGainPlanner::writeWins (const Ramp& old, const Ramp& replacement, Position lo, Position hi, Position limit) noexcept
 {
     // Older than a gain set after a shrink of the lead: position by position.
     if (old.made <= lastShrink)
@@ -940,7 +955,16 @@ void ZephGainPlanner::writeWins (const Ramp& old, const Ramp& replacement, Posit
         return;
     }
 
-    // Four at a time, with the same operations as lineAt, in the ring's pieces.
+    // Mostly in whole fours within the ring's piece.
+    int first, fours;
+    if (inFours (lo, hi, limit, std::min (old.start, replacement.start), first, fours))
+    {
+        lowerInFours (ringGain.data() + first, fours, old.base, old.slope, (int) (lo - old.start), replacement.base, replacement.slope,
+                      (int) (lo - replacement.start));
+        return;
+    }
+
+    // Otherwise four at a time, with the same operations as lineAt, in the ring's pieces.
     const ZephVec oldBase (old.base), oldSlope (old.slope), newBase (replacement.base), newSlope (replacement.slope);
     for (auto p = lo; p <= hi;)
     {
