@@ -455,7 +455,15 @@ __attribute__ ((noinline)) void ZephGainPlanner::dropApart (float slope, float b
     if (inFours (lo, hi, to, start, index, fours))
         lowerInFours (ringGain.data() + index, fours, base, slope, (int) (lo - start), newBase, newSlope, (int) (lo - now));
     else
-        writeWins ({ slope, base, start, end, (int) (end - now), made }, { newSlope, newBase, now, dip, (int) (dip - now), made + 1 }, lo, hi, to);
+        writeWinsApart (slope, base, start, end, made, newSlope, newBase, dip, lo, hi);
+}
+
+// writeWins for dropApart, out of its way: the ramps built in memory for the call would cost
+// every call of dropApart a frame.
+__attribute__ ((noinline)) void ZephGainPlanner::writeWinsApart (float slope, float base, Position start, Position end, std::int64_t made,
+                                                                float newSlope, float newBase, Position dip, Position lo, Position hi) noexcept
+{
+    writeWins ({ slope, base, start, end, (int) (end - now), made }, { newSlope, newBase, now, dip, (int) (dip - now), made + 1 }, lo, hi, end - 1);
 }
 
 // Whether the positions [lo, hi] of ramps that apply wherever they cover can be compared in

@@ -179,6 +179,8 @@ private:
     int replaceRun (float* gains, int c, int t, Position firstDip, std::uint64_t& dips) noexcept;
     void drop (const Ramp& old, const Ramp& replacement) noexcept;
     void dropApart (float slope, float base, Position start, Position end, std::int64_t made, float newSlope, float newBase, Position dip) noexcept;
+    void writeWinsApart (float slope, float base, Position start, Position end, std::int64_t made, float newSlope, float newBase, Position dip,
+                         Position lo, Position hi) noexcept;
     int followRamp (float* gains, int t, Position dip, float gainNow) noexcept;
     static void overwriteApart (Ramp& r, float slope, float base, Position start, Position end, int remaining, std::int64_t made) noexcept;
     void writeIn (const Ramp& r, Position from, Position to) noexcept;
