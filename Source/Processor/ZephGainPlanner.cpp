@@ -459,7 +459,7 @@ __attribute__ ((noinline)) void ZephGainPlanner::dropApart (float slope, float b
 }
 
 // writeWins for dropApart, out of its way: the ramps built in memory for the call would cost
-// every call of dropApart a frame.
+// every call of dropApart a frame. Of the replacement only the line is read.
 __attribute__ ((noinline)) void ZephGainPlanner::writeWinsApart (float slope, float base, Position start, Position end, std::int64_t made,
                                                                 float newSlope, float newBase, Position dip, Position lo, Position hi) noexcept
 {

@@ -188,7 +188,8 @@ private:
                             Position& to) noexcept;
     void writeWins (const Ramp& old, const Ramp& replacement, Position lo, Position hi, Position limit) noexcept;
     bool inFours (Position lo, Position hi, Position limit, Position earliest, int& index, int& fours) const noexcept;
-    static void lowerInFours (float* ring, int fours, float oldBase, float oldSlope, int fromOld, float newBase, float newSlope, int fromNew) noexcept;
+    static void lowerInFours (float* ring, int fours, float oldBase, float oldSlope, int fromOld, float newBase, float newSlope,
+                              int fromNew) noexcept;
     void markShrink (int index) noexcept;
     float withoutLead() noexcept;
     void playPlanned (float* out, int count) noexcept;
