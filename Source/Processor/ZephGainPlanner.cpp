@@ -361,6 +361,7 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
     auto position = now;
     auto index = nowIndex;
     auto count = events;
+    auto made = front.made;
     auto left = dips;
     auto* ring = ringGain.data();
     auto* chunk = gains + c;
@@ -371,7 +372,7 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
 
     const auto writeBack = [&]
     {
-        overwriteApart (front, slope, base, start, end, (int) (end - position), front.made);
+        overwriteApart (front, slope, base, start, end, (int) (end - position), made);
         now = position;
         nowIndex = index == size ? 0 : index;
         events = count;
@@ -383,10 +384,13 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
         if (gap > 8 || index + gap >= size || position + gap >= end)
             break;
 
-        // As lineAt and plannedNow.
+        // As lineAt and plannedNow. The minimum is taken in a register's low lane: as std::min
+        // the compiler vectorises this loop of at most 8 steps, and checks and branches around
+        // it cost more than the steps.
         for (int j = 0; j < gap; ++j)
         {
-            chunk[played + j] = std::min (ring[index + j], base + (float) (int) (position + j - start) * slope);
+            const auto line = _mm_set1_ps (base + (float) (int) (position + j - start) * slope);
+            chunk[played + j] = _mm_cvtss_f32 (_mm_min_ss (line, _mm_set_ss (ring[index + j])));
             ring[index + j] = 1.0f;
         }
         position += gap;
@@ -413,10 +417,10 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
         {
             now = position;
             nowIndex = index;
-            dropApart (slope, base, start, end, front.made, newSlope, gainNow, position + lead, count);
+            dropApart (slope, base, start, end, made, newSlope, gainNow, position + lead);
         }
 
-        front.made = count;
+        made = count;
         slope = newSlope;
         base = gainNow;
         start = position;
@@ -464,16 +468,66 @@ __attribute__ ((noinline)) int ZephGainPlanner::followRamp (float* gains, int t,
 
 // As drop, for a replacement made in the replacing loop from the position output now: the old
 // ramp started no later and ends before the replacement's dip, so only where both cover may
-// it win (a replacement from the same point lies at or below it, which writeWins finds too).
-// drop's other cases cannot arise here, and its tests, inlined, cost more than they decide.
+// it win (a replacement from the same point lies at or below it, which the comparison finds
+// too). drop's other cases cannot arise here, and its tests, inlined, cost more than they decide.
 __attribute__ ((noinline)) void ZephGainPlanner::dropApart (float slope, float base, Position start, Position end, std::int64_t made,
-                                                           float newSlope, float newBase, Position dip, std::int64_t newMade) noexcept
+                                                           float newSlope, float newBase, Position dip) noexcept
 {
-    const Ramp old { slope, base, start, end, (int) (end - now), made };
-    const Ramp replacement { newSlope, newBase, now, dip, (int) (dip - now), newMade };
-    auto from = now + 1, to = end - 1;
-    if (from <= to && winsWithin (old, replacement, from, to))
-        writeWins (old, replacement, from, to);
+    const auto to = end - 1;
+    auto lo = now + 1, hi = to;
+    if (lo > to || ! winsWithin (slope, base, start, newSlope, newBase, now, lo, hi))
+        return;
+
+    // The old ramp is newer than every setting.
+    int index, fours;
+    if (inFours (lo, hi, to, start, index, fours))
+        lowerInFours (ringGain.data() + index, fours, base, slope, (int) (lo - start), newBase, newSlope, (int) (lo - now));
+    else
+        writeWinsApart (slope, base, start, end, made, newSlope, newBase, dip, lo, hi);
+}
+
+// writeWins for dropApart, out of its way: the ramps built in memory for the call would cost
+// every call of dropApart a frame. Of the replacement only the line is read.
+__attribute__ ((noinline)) void ZephGainPlanner::writeWinsApart (float slope, float base, Position start, Position end, std::int64_t made,
+                                                                float newSlope, float newBase, Position dip, Position lo, Position hi) noexcept
+{
+    writeWins ({ slope, base, start, end, (int) (end - now), made }, { newSlope, newBase, now, dip, (int) (dip - now), made + 1 }, lo, hi, end - 1);
+}
+
+// Whether the positions [lo, hi] of ramps that apply wherever they cover can be compared in
+// whole fours, on past hi up to `limit`: the last position where both ramps cover, within the
+// ring's piece. The comparison is exact, so a position past where the old ramp may win is
+// only read and stored back. The steps, counted from `earliest` (the earlier start), are
+// counted in floats, exactly while they stay below 2^24. `index` and `fours` say where and
+// how many.
+forcedinline bool ZephGainPlanner::inFours (Position lo, Position hi, Position limit, Position earliest, int& index, int& fours) const noexcept
+{
+    fours = (int) ((hi - lo) / 4 + 1);
+    index = nowIndex + (int) (lo - now);   // lo lies past now; past the ring's end it fails below
+    return lo + 4 * fours - 1 <= limit && index <= N - 4 * fours && limit - earliest < (1 << 24);
+}
+
+// The ring over `fours` fours of positions from `ring` on, lowered to the old line where it
+// lies below the new one, with the same operations as lineAt and std::min; fromOld and fromNew
+// count the first position's steps from each start.
+forcedinline void ZephGainPlanner::lowerInFours (float* ring, int fours, float oldBase, float oldSlope, int fromOld, float newBase, float newSlope,
+                                                 int fromNew) noexcept
+{
+    const ZephVec oldBases (oldBase), oldSlopes (oldSlope), newBases (newBase), newSlopes (newSlope), four (4.0f);
+    const ZephVec steps (_mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
+    auto oldSteps = ZephVec ((float) fromOld) + steps;
+    auto newSteps = ZephVec ((float) fromNew) + steps;
+    for (int s = 0; s < fours; ++s)
+    {
+        // Where the old line does not lie below, its lanes are made not numbers: the minimum
+        // then keeps the ring's gain.
+        const auto oldLine = oldBases + oldSteps * oldSlopes;
+        const auto newLine = newBases + newSteps * newSlopes;
+        const auto candidate = _mm_or_ps (oldLine.v, _mm_cmpnlt_ps (oldLine.v, newLine.v));
+        ZephSimd::min (candidate, ZephVec::load (ring + 4 * s)).store (ring + 4 * s);
+        oldSteps = oldSteps + four;
+        newSteps = newSteps + four;
+    }
 }
 
 // One position, as a step without a new dip.
@@ -860,13 +914,14 @@ forcedinline void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacemen
         writeIn (old, replacement.end + 1, last);
 
     auto from = std::max (first, replacement.start + 1);
-    auto to = std::min (last, replacement.end - 1);
+    const auto both = std::min (last, replacement.end - 1);
+    auto to = both;
     if (from > to)
         return;
 
     // Mostly the old ramp wins nowhere: that is decided here, without a call.
-    if (winsWithin (old, replacement, from, to))
-        writeWins (old, replacement, from, to);
+    if (winsWithin (old.slope, old.base, old.start, replacement.slope, replacement.base, replacement.start, from, to))
+        writeWins (old, replacement, from, to, both);
 }
 
 // Narrows [from, to] to the positions where the old ramp's line, rounded as drawing it
@@ -877,19 +932,20 @@ forcedinline void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacemen
 // lines lie further apart than the two products' rounding errors the old one cannot win.
 // Both the difference and that bound are straight in the position: the positions left are
 // an interval at one end, usually a few positions long, and only those are compared.
-forcedinline bool ZephGainPlanner::winsWithin (const Ramp& old, const Ramp& replacement, Position& from, Position& to) noexcept
+forcedinline bool ZephGainPlanner::winsWithin (float oldSlope, float oldBase, Position oldStart, float newSlope, float newBase, Position newStart,
+                                                Position& from, Position& to) noexcept
 {
     // In double the products are exact (24 by at most 31 bits) and the sums nearly so. Both
     // products grow from from to to (the positions lie past both starts).
-    const auto oldRate = (double) old.slope, newRate = (double) replacement.slope;
-    const auto oldProduct = (double) (from - old.start) * oldRate, newProduct = (double) (from - replacement.start) * newRate;
+    const auto oldRate = (double) oldSlope, newRate = (double) newSlope;
+    const auto oldProduct = (double) (from - oldStart) * oldRate, newProduct = (double) (from - newStart) * newRate;
     const auto rates = std::abs (oldRate) + std::abs (newRate);
     const auto products = std::abs (oldProduct) + std::abs (newProduct);
 
     // Old less new, less the products' rounding bound, at from and per position; the doubles'
     // own rounding is covered by a margin far below a float's step.
-    const auto bases = (double) old.base - (double) replacement.base;
-    const auto sizes = std::abs ((double) old.base) + std::abs ((double) replacement.base) + products + (double) (to - from) * rates;
+    const auto bases = (double) oldBase - (double) newBase;
+    const auto sizes = std::abs ((double) oldBase) + std::abs ((double) newBase) + products + (double) (to - from) * rates;
     const auto atFrom = bases + (oldProduct - newProduct) - 0x1.0001p-24 * products - 0x1p-48 * sizes - 1.0e-40;
     const auto perStep = (oldRate - newRate) - 0x1.0001p-24 * rates;
 
@@ -919,8 +975,8 @@ forcedinline bool ZephGainPlanner::winsWithin (const Ramp& old, const Ramp& repl
 }
 
 // Writes the old ramp's gains into the ring over [lo, hi] where its rounded line lies below
-// the replacement's.
-void ZephGainPlanner::writeWins (const Ramp& old, const Ramp& replacement, Position lo, Position hi) noexcept
+// the replacement's; both ramps cover every position up to `limit`.
+void ZephGainPlanner::writeWins (const Ramp& old, const Ramp& replacement, Position lo, Position hi, Position limit) noexcept
 {
     // Older than a gain set after a shrink of the lead: position by position.
     if (old.made <= lastShrink)
@@ -935,7 +991,16 @@ void ZephGainPlanner::writeWins (const Ramp& old, const Ramp& replacement, Posit
         return;
     }
 
-    // Four at a time, with the same operations as lineAt, in the ring's pieces.
+    // Mostly in whole fours within the ring's piece.
+    int first, fours;
+    if (inFours (lo, hi, limit, std::min (old.start, replacement.start), first, fours))
+    {
+        lowerInFours (ringGain.data() + first, fours, old.base, old.slope, (int) (lo - old.start), replacement.base, replacement.slope,
+                      (int) (lo - replacement.start));
+        return;
+    }
+
+    // Otherwise four at a time, with the same operations as lineAt, in the ring's pieces.
     const ZephVec oldBase (old.base), oldSlope (old.slope), newBase (replacement.base), newSlope (replacement.slope);
     for (auto p = lo; p <= hi;)
     {

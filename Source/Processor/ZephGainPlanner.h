@@ -178,13 +178,18 @@ private:
     int deepenLast (float* g, Position dip, std::uint64_t run) noexcept;
     int replaceRun (float* gains, int c, int t, Position firstDip, std::uint64_t& dips) noexcept;
     void drop (const Ramp& old, const Ramp& replacement) noexcept;
-    void dropApart (float slope, float base, Position start, Position end, std::int64_t made, float newSlope, float newBase, Position dip,
-                    std::int64_t newMade) noexcept;
+    void dropApart (float slope, float base, Position start, Position end, std::int64_t made, float newSlope, float newBase, Position dip) noexcept;
+    void writeWinsApart (float slope, float base, Position start, Position end, std::int64_t made, float newSlope, float newBase, Position dip,
+                         Position lo, Position hi) noexcept;
     int followRamp (float* gains, int t, Position dip, float gainNow) noexcept;
     static void overwriteApart (Ramp& r, float slope, float base, Position start, Position end, int remaining, std::int64_t made) noexcept;
     void writeIn (const Ramp& r, Position from, Position to) noexcept;
-    static bool winsWithin (const Ramp& old, const Ramp& replacement, Position& from, Position& to) noexcept;
-    void writeWins (const Ramp& old, const Ramp& replacement, Position lo, Position hi) noexcept;
+    static bool winsWithin (float oldSlope, float oldBase, Position oldStart, float newSlope, float newBase, Position newStart, Position& from,
+                            Position& to) noexcept;
+    void writeWins (const Ramp& old, const Ramp& replacement, Position lo, Position hi, Position limit) noexcept;
+    bool inFours (Position lo, Position hi, Position limit, Position earliest, int& index, int& fours) const noexcept;
+    static void lowerInFours (float* ring, int fours, float oldBase, float oldSlope, int fromOld, float newBase, float newSlope,
+                              int fromNew) noexcept;
     void markShrink (int index) noexcept;
     float withoutLead() noexcept;
     void playPlanned (float* out, int count) noexcept;

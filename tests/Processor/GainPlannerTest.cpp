@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -459,6 +461,68 @@ TEST (GainPlannerOracle, FollowedNoiseBurstsInStretchesGiveTheSameGainsAsThePlai
         };
 
         ASSERT_TRUE (followedStretchesAgree (c.N, c.lead, 2L * c.rate, random, gainAt));
+    }
+}
+
+TEST (GainPlannerOracle, DipsAFewRoundingStepsDeepUnderShortLeadsGiveExactlyThePlainPlannersGains)
+{
+    // Gains that fall by a few rounding steps at a time, at about every third sample: each
+    // dip's ramp replaces the only one queued with one barely steeper, and the old line may
+    // win the plain planner's minimum by a rounding step over much of the short lead, up to
+    // the old ramp's end and across the ring's end. Those wins must be written exactly where
+    // the plain planner keeps them, so the floats are compared bit for bit.
+    struct Case { int N, lead; };
+    const Case cases[] = { { 61, 5 }, { 61, 8 }, { 61, 16 }, { 61, 24 }, { 32, 12 } };
+
+    for (const auto& c : cases)
+    {
+        for (unsigned seed = 0; seed < 12; ++seed)
+        {
+            ZephGainPlannerReference reference;
+            ZephGainPlanner planner;
+            reference.prepare (c.N);
+            planner.prepare (c.N);
+            std::mt19937 random (600 + seed);
+            std::uniform_real_distribution<float> uniform (0.0f, 1.0f);
+            const auto deepest = seed % 2 == 0 ? 40 : 4;   // rounding steps per dip
+            std::vector<float> gains, expected;
+            const auto bits = [] (float x)
+            {
+                std::uint32_t b;
+                std::memcpy (&b, &x, sizeof b);
+                return b;
+            };
+            auto g = 1.0f;
+            int w = 0;
+
+            for (long t = 0; t < 20000;)
+            {
+                const auto n = 1 + (int) (uniform (random) * (float) (c.lead - 1));
+                gains.resize ((size_t) n);
+                expected.resize ((size_t) n);
+                for (auto& x : gains)
+                {
+                    if (uniform (random) < 0.3f)
+                        for (auto steps = 1 + (int) (uniform (random) * (float) deepest); steps > 0; --steps)
+                            g = std::nextafter (g, 0.0f);
+                    if (g < 0.05f || uniform (random) < 0.001f)
+                        g = 0.3f + 0.7f * uniform (random);
+                    x = g;
+                }
+
+                for (int i = 0; i < n; ++i)
+                    expected[(size_t) i] = reference.process (gains[(size_t) i], (w + i) % c.N, (w + i + c.lead) % c.N, c.lead);
+                planner.process (gains.data(), n, w, (w + c.lead) % c.N, c.lead);
+
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (bits (expected[(size_t) i]), bits (gains[(size_t) i]))
+                        << "N " << c.N << " lead " << c.lead << " seed " << seed << " t " << t + i << " reference " << expected[(size_t) i]
+                        << " planner " << gains[(size_t) i];
+
+                w = (w + n) % c.N;
+                t += n;
+            }
+        }
     }
 }
 
