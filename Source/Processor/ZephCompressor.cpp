@@ -371,10 +371,11 @@ bool ZephCompressor::Lanes::levelsBelow (const float* const* l, int lines, float
     if (! (scale >= 0.0f && scale <= 3.4028235e38f))
         return false;
 
-    // Each line its own values, so that no chain of maxima or sums waits on the other; one
-    // line (a linked or mono detector) is read once.
+    // Each line its own values, and each of four fours in a row (of two, for two lines) its
+    // own, so that no chain of maxima or sums waits for the last; one line (a linked or mono
+    // detector) is read once.
     const float* line[] { l[0], l[lines > 1 ? 1 : 0] };
-    ZephVec highest[] { 0.0f, 0.0f }, lowest[] { 0.0f, 0.0f }, sum[] { 0.0f, 0.0f };
+    ZephVec highest[4] { 0.0f, 0.0f, 0.0f, 0.0f }, lowest[4] { 0.0f, 0.0f, 0.0f, 0.0f }, sum[4] { 0.0f, 0.0f, 0.0f, 0.0f };
     const auto meet = [&] (int k, ZephVec level) __attribute__ ((always_inline))
     {
         highest[k] = max (highest[k], level);
@@ -383,11 +384,16 @@ bool ZephCompressor::Lanes::levelsBelow (const float* const* l, int lines, float
     };
     const auto read = [&] (auto lineCount) __attribute__ ((always_inline))
     {
-        inFours (n, [&] (int i, int count) __attribute__ ((always_inline))
-        {
-            for (int k = 0; k < decltype (lineCount)::value; ++k)
-                meet (k, loadUpTo (line[k] + i, count));
-        });
+        constexpr int count = decltype (lineCount)::value, rows = 4 / count;
+        int i = 0;
+        for (; n - i >= 4 * rows; i += 4 * rows)
+            for (int r = 0; r < rows; ++r)
+                for (int k = 0; k < count; ++k)
+                    meet (r * count + k, ZephVec::load (line[k] + i + 4 * r));
+
+        for (; i < n; i += 4)
+            for (int k = 0; k < count; ++k)
+                meet (k, loadUpTo (line[k] + i, n - i));
     };
 
     if (lines > 1)
@@ -395,7 +401,11 @@ bool ZephCompressor::Lanes::levelsBelow (const float* const* l, int lines, float
     else
         read (std::integral_constant<int, 1>());
 
-    const auto top = max (highest[0], highest[1]), bottom = min (lowest[0], lowest[1]), total = sum[0] + sum[1];
+    // The sum only finds values that are not numbers: the levels are never negative, so it
+    // meets no infinities of both signs, whatever its order.
+    const auto top = max (max (highest[0], highest[1]), max (highest[2], highest[3]));
+    const auto bottom = min (min (lowest[0], lowest[1]), min (lowest[2], lowest[3]));
+    const auto total = (sum[0] + sum[1]) + (sum[2] + sum[3]);
     return ((top * scale) * 1.0001f < bound).every() && (bottom * scale >= 0.0f).every() && (total == total).every();
 }
 

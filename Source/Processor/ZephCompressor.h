@@ -1298,7 +1298,9 @@ forcedinline void ZephCompressor::Lanes::stepBelowKnee (const float* const* l, f
             // levels against its state, without taking the samples apart.
             if (n - i >= 4 && (state.hold >= four).every())
             {
-                const auto end = i + 4 * juce::jmin ((n - i) / 4, (int) juce::jmin (state.hold.lane0(), state.hold.lane1()) / 4);
+                // Both counts are at least 4: the shifts divide by 4, where GCC, taking the block
+                // for a cold one in the feedback routines, would divide with idiv.
+                const auto end = i + 4 * juce::jmin ((n - i) >> 2, (int) juce::jmin (state.hold.lane0(), state.hold.lane1()) >> 2);
                 const auto first = state.state.broadcast<0>(), second = state.state.broadcast<1>();
                 int k = i;
 
