@@ -1012,7 +1012,10 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
 
             // Lanes of several kinds: the release's masks, but no clamp. A lane that does not
             // attack counts its hold down, to 0 where it releases (whose hold is 0 already).
-            const auto released = select (still, s.state, autoReleased<kind, false, true> (s, k, target, andNot (ZephMask::all(), still)));
+            // Without hold the lanes that stay are those that attack, which the last select
+            // takes from the attack: this one would only lengthen the chain.
+            const auto releasing = autoReleased<kind, false, true> (s, k, target, andNot (ZephMask::all(), still));
+            const auto released = Holds ? select (still, s.state, releasing) : releasing;
             const auto counted = max (s.hold - unity, zero);
 
             // Mostly a lane holds beside one that releases, with no attack to note.
