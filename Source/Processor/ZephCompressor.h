@@ -169,10 +169,16 @@ struct ZephPowerForm
     forcedinline ZephVec gain (const ZephCurve& curve, ZephVec x) const noexcept
     {
         using namespace ZephSimd;
-        static constexpr auto mantissa = splat (0x007fffff), one = splat (0x3f800000);
-        static constexpr auto unity = splat (1.0f);
+        // Read where they are used: GCC would otherwise rebuild the masks from a scalar at
+        // every sample of a feedback loop.
+        static constexpr auto mantissaBits = splat (0x007fffff);
+        static constexpr auto one = splat (1.0f);
+        const auto mantissa = _mm_castsi128_ps (*opaque (&mantissaBits));
+        const auto& unity = *opaque (&one);
 
-        const auto applies = (x > curve.startAmp) | (x >= curve.endAmp);
+        // A curve without knee, the only one the form holds for, starts its line where its
+        // knee would end (startAmp == endAmp): the gain applies from there on.
+        const auto applies = x >= curve.endAmp;
         if (! applies.any())
             return unity;
 
@@ -180,7 +186,7 @@ struct ZephPowerForm
         const auto byExp = ZephVec::pair (byExponent[_mm_cvtsi128_si32 (exponent) & 255],
                                           byExponent[_mm_cvtsi128_si32 (_mm_shuffle_epi32 (exponent, _MM_SHUFFLE (0, 0, 0, 1))) & 255]);
         // In the float domain, which spares the move between domains on the chain.
-        const auto m = ZephVec (_mm_or_ps (_mm_and_ps (x.v, _mm_castsi128_ps (mantissa)), _mm_castsi128_ps (one)));
+        const auto m = ZephVec (_mm_or_ps (_mm_and_ps (x.v, mantissa), ZephVec (unity).v));
         const auto t = m - unity;
 
         // The pairs of terms are lines in m, which need not wait for t.
@@ -1006,7 +1012,10 @@ forcedinline ZephVec Follower_ALG::step (ZephFollowerLanes& s, const ZephFollowe
 
             // Lanes of several kinds: the release's masks, but no clamp. A lane that does not
             // attack counts its hold down, to 0 where it releases (whose hold is 0 already).
-            const auto released = select (still, s.state, autoReleased<kind, false, true> (s, k, target, andNot (ZephMask::all(), still)));
+            // Without hold the lanes that stay are those that attack, which the last select
+            // takes from the attack: this one would only lengthen the chain.
+            const auto releasing = autoReleased<kind, false, true> (s, k, target, andNot (ZephMask::all(), still));
+            const auto released = Holds ? select (still, s.state, releasing) : releasing;
             const auto counted = max (s.hold - unity, zero);
 
             // Mostly a lane holds beside one that releases, with no attack to note.

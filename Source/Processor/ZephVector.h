@@ -113,7 +113,8 @@ namespace ZephSimd
     // A table of constants the optimiser cannot see into: GCC would rebuild each folded one from
     // a scalar at every use (a load and a shuffle) where registers run short; these are read
     // where they are used, through one pointer.
-    forcedinline const ZephConst* opaque (const ZephConst* p) noexcept
+    template <typename Constant>
+    forcedinline const Constant* opaque (const Constant* p) noexcept
     {
        #if defined (__GNUC__) && ! defined (__AVX__)
         asm ("" : "+r" (p));

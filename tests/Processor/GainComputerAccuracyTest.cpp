@@ -141,6 +141,42 @@ TEST (GainComputerAccuracy, StaticCurveWithinAHundredthOfADecibelEverywhere)
             }
 }
 
+// The power form takes one comparison for the lanes it applies to: a curve without knee starts
+// its line where its knee would end. At one float below the knee's end a lane gets exactly 1,
+// at the end itself the power, alone or beside a lane below; the power there is taken from
+// the same form with the knee moved far down, where it surely applies.
+TEST (GainComputerAccuracy, PowerFormAppliesFromTheKneesEndOn)
+{
+    const float thresholds[] = { -60.0f, -40.0f, -24.0f, -20.0f, -12.0f, -3.0f };
+    const float ratios[] = { 1.5f, 2.0f, 4.0f, 10.0f, 50.0f };
+
+    for (auto thresholdDb : thresholds)
+        for (auto ratio : ratios)
+        {
+            SCOPED_TRACE (::testing::Message() << "threshold " << thresholdDb << " ratio " << ratio);
+            ZephCompressor c;
+            setCurve (c, thresholdDb, ratio, 0.0f);
+            const auto& power = c.powerForm();
+            ASSERT_TRUE (power.valid);
+            ASSERT_TRUE ((c.curve.startAmp == c.curve.endAmp).every());
+
+            auto lowered = c.curve;
+            lowered.startAmp = lowered.endAmp = c.curve.endAmp * 0.5f;
+
+            const auto end = c.curve.endAmp.lane0();
+            const auto below = std::nextafter (end, 0.0f);
+            const auto atEnd = power.gain (lowered, ZephVec (end)).lane0();
+            ASSERT_NE (atEnd, 1.0f);
+
+            EXPECT_EQ (power.gain (c.curve, ZephVec (below)).lane0(), 1.0f);
+            EXPECT_EQ (power.gain (c.curve, ZephVec (end)).lane0(), atEnd);
+
+            const auto mixed = power.gain (c.curve, ZephVec::pair (below, end));
+            EXPECT_EQ (mixed.lane0(), 1.0f);
+            EXPECT_EQ (mixed.lane1(), atEnd);
+        }
+}
+
 //==============================================================================
 namespace
 {
