@@ -250,10 +250,17 @@ TEST (GainPlannerOracle, RandomRunsGiveTheSameGainsAsThePlainPlanner)
 
 namespace
 {
+    std::uint32_t bitsOf (float x)
+    {
+        std::uint32_t b;
+        std::memcpy (&b, &x, sizeof b);
+        return b;
+    }
+
     // Plans a stretch of gains (replaced by the gains output) with the audio path's planner, and
-    // the same gains one by one with the plain one: they must agree to 1e-6.
+    // the same gains one by one with the plain one: they must agree to 1e-6, or bit for bit.
     ::testing::AssertionResult stretchAgrees (ZephGainPlannerReference& reference, ZephGainPlanner& planner,
-                                              std::vector<float>& gains, int w, int lead, long t)
+                                              std::vector<float>& gains, int w, int lead, long t, bool bitForBit = false)
     {
         const auto N = planner.length();
         const auto n = (int) gains.size();
@@ -266,7 +273,7 @@ namespace
         for (int i = 0; i < n; ++i)
         {
             const auto a = expected[(size_t) i], b = gains[(size_t) i];
-            if (! (std::abs (a - b) <= 1.0e-6f * std::max (std::abs (a), std::abs (b))))
+            if (bitForBit ? bitsOf (a) != bitsOf (b) : ! (std::abs (a - b) <= 1.0e-6f * std::max (std::abs (a), std::abs (b))))
                 return ::testing::AssertionFailure() << "N " << N << " t " << t + i << " stretch " << n << " lead " << lead
                                                      << " reference " << a << " planner " << b;
         }
@@ -485,13 +492,7 @@ TEST (GainPlannerOracle, DipsAFewRoundingStepsDeepUnderShortLeadsGiveExactlyTheP
             std::mt19937 random (600 + seed);
             std::uniform_real_distribution<float> uniform (0.0f, 1.0f);
             const auto deepest = seed % 2 == 0 ? 40 : 4;   // rounding steps per dip
-            std::vector<float> gains, expected;
-            const auto bits = [] (float x)
-            {
-                std::uint32_t b;
-                std::memcpy (&b, &x, sizeof b);
-                return b;
-            };
+            std::vector<float> gains;
             auto g = 1.0f;
             int w = 0;
 
@@ -499,7 +500,6 @@ TEST (GainPlannerOracle, DipsAFewRoundingStepsDeepUnderShortLeadsGiveExactlyTheP
             {
                 const auto n = 1 + (int) (uniform (random) * (float) (c.lead - 1));
                 gains.resize ((size_t) n);
-                expected.resize ((size_t) n);
                 for (auto& x : gains)
                 {
                     if (uniform (random) < 0.3f)
@@ -510,14 +510,7 @@ TEST (GainPlannerOracle, DipsAFewRoundingStepsDeepUnderShortLeadsGiveExactlyTheP
                     x = g;
                 }
 
-                for (int i = 0; i < n; ++i)
-                    expected[(size_t) i] = reference.process (gains[(size_t) i], (w + i) % c.N, (w + i + c.lead) % c.N, c.lead);
-                planner.process (gains.data(), n, w, (w + c.lead) % c.N, c.lead);
-
-                for (int i = 0; i < n; ++i)
-                    ASSERT_EQ (bits (expected[(size_t) i]), bits (gains[(size_t) i]))
-                        << "N " << c.N << " lead " << c.lead << " seed " << seed << " t " << t + i << " reference " << expected[(size_t) i]
-                        << " planner " << gains[(size_t) i];
+                ASSERT_TRUE (stretchAgrees (reference, planner, gains, w, c.lead, t, true)) << "seed " << seed;
 
                 w = (w + n) % c.N;
                 t += n;
