@@ -798,12 +798,15 @@ forcedinline bool ZephGainPlanner::planCommonDip (float g, Position dip, float g
     float slope;
     if (steeper (g, gainNow, (float) (int) (dip - now), queue.front().slope, slope))
     {
-        if (count > 1)
-            return false;
-
-        // Steeper from the gain output now than the only ramp: it takes that ramp's place.
+        // Steeper from the gain output now than the ramp being played: it takes the place of
+        // that ramp and of every one after it, dropped from the back as planDip drops them.
         auto& front = queue.front();
         const Ramp ramp { slope, gainNow, now, dip, (int) (dip - now), ++events };
+        while (queue.size() > 1)
+        {
+            drop (queue.back(), ramp);
+            queue.pop_back();
+        }
         drop (front, ramp);
         front.slope = ramp.slope;
         front.base = ramp.base;
