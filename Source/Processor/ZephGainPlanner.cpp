@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 void ZephGainPlanner::prepare (int n)
 {
@@ -336,6 +337,57 @@ int ZephGainPlanner::deepenFurther (const float* g, Position dip, float* out, in
     return done;
 }
 
+namespace
+{
+    float magnitude (float x) noexcept { return std::abs (x); }
+    ZephVec magnitude (ZephVec x) noexcept { return ZephSimd::abs (x); }
+
+    // liesBelow's two tests: the slopes apart, and the gap at the first position, on one
+    // position or on lanes of them.
+    bool slopesApart (float oldSlope, float newSlope) noexcept
+    {
+        const auto rates = std::abs (oldSlope) + std::abs (newSlope);
+        return oldSlope - newSlope >= 0x1p-21f * rates && rates >= 0x1p-100f;
+    }
+
+    template <typename Value>
+    auto gapClear (Value oldProduct, Value newProduct, Value bases) noexcept
+    {
+        const auto gap = bases + (oldProduct - newProduct);
+        const auto size = magnitude (bases) + (magnitude (oldProduct) + magnitude (newProduct));
+        if constexpr (std::is_same_v<Value, float>)
+            return gap >= 0x1p-21f * size && size >= 0x1p-100f && size <= 0x1p100f;
+        else
+            return (gap >= Value (0x1p-21f) * size) & (size >= Value (0x1p-100f)) & (size <= Value (0x1p100f));
+    }
+}
+
+forcedinline bool ZephGainPlanner::liesBelow (float oldSlope, float oldBase, int oldSteps, float newSlope, float newBase, int newSteps) noexcept
+{
+    return gapClear ((float) oldSteps * oldSlope, (float) newSteps * newSlope, oldBase - newBase) && slopesApart (oldSlope, newSlope);
+}
+
+// For a replacement made in the replacing loop at `position`, `left` positions before the
+// ring's end: how many whole fours of positions past it hold every position where the old
+// ramp may still win, when that is 1, 2, 4 or 8 and both ramps cover them; 0 otherwise. Past
+// them the old ramp wins nowhere, by liesBelow's test made for the four counts at once.
+forcedinline int ZephGainPlanner::foursInDoubt (float slope, float base, Position start, Position end, float newSlope, float newBase,
+                                                Position position, int left, Position lead) noexcept
+{
+    const auto room = std::min ({ end - 1 - position, lead - 1, (Position) left - 1 });
+    if (room < 4 || end - start >= (1 << 24) || ! slopesApart (slope, newSlope))
+        return 0;
+
+    // The four counts tried, and the steps from which each must leave no position in doubt.
+    alignas (16) static constexpr int counts[] = { 1, 2, 4, 8 };
+    const auto steps = _mm_add_epi32 (_mm_slli_epi32 (_mm_load_si128 (reinterpret_cast<const __m128i*> (counts)), 2), _mm_set1_epi32 (1));
+    const auto oldProduct = ZephVec (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 ((int) (position - start)), steps))) * ZephVec (slope);
+    const auto newProduct = ZephVec (_mm_cvtepi32_ps (steps)) * ZephVec (newSlope);
+    const ZephMask fits { _mm_castsi128_ps (_mm_cmplt_epi32 (steps, _mm_set1_epi32 ((int) room + 2))) };
+    const auto lanes = (gapClear (oldProduct, newProduct, ZephVec (base - newBase)) & fits).lanes();
+    return lanes == 0 ? 0 : counts[__builtin_ctz ((unsigned) lanes)];
+}
+
 // From dip t of the chunk at c on, the dips that each replace the only ramp queued by a steeper
 // one from the gain output now, and the few positions between them: planned and played as
 // planCommonDip and playOne do, with the ramp kept at hand. Stops after a dip no steeper than
@@ -411,13 +463,23 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
             return c + followRamp (chunk, t, position + lead, gainNow);
         }
 
-        // The old ramp starts no later than the new one, which starts here.
+        // The old ramp starts no later than the new one, which starts here. Where it may
+        // still win, mostly only the first few fours past here are in doubt: those are
+        // compared here, without working out the bound (as dropApart does, both ramps cover
+        // them within the ring's piece and the steps stay below 2^24).
         ++count;
         if (! liesBelow (slope, base, (int) (position + 1 - start), newSlope, gainNow, 1))
         {
-            now = position;
-            nowIndex = index;
-            dropApart (slope, base, start, end, made, newSlope, gainNow, position + lead);
+            if (const auto fours = foursInDoubt (slope, base, start, end, newSlope, gainNow, position, size - index, lead); fours > 0)
+            {
+                lowerInFours (ring + index + 1, fours, base, slope, (int) (position + 1 - start), gainNow, newSlope, 1);
+            }
+            else
+            {
+                now = position;
+                nowIndex = index;
+                dropApart (slope, base, start, end, made, newSlope, gainNow, position + lead);
+            }
         }
 
         made = count;
@@ -736,12 +798,15 @@ forcedinline bool ZephGainPlanner::planCommonDip (float g, Position dip, float g
     float slope;
     if (steeper (g, gainNow, (float) (int) (dip - now), queue.front().slope, slope))
     {
-        if (count > 1)
-            return false;
-
-        // Steeper from the gain output now than the only ramp: it takes that ramp's place.
+        // Steeper from the gain output now than the ramp being played: it takes the place of
+        // that ramp and of every one after it, dropped from the back as planDip drops them.
         auto& front = queue.front();
         const Ramp ramp { slope, gainNow, now, dip, (int) (dip - now), ++events };
+        while (queue.size() > 1)
+        {
+            drop (queue.back(), ramp);
+            queue.pop_back();
+        }
         drop (front, ramp);
         front.slope = ramp.slope;
         front.base = ramp.base;

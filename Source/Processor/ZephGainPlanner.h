@@ -151,16 +151,7 @@ private:
     // position and does not shrink. Both are tested in single precision against 2^-21 of what
     // their terms add up to, which leaves more than the test's own rounding (each operation
     // within 2^-24 of its result) while those lie within 2^-100..2^100.
-    static bool liesBelow (float oldSlope, float oldBase, int oldSteps, float newSlope, float newBase, int newSteps) noexcept
-    {
-        const auto oldProduct = (float) oldSteps * oldSlope;
-        const auto newProduct = (float) newSteps * newSlope;
-        const auto bases = oldBase - newBase;
-        const auto gap = bases + (oldProduct - newProduct);
-        const auto size = std::abs (bases) + (std::abs (oldProduct) + std::abs (newProduct));
-        const auto rates = std::abs (oldSlope) + std::abs (newSlope);
-        return gap >= 0x1p-21f * size && oldSlope - newSlope >= 0x1p-21f * rates && std::min (size, rates) >= 0x1p-100f && size <= 0x1p100f;
-    }
+    static bool liesBelow (float oldSlope, float oldBase, int oldSteps, float newSlope, float newBase, int newSteps) noexcept;
 
     static float lineAt (const Ramp& r, Position p) noexcept { return r.base + (float) (int) (p - r.start) * r.slope; }
 
@@ -177,6 +168,8 @@ private:
     int deepenFurther (const float* g, Position dip, float* out, int groups) noexcept;
     int deepenLast (float* g, Position dip, std::uint64_t run) noexcept;
     int replaceRun (float* gains, int c, int t, Position firstDip, std::uint64_t& dips) noexcept;
+    static int foursInDoubt (float slope, float base, Position start, Position end, float newSlope, float newBase, Position position, int left,
+                             Position lead) noexcept;
     void drop (const Ramp& old, const Ramp& replacement) noexcept;
     void dropApart (float slope, float base, Position start, Position end, std::int64_t made, float newSlope, float newBase, Position dip) noexcept;
     void writeWinsApart (float slope, float base, Position start, Position end, std::int64_t made, float newSlope, float newBase, Position dip,
