@@ -713,8 +713,9 @@ float ZephGainPlanner::withoutLead() noexcept
     return planned;
 }
 
-// The usual dips of a chain, the same as planDip plans them: a ramp that follows the last one,
-// or that replaces it from its start. Anything else is left to planDip (false).
+// The dips of a chain, the same as planDip plans them, without making the tests made here
+// again: mostly a ramp that follows the last one, or that replaces it from its start. After
+// a shrink of the lead, or with the queue full, it is left to planDip (false).
 forcedinline bool ZephGainPlanner::planCommonDip (float g, Position dip, float gainNow) noexcept
 {
     const auto count = queue.size();
@@ -736,8 +737,12 @@ forcedinline bool ZephGainPlanner::planCommonDip (float g, Position dip, float g
     float slope;
     if (steeper (g, gainNow, (float) (int) (dip - now), queue.front().slope, slope))
     {
+        // Steeper from the gain output now than the ramp being played: it replaces every ramp.
         if (count > 1)
-            return false;
+        {
+            replaceFrom (0, slope, gainNow, now, dip);
+            return true;
+        }
 
         // Steeper from the gain output now than the only ramp: it takes that ramp's place.
         auto& front = queue.front();
@@ -762,7 +767,11 @@ forcedinline bool ZephGainPlanner::planCommonDip (float g, Position dip, float g
         const auto& before = queue[count - 2];
         float deeper;
         if (steeper (g, before.base, (float) (int) (dip - before.start), before.slope, deeper))
-            return false;
+        {
+            // Steeper than the last two: planDip's walk from the back, past the two tested here.
+            walkBack (g, dip, count - 2, deeper);
+            return true;
+        }
     }
 
     // From the same point and steeper: the last ramp lies above its replacement.
@@ -838,23 +847,14 @@ void ZephGainPlanner::planDip (float g, Position dip, float gainNow) noexcept
         // ramp drawn over it), so the front entry is tested on its own: the entries after it
         // form the chain, each starting where the one before it ends, from the gain set
         // there.
-        i = count;
-        while (i > 1)
-        {
-            const auto& entry = queue[i - 1];
-            if (! steeper (g, entry.base, (float) (int) (dip - entry.start), entry.slope, slope))
-                break;
-            --i;
-            start = entry.start;
-            base = entry.base;
-        }
+        const auto& last = queue.back();
+        if (count > 1 && steeper (g, last.base, (float) (int) (dip - last.start), last.slope, slope))
+            return walkBack (g, dip, count - 1, slope);
 
-        if (i == count)
-        {
-            start = queue[i - 1].end;
-            base = ringGain[(size_t) indexOf (start)];
-            slope = slopeFrom (start, base);
-        }
+        i = count;
+        start = last.end;
+        base = ringGain[(size_t) indexOf (start)];
+        slope = slopeFrom (start, base);
     }
 
     else if (count == 0)
@@ -862,9 +862,30 @@ void ZephGainPlanner::planDip (float g, Position dip, float gainNow) noexcept
         slope = slopeFrom (start, base);
     }
 
-    if (i >= (size_t) N)
-        return;
+    if (i < (size_t) N)
+        replaceFrom (i, slope, base, start, dip);
+}
 
+// planDip's walk from the back, from entry i on (i > 0: the new ramp is no steeper than the
+// front one), where the new ramp from entry i's start has the given slope: on towards the
+// front while the new ramp from an entry's start is steeper than that entry.
+void ZephGainPlanner::walkBack (float g, Position dip, std::size_t i, float slope) noexcept
+{
+    while (i > 1)
+    {
+        const auto& entry = queue[i - 1];
+        if (! steeper (g, entry.base, (float) (int) (dip - entry.start), entry.slope, slope))
+            break;
+        --i;
+    }
+
+    const auto& from = queue[i];
+    replaceFrom (i, slope, from.base, from.start, dip);
+}
+
+// The new ramp from (start, base) to the dip replaces entry i and every later one.
+void ZephGainPlanner::replaceFrom (std::size_t i, float slope, float base, Position start, Position dip) noexcept
+{
     const auto length = (int) (dip - start);
     ++events;
 

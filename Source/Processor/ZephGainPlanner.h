@@ -173,6 +173,8 @@ private:
     void planInline (float g, Position dip, float gainNow) noexcept;
     void planDip (float g, Position lead, float gainNow) noexcept;
     bool planCommonDip (float g, Position dip, float gainNow) noexcept;
+    void walkBack (float g, Position dip, std::size_t i, float slope) noexcept;
+    void replaceFrom (std::size_t i, float slope, float base, Position start, Position dip) noexcept;
     bool deepenLastFour (const float* g, Position dip, float* out) noexcept;
     int deepenFurther (const float* g, Position dip, float* out, int groups) noexcept;
     int deepenLast (float* g, Position dip, std::uint64_t run) noexcept;
