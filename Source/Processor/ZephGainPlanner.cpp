@@ -18,6 +18,7 @@ void ZephGainPlanner::reset() noexcept
     // Event numbers only grow, so no ramp made from now on is older than a setting.
     std::fill (ringGain.begin(), ringGain.end(), 1.0f);
     queue.clear();
+    lastCovering = nullptr;
     highestSet = now;
     lastShrink = events;
 }
@@ -650,11 +651,31 @@ const ZephGainPlanner::Ramp* ZephGainPlanner::rampCovering (Position p) const no
     if (front.end > p)
         return front.start < p ? &front : nullptr;
 
-    auto piece = queue.array_one();
-    if (piece.first[piece.second - 1].end <= p)
-        piece = queue.array_two();
+    const auto one = queue.array_one(), two = queue.array_two();
 
-    const auto* r = std::partition_point (piece.first, piece.first + piece.second, [p] (const Ramp& e) { return e.end <= p; });
+    // While the lead glides down, the positions asked for move back a few at a time: mostly
+    // the ramp found last time covers them, or the one before it. A ramp after the front is
+    // the one when it ends past p and the one before it does not.
+    const auto isAfterFront = [one, two] (const Ramp* r)
+    { return (r > one.first && r < one.first + one.second) || (r >= two.first && r < two.first + two.second); };
+    const auto before = [one, two] (const Ramp* r) { return r == two.first ? one.first + one.second - 1 : r - 1; };
+    const auto isIt = [p, before] (const Ramp* r) { return r->end > p && before (r)->end <= p; };
+
+    const auto* r = lastCovering;
+    if (r == nullptr || ! isAfterFront (r) || ! isIt (r))
+    {
+        if (r != nullptr && isAfterFront (r) && isAfterFront (before (r)) && isIt (before (r)))
+        {
+            r = before (r);
+        }
+        else
+        {
+            const auto piece = one.first[one.second - 1].end <= p ? two : one;
+            r = std::partition_point (piece.first, piece.first + piece.second, [p] (const Ramp& e) { return e.end <= p; });
+        }
+    }
+
+    lastCovering = r;
     return r->start < p ? r : nullptr;
 }
 

@@ -105,6 +105,7 @@ private:
     // shrunk: only then can a ramp be older than the gain it covers.
     std::vector<std::int64_t> ringEvent;
     boost::circular_buffer<Ramp> queue;
+    mutable const Ramp* lastCovering = nullptr;   // where rampCovering found one last, a guess
 
     Position now = 0;               // position output in the current call
     int nowIndex = 0;               // its ring index
