@@ -19,6 +19,7 @@ void ZephGainPlanner::reset() noexcept
     // Event numbers only grow, so no ramp made from now on is older than a setting.
     std::fill (ringGain.begin(), ringGain.end(), 1.0f);
     queue.clear();
+    lastCovering = nullptr;
     highestSet = now;
     lastShrink = events;
 }
@@ -712,11 +713,31 @@ const ZephGainPlanner::Ramp* ZephGainPlanner::rampCovering (Position p) const no
     if (front.end > p)
         return front.start < p ? &front : nullptr;
 
-    auto piece = queue.array_one();
-    if (piece.first[piece.second - 1].end <= p)
-        piece = queue.array_two();
+    const auto one = queue.array_one(), two = queue.array_two();
 
-    const auto* r = std::partition_point (piece.first, piece.first + piece.second, [p] (const Ramp& e) { return e.end <= p; });
+    // While the lead glides down, the positions asked for move back a few at a time: mostly
+    // the ramp found last time covers them, or the one before it. A ramp after the front is
+    // the one when it ends past p and the one before it does not.
+    const auto isAfterFront = [one, two] (const Ramp* r)
+    { return (r > one.first && r < one.first + one.second) || (r >= two.first && r < two.first + two.second); };
+    const auto before = [one, two] (const Ramp* r) { return r == two.first ? one.first + one.second - 1 : r - 1; };
+    const auto isIt = [p, before] (const Ramp* r) { return r->end > p && before (r)->end <= p; };
+
+    const auto* r = lastCovering;
+    if (r == nullptr || ! isAfterFront (r) || ! isIt (r))
+    {
+        if (r != nullptr && isAfterFront (r) && isAfterFront (before (r)) && isIt (before (r)))
+        {
+            r = before (r);
+        }
+        else
+        {
+            const auto piece = one.first[one.second - 1].end <= p ? two : one;
+            r = std::partition_point (piece.first, piece.first + piece.second, [p] (const Ramp& e) { return e.end <= p; });
+        }
+    }
+
+    lastCovering = r;
     return r->start < p ? r : nullptr;
 }
 
@@ -775,8 +796,9 @@ float ZephGainPlanner::withoutLead() noexcept
     return planned;
 }
 
-// The usual dips of a chain, the same as planDip plans them: a ramp that follows the last one,
-// or that replaces it from its start. Anything else is left to planDip (false).
+// The dips of a chain, the same as planDip plans them, without making the tests made here
+// again: mostly a ramp that follows the last one, or that replaces it from its start. After
+// a shrink of the lead, or with the queue full, it is left to planDip (false).
 forcedinline bool ZephGainPlanner::planCommonDip (float g, Position dip, float gainNow) noexcept
 {
     const auto count = queue.size();
@@ -798,15 +820,16 @@ forcedinline bool ZephGainPlanner::planCommonDip (float g, Position dip, float g
     float slope;
     if (steeper (g, gainNow, (float) (int) (dip - now), queue.front().slope, slope))
     {
-        // Steeper from the gain output now than the ramp being played: it takes the place of
-        // that ramp and of every one after it, dropped from the back as planDip drops them.
+        // Steeper from the gain output now than the ramp being played: it replaces every ramp.
+        if (count > 1)
+        {
+            replaceFrom (0, slope, gainNow, now, dip);
+            return true;
+        }
+
+        // Steeper from the gain output now than the only ramp: it takes that ramp's place.
         auto& front = queue.front();
         const Ramp ramp { slope, gainNow, now, dip, (int) (dip - now), ++events };
-        while (queue.size() > 1)
-        {
-            drop (queue.back(), ramp);
-            queue.pop_back();
-        }
         drop (front, ramp);
         front.slope = ramp.slope;
         front.base = ramp.base;
@@ -827,7 +850,11 @@ forcedinline bool ZephGainPlanner::planCommonDip (float g, Position dip, float g
         const auto& before = queue[count - 2];
         float deeper;
         if (steeper (g, before.base, (float) (int) (dip - before.start), before.slope, deeper))
-            return false;
+        {
+            // Steeper than the last two: planDip's walk from the back, past the two tested here.
+            walkBack (g, dip, count - 2, deeper);
+            return true;
+        }
     }
 
     // From the same point and steeper: the last ramp lies above its replacement.
@@ -903,23 +930,14 @@ void ZephGainPlanner::planDip (float g, Position dip, float gainNow) noexcept
         // ramp drawn over it), so the front entry is tested on its own: the entries after it
         // form the chain, each starting where the one before it ends, from the gain set
         // there.
-        i = count;
-        while (i > 1)
-        {
-            const auto& entry = queue[i - 1];
-            if (! steeper (g, entry.base, (float) (int) (dip - entry.start), entry.slope, slope))
-                break;
-            --i;
-            start = entry.start;
-            base = entry.base;
-        }
+        const auto& last = queue.back();
+        if (count > 1 && steeper (g, last.base, (float) (int) (dip - last.start), last.slope, slope))
+            return walkBack (g, dip, count - 1, slope);
 
-        if (i == count)
-        {
-            start = queue[i - 1].end;
-            base = ringGain[(size_t) indexOf (start)];
-            slope = slopeFrom (start, base);
-        }
+        i = count;
+        start = last.end;
+        base = ringGain[(size_t) indexOf (start)];
+        slope = slopeFrom (start, base);
     }
 
     else if (count == 0)
@@ -927,9 +945,30 @@ void ZephGainPlanner::planDip (float g, Position dip, float gainNow) noexcept
         slope = slopeFrom (start, base);
     }
 
-    if (i >= (size_t) N)
-        return;
+    if (i < (size_t) N)
+        replaceFrom (i, slope, base, start, dip);
+}
 
+// planDip's walk from the back, from entry i on (i > 0: the new ramp is no steeper than the
+// front one), where the new ramp from entry i's start has the given slope: on towards the
+// front while the new ramp from an entry's start is steeper than that entry.
+void ZephGainPlanner::walkBack (float g, Position dip, std::size_t i, float slope) noexcept
+{
+    while (i > 1)
+    {
+        const auto& entry = queue[i - 1];
+        if (! steeper (g, entry.base, (float) (int) (dip - entry.start), entry.slope, slope))
+            break;
+        --i;
+    }
+
+    const auto& from = queue[i];
+    replaceFrom (i, slope, from.base, from.start, dip);
+}
+
+// The new ramp from (start, base) to the dip replaces entry i and every later one.
+void ZephGainPlanner::replaceFrom (std::size_t i, float slope, float base, Position start, Position dip) noexcept
+{
     const auto length = (int) (dip - start);
     ++events;
 

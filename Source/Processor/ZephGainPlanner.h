@@ -105,6 +105,7 @@ private:
     // shrunk: only then can a ramp be older than the gain it covers.
     std::vector<std::int64_t> ringEvent;
     boost::circular_buffer<Ramp> queue;
+    mutable const Ramp* lastCovering = nullptr;   // where rampCovering found one last, a guess
 
     Position now = 0;               // position output in the current call
     int nowIndex = 0;               // its ring index
@@ -164,6 +165,8 @@ private:
     void planInline (float g, Position dip, float gainNow) noexcept;
     void planDip (float g, Position lead, float gainNow) noexcept;
     bool planCommonDip (float g, Position dip, float gainNow) noexcept;
+    void walkBack (float g, Position dip, std::size_t i, float slope) noexcept;
+    void replaceFrom (std::size_t i, float slope, float base, Position start, Position dip) noexcept;
     bool deepenLastFour (const float* g, Position dip, float* out) noexcept;
     int deepenFurther (const float* g, Position dip, float* out, int groups) noexcept;
     int deepenLast (float* g, Position dip, std::uint64_t run) noexcept;
