@@ -970,29 +970,24 @@ void ZephGainPlanner::walkBack (float g, Position dip, std::size_t i, float slop
 void ZephGainPlanner::replaceFrom (std::size_t i, float slope, float base, Position start, Position dip) noexcept
 {
     const auto length = (int) (dip - start);
-    ++events;
+    const Ramp ramp { slope, base, start, dip, length, ++events };
 
-    // Usually the new ramp takes the place of the last entry alone, from the same point: it is
-    // written over it.
-    if (queue.size() == i + 1)
+    if (i >= queue.size())
     {
-        auto& last = queue.back();
-        if (! (last.start == start && last.base == base && slope <= last.slope && last.end <= dip))
-            drop (last, { slope, base, start, dip, length, events });
-
-        last.overwrite (slope, base, start, dip, length, events);
+        queue.push_back (ramp);
         return;
     }
 
-    const Ramp ramp { slope, base, start, dip, length, events };
-
-    while (queue.size() > i)
+    // Dropped from the back; the new ramp is written over entry i.
+    while (queue.size() > i + 1)
     {
         drop (queue.back(), ramp);
         queue.pop_back();
     }
 
-    queue.push_back (ramp);
+    auto& last = queue.back();
+    drop (last, ramp);
+    last.overwrite (slope, base, start, dip, length, events);
 }
 
 // An entry leaves the queue because `replacement` replaces it. Where the replacement does not
