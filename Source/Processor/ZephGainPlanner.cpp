@@ -821,22 +821,7 @@ forcedinline bool ZephGainPlanner::planCommonDip (float g, Position dip, float g
     if (steeper (g, gainNow, (float) (int) (dip - now), queue.front().slope, slope))
     {
         // Steeper from the gain output now than the ramp being played: it replaces every ramp.
-        if (count > 1)
-        {
-            replaceFrom (0, slope, gainNow, now, dip);
-            return true;
-        }
-
-        // Steeper from the gain output now than the only ramp: it takes that ramp's place.
-        auto& front = queue.front();
-        const Ramp ramp { slope, gainNow, now, dip, (int) (dip - now), ++events };
-        drop (front, ramp);
-        front.slope = ramp.slope;
-        front.base = ramp.base;
-        front.start = ramp.start;
-        front.end = ramp.end;
-        front.remaining = ramp.remaining;
-        front.made = ramp.made;
+        replaceFrom (0, slope, gainNow, now, dip);
         return true;
     }
 
@@ -967,7 +952,7 @@ void ZephGainPlanner::walkBack (float g, Position dip, std::size_t i, float slop
 }
 
 // The new ramp from (start, base) to the dip replaces entry i and every later one.
-void ZephGainPlanner::replaceFrom (std::size_t i, float slope, float base, Position start, Position dip) noexcept
+forcedinline void ZephGainPlanner::replaceFrom (std::size_t i, float slope, float base, Position start, Position dip) noexcept
 {
     const auto length = (int) (dip - start);
     const Ramp ramp { slope, base, start, dip, length, ++events };
