@@ -1232,17 +1232,30 @@ int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
             peak.store (levelScratch[0] + i);
         });
 
-    aheadStoreDetector (start, n);
+    // The new detector samples go into the ring in the output's loop, which runs over the
+    // same positions.
+    const float* y[2] {};
+    detectorStretch (start, n, blockChannels, y);
 
     // The linked detector hears the output gain, the unlinked one does not.
     stretchGains<Linked, Feedback, false> (n, Linked ? r.output : 1.0f);
     aheadPlan (n);
+
+    // Where the second channel's detector is the first channel's input, which the first
+    // channel's output overwrites, it is read before, into a scratch free once the gains
+    // are made.
+    if (blockChannels > 1 && y[1] == channelData[0] + start)
+    {
+        std::copy (y[1], y[1] + n, thresholdScratch);
+        y[1] = thresholdScratch;
+    }
 
     // The audio N samples old goes out, the new input takes its place. Mostly the input,
     // output and master gains rest at 1, and their products are left out (a product with 1
     // is exact). The meters' flag is read once: each store of floats would read it again.
     const auto wetOutput = r.wet * r.output;
     const bool meters = metersThisBlock;
+    const ZephVec detectorGain (detectorInputRamp.current);
     const auto output = [&] (auto unity)
     {
         constexpr bool Unity = decltype (unity)::value;
@@ -1250,6 +1263,9 @@ int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
         for (int ch = 0; ch < blockChannels; ++ch)
         {
             auto* ring = audioRing[(size_t) ch].data();
+            auto* detectors = detectorRing[(size_t) ch].data();
+            auto* delayed = meterScratch[ch];
+            const auto* input = y[ch];
             auto* x = channelData[ch] + start;
             const auto* gains = gainScratch[ch];
             auto* levels = levelScratch[ch];
@@ -1257,22 +1273,37 @@ int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
             const auto scale = balanceScale[ch];
             forRingPieces (writeIndex[ch] - n < 0 ? writeIndex[ch] - n + lookAheadLength : writeIndex[ch] - n, n, [&] (int p, int o, int count)
             {
-                inFours (count, [&] (int i, int m)
+                // The piece's own pointers, so that the loop keeps them in registers.
+                auto* const audioAt = ring + p;
+                auto* const detectorAt = detectors + p;
+                const auto* const inputAt = input + o;
+                auto* const out = x + o;
+                const auto* const gainsAt = gains + o;
+                inFours (count, [=, &lanes, &r] (int i, int m)
                 {
-                    const auto v = loadUpTo (ring + p + i, m);
-                    storeUpTo (loadUpTo (x + o + i, m), ring + p + i, m);
-                    auto c = ZephVec::load (gains + o + i);
+                    // The detector's input first: it may be the main input, which the
+                    // output overwrites.
+                    const auto d = detectorGain * loadUpTo (inputAt + i, m);
+                    if (meters)
+                        storeUpTo (loadUpTo (detectorAt + i, m), delayed + o + i, m);
+                    storeUpTo (d, detectorAt + i, m);
+
+                    const auto v = loadUpTo (audioAt + i, m);
+                    storeUpTo (loadUpTo (out + i, m), audioAt + i, m);
+                    auto c = ZephVec::load (gainsAt + i);
                     if constexpr (Linked)
                         c = linkedGain (c, scale);
                     const auto a = Unity ? v : lanes.audio * v;
                     if constexpr (Unity)
-                        storeUpTo (a * c + v * lanes.dry, x + o + i, m);
+                        storeUpTo (a * c + v * lanes.dry, out + i, m);
                     else
-                        storeUpTo ((a * c * lanes.wetOutput + v * lanes.dry) * lanes.master, x + o + i, m);
+                        storeUpTo ((a * c * lanes.wetOutput + v * lanes.dry) * lanes.master, out + i, m);
                     if (meters)
                     {
-                        abs (a).store (levels + o + i);
-                        (c * r.wet + r.dry).store (applied + o + i);
+                        // No further than the piece: past it, applied may still hold the
+                        // filtered detector of the piece after it or of the other channel.
+                        storeUpTo (abs (a), levels + o + i, m);
+                        storeUpTo (c * r.wet + r.dry, applied + o + i, m);
                     }
                 });
             });
