@@ -1218,7 +1218,7 @@ int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
         const auto balance = Linked ? 1.0f : balanceGain[ch];
         aheadLevels (ch, n, [&] (int p, int o, int count)
         {
-            inFours (count, [&] (int i, int m) { (abs (loadUpTo (ring + p + i, m)) * balance).store (levelScratch[ch] + o + i); });
+            inFoursUnrolled (count, [&] (int i, int m) { (absInPlace (loadUpTo (ring + p + i, m)) * balance).store (levelScratch[ch] + o + i); });
         });
         detectorLevel[ch] = levelScratch[ch][n - 1];
     }
@@ -1279,7 +1279,7 @@ int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
                 const auto* const inputAt = input + o;
                 auto* const out = x + o;
                 const auto* const gainsAt = gains + o;
-                inFours (count, [=, &lanes, &r] (int i, int m)
+                inFoursUnrolled (count, [=, &lanes, &r] (int i, int m)
                 {
                     // The detector's input first: it may be the main input, which the
                     // output overwrites.

@@ -110,6 +110,14 @@ namespace ZephSimd
         return _mm_andnot_ps (ZephVec (sign).v, a.v);
     }
 
+    // As abs, the mask kept in a register and and-ed into the value's own: andnot would first
+    // copy the mask into a register of its own.
+    inline ZephVec absInPlace (ZephVec a) noexcept
+    {
+        static constexpr auto magnitudeBits = splat (0x7fffffff);
+        return _mm_and_ps (a.v, _mm_castsi128_ps (magnitudeBits));
+    }
+
     // A table of constants the optimiser cannot see into: GCC would rebuild each folded one from
     // a scalar at every use (a load and a shuffle) where registers run short; these are read
     // where they are used, through one pointer.
@@ -198,6 +206,19 @@ namespace ZephSimd
     forcedinline void inFours (int n, F&& f) noexcept
     {
         int i = 0;
+        for (; n - i >= 4; i += 4)
+            f (i, n - i);
+
+        if (i < n)
+            f (i, n - i);
+    }
+
+    // inFours with the loop unrolled twice, for short bodies whose loop counting weighs.
+    template <typename F>
+    forcedinline void inFoursUnrolled (int n, F&& f) noexcept
+    {
+        int i = 0;
+        #pragma GCC unroll 2
         for (; n - i >= 4; i += 4)
             f (i, n - i);
 
