@@ -606,6 +606,61 @@ forcedinline void ZephGainPlanner::playOne (float* out) noexcept
 // the stretch's loop as it is.
 __attribute__ ((noinline)) void ZephGainPlanner::playFew (float* out, int count) noexcept
 {
+    // Mostly no ramp is queued, or the one being played covers them all and stays queued
+    // past them: that is tested once, not at every step.
+    if (nowIndex + count > N)
+    {
+    }
+    else if (queue.empty())
+    {
+        auto* ring = ringGain.data() + nowIndex;
+        for (int j = 0; j < count; ++j)
+        {
+            const auto gain = ring[j];
+            ring[j] = 1.0f;
+            out[j] = gain;
+        }
+
+        now += count;
+        nowIndex += count;
+        if (nowIndex == N)
+            nowIndex = 0;
+        return;
+    }
+    else
+    {
+        auto& front = queue.front();
+        if (front.made > lastShrink && front.start < now && now + count <= front.end && front.remaining > count && nowIndex + count <= N)
+        {
+            auto* ring = ringGain.data() + nowIndex;
+            const auto from = (int) (now - front.start);
+            const auto base = front.base, slope = front.slope;
+            for (int j = 0; j < count; ++j)
+            {
+                // As lineAt and plannedNow's minimum, in a register's low lane: as std::min
+                // the compiler vectorises this loop of at most 3 steps, behind tests that
+                // cost more than the steps.
+                const auto line = _mm_set1_ps (base + (float) (from + j) * slope);
+                out[j] = _mm_cvtss_f32 (_mm_min_ss (line, _mm_set_ss (ring[j])));
+                ring[j] = 1.0f;
+            }
+
+            front.remaining -= count;
+            now += count;
+            nowIndex += count;
+            if (nowIndex == N)
+                nowIndex = 0;
+            return;
+        }
+    }
+
+    playEach (out, count);
+}
+
+// Positions one by one, out of playFew's way: inlined, the steps' registers would cost every
+// call of playFew their saving and restoring.
+__attribute__ ((noinline)) void ZephGainPlanner::playEach (float* out, int count) noexcept
+{
     for (int j = 0; j < count; ++j)
         playOne (out + j);
 }

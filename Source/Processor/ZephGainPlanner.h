@@ -192,6 +192,7 @@ private:
     void playSteps (float* out, int steps) noexcept;
     void playOne (float* out) noexcept;
     void playFew (float* out, int count) noexcept;
+    void playEach (float* out, int count) noexcept;
     void playFreed (float* out, float* ring, int from, int to) noexcept;
     void playLowered (const Ramp& r, float* out, float* ring, int steps) noexcept;
 
