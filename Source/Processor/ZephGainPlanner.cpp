@@ -716,6 +716,8 @@ forcedinline void ZephGainPlanner::playSteps (float* out, int steps) noexcept
 // Ring gains into `out` over [from, to), their slots freed.
 forcedinline void ZephGainPlanner::playFreed (float* out, float* ring, int from, int to) noexcept
 {
+    // Unrolled, the long stretches without a ramp count their steps half as often.
+    #pragma GCC unroll 2
     for (int s = from; s < to; ++s)
     {
         out[s] = ring[s];
@@ -737,6 +739,7 @@ forcedinline void ZephGainPlanner::playLowered (const Ramp& r, float* out, float
     const ZephVec base (r.base), slope (r.slope), one (1.0f);
     auto steps4 = _mm_add_epi32 (_mm_set1_epi32 (from + offset), _mm_setr_epi32 (0, 1, 2, 3));
     auto s = from;
+    #pragma GCC unroll 2
     for (; s + 4 <= to; s += 4)
     {
         const auto line = base + ZephVec (_mm_cvtepi32_ps (steps4)) * slope;
