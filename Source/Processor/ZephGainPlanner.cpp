@@ -1061,7 +1061,10 @@ forcedinline void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacemen
     if (from > to)
         return;
 
-    // Mostly the old ramp wins nowhere: that is decided here, without a call.
+    // Mostly the old ramp wins nowhere: mostly liesBelow tells, in single precision, and
+    // else winsWithin, without a call.
+    if (liesBelow (old.slope, old.base, (int) (from - old.start), replacement.slope, replacement.base, (int) (from - replacement.start)))
+        return;
     if (winsWithin (old.slope, old.base, old.start, replacement.slope, replacement.base, replacement.start, from, to))
         writeWins (old, replacement, from, to, both);
 }
