@@ -1271,7 +1271,7 @@ int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
             auto* levels = levelScratch[ch];
             auto* applied = filteredScratch[ch];
             const auto scale = balanceScale[ch];
-            forRingPieces (writeIndex[ch] - n < 0 ? writeIndex[ch] - n + lookAheadLength : writeIndex[ch] - n, n, [&] (int p, int o, int count)
+            forRingPieces (writeIndex[ch] - n < 0 ? writeIndex[ch] - n + lookAheadLength : writeIndex[ch] - n, n, [&] (int p, int o, int count) __attribute__ ((always_inline))
             {
                 // The piece's own pointers, so that the loop keeps them in registers.
                 auto* const audioAt = ring + p;
