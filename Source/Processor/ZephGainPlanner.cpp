@@ -602,9 +602,9 @@ forcedinline void ZephGainPlanner::playOne (float* out) noexcept
         nowIndex = 0;
 }
 
-// The few positions between two close dips, one by one, in a call of their own that keeps
-// the stretch's loop as it is.
-__attribute__ ((noinline)) void ZephGainPlanner::playFew (float* out, int count) noexcept
+// The few positions between two close dips. Inlined where the stretch's loop calls it: the
+// common cases cost less than a call, and the rest is a call of its own (playEach).
+forcedinline void ZephGainPlanner::playFew (float* out, int count) noexcept
 {
     // Mostly no ramp is queued, or the one being played covers them all and stays queued
     // past them: that is tested once, not at every step.
