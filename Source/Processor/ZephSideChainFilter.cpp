@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <immintrin.h>
 #include <iterator>
 #include <tuple>
 
@@ -128,7 +129,7 @@ void ZephSideChainFilter::process (int channel, const float* in, float* out, int
 void ZephSideChainFilter::process (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept
 {
     if (n >= 16 && n <= 4 * quarterLength)
-        return processInQuarters (in0, in1, out0, out1, n);
+        return wideLanes ? processInQuartersWide (in0, in1, out0, out1, n) : processInQuarters (in0, in1, out0, out1, n);
 
     auto& f = *activeFilters;
     const auto b0 = ZephVec::load (f.b0), b1 = ZephVec::load (f.b1), b2 = ZephVec::load (f.b2);
@@ -218,36 +219,167 @@ void ZephSideChainFilter::processInQuarters (const float* in0, const float* in1,
             meet (x[0]);   // the first quarter's are final
         }
 
-    float end1[2], end2[2];
-
+    QuarterStates last;
     for (int ch = 0; ch < 2; ++ch)
     {
-        float zero1[4], zero2[4];
-        v1[ch].store (zero1);
-        v2[ch].store (zero2);
-        auto S1 = zero1[0], S2 = zero2[0];
+        v1[ch].store (last.s1[ch]);
+        v2[ch].store (last.s2[ch]);
+    }
 
+    const auto joined = joinQuarters (length, last);
+
+    for (int ch = 0; ch < 2; ++ch)
         for (int k = 1; k < 4; ++k)
         {
             auto* y = out[ch] + k * length;
+            const auto S1 = ZephVec (joined.s1[ch][k - 1]), S2 = ZephVec (joined.s2[ch][k - 1]);
             for (int i = 0; i < length; i += 4)
             {
                 const auto v = ZephVec::load (y + i) + ZephVec::load (f.fromS1[ch] + i) * S1 + ZephVec::load (f.fromS2[ch] + i) * S2;
                 v.store (y + i);
                 meet (v);
             }
-
-            const auto carried1 = f.fromS1[ch][length] * S1 + f.fromS2[ch][length] * S2;
-            const auto carried2 = f.fromS1[ch][length - 1] * S1 + f.fromS2[ch][length - 1] * S2;
-            S1 = zero1[k] + carried1;
-            S2 = zero2[k] - f.a2[ch] * carried2;
         }
 
-        end1[ch] = S1;
-        end2[ch] = S2;
+    finishQuarters (in0, in1, out0, out1, n, length, joined, (notFinite == notFinite).every());
+}
+
+// Helpers of the 256-bit path: a lambda would not take its function's target.
+namespace wide
+{
+    __attribute__ ((target ("avx"))) inline __m256 both (const float* c) noexcept
+    {
+        return _mm256_setr_ps (c[0], c[0], c[0], c[0], c[1], c[1], c[1], c[1]);
     }
 
-    auto s1 = ZephVec::pair (end1[0], end1[1]), s2 = ZephVec::pair (end2[0], end2[1]);
+    __attribute__ ((target ("avx"))) inline void meet (__m256& notFinite, __m256 y) noexcept
+    {
+        notFinite = _mm256_add_ps (notFinite, _mm256_mul_ps (y, _mm256_setzero_ps()));
+    }
+
+    // Rows to columns in each half, as _MM_TRANSPOSE4_PS does.
+    __attribute__ ((target ("avx"))) inline void transpose (__m256* r) noexcept
+    {
+        const auto t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
+        const auto t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
+        r[0] = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0));
+        r[1] = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+        r[2] = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
+        r[3] = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+    }
+}
+
+// As processInQuarters, with both channels' quarters in one 256-bit register (channel 0 in the
+// low half), in the same operations lane by lane, so to the same floats.
+__attribute__ ((target ("avx")))
+void ZephSideChainFilter::processInQuartersWide (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept
+{
+    auto& f = *activeFilters;
+    const int length = (n / 16) * 4;
+    float* out[] { out0, out1 };
+    const auto b0 = wide::both (f.b0), b1 = wide::both (f.b1), b2 = wide::both (f.b2), a1 = wide::both (f.a1), a2 = wide::both (f.a2);
+    auto v1 = _mm256_setr_ps (f.s1[0], 0.0f, 0.0f, 0.0f, f.s1[1], 0.0f, 0.0f, 0.0f);
+    auto v2 = _mm256_setr_ps (f.s2[0], 0.0f, 0.0f, 0.0f, f.s2[1], 0.0f, 0.0f, 0.0f);
+    auto notFinite = _mm256_setzero_ps();
+
+    for (int j = 0; j < length; j += 4)
+    {
+        __m256 x[4];
+        for (int k = 0; k < 4; ++k)
+            x[k] = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (in0 + k * length + j)), _mm_loadu_ps (in1 + k * length + j), 1);
+        wide::transpose (x);
+
+        for (auto& v : x)
+        {
+            const auto y = _mm256_add_ps (_mm256_mul_ps (b0, v), v1);
+            v1 = _mm256_sub_ps (_mm256_add_ps (_mm256_mul_ps (b1, v), v2), _mm256_mul_ps (a1, y));
+            v2 = _mm256_sub_ps (_mm256_mul_ps (b2, v), _mm256_mul_ps (a2, y));
+            v = y;
+        }
+
+        wide::transpose (x);
+        for (int k = 0; k < 4; ++k)
+        {
+            _mm_storeu_ps (out0 + k * length + j, _mm256_castps256_ps128 (x[k]));
+            _mm_storeu_ps (out1 + k * length + j, _mm256_extractf128_ps (x[k], 1));
+        }
+        wide::meet (notFinite, x[0]);   // the first quarter's are final
+    }
+
+    QuarterStates last;
+    _mm_storeu_ps (last.s1[0], _mm256_castps256_ps128 (v1));
+    _mm_storeu_ps (last.s1[1], _mm256_extractf128_ps (v1, 1));
+    _mm_storeu_ps (last.s2[0], _mm256_castps256_ps128 (v2));
+    _mm_storeu_ps (last.s2[1], _mm256_extractf128_ps (v2, 1));
+
+    const auto joined = joinQuarters (length, last);
+    auto notFiniteFour = _mm_setzero_ps();
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int k = 1; k < 4; ++k)
+        {
+            auto* y = out[ch] + k * length;
+            const auto* r1 = f.fromS1[ch];
+            const auto* r2 = f.fromS2[ch];
+            const auto S1 = _mm256_set1_ps (joined.s1[ch][k - 1]), S2 = _mm256_set1_ps (joined.s2[ch][k - 1]);
+            int i = 0;
+            for (; i + 8 <= length; i += 8)
+            {
+                const auto v = _mm256_add_ps (_mm256_add_ps (_mm256_loadu_ps (y + i), _mm256_mul_ps (_mm256_loadu_ps (r1 + i), S1)),
+                                              _mm256_mul_ps (_mm256_loadu_ps (r2 + i), S2));
+                _mm256_storeu_ps (y + i, v);
+                wide::meet (notFinite, v);
+            }
+
+            if (i < length)
+            {
+                const auto v = _mm_add_ps (_mm_add_ps (_mm_loadu_ps (y + i), _mm_mul_ps (_mm_loadu_ps (r1 + i), _mm256_castps256_ps128 (S1))),
+                                           _mm_mul_ps (_mm_loadu_ps (r2 + i), _mm256_castps256_ps128 (S2)));
+                _mm_storeu_ps (y + i, v);
+                notFiniteFour = _mm_add_ps (notFiniteFour, _mm_mul_ps (v, _mm_setzero_ps()));
+            }
+        }
+
+    const auto sum = _mm_add_ps (_mm_add_ps (_mm256_castps256_ps128 (notFinite), _mm256_extractf128_ps (notFinite, 1)), notFiniteFour);
+    const bool finite = _mm_movemask_ps (_mm_cmpunord_ps (sum, sum)) == 0;
+
+    // Code of 128-bit registers that follows would otherwise wait on their upper halves.
+    _mm256_zeroupper();
+    finishQuarters (in0, in1, out0, out1, n, length, joined, finite);
+}
+
+ZephSideChainFilter::QuarterStates ZephSideChainFilter::joinQuarters (int length, const QuarterStates& last) const noexcept
+{
+    const auto& f = *activeFilters;
+    QuarterStates joined;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto S1 = last.s1[ch][0], S2 = last.s2[ch][0];
+        joined.s1[ch][0] = S1;
+        joined.s2[ch][0] = S2;
+
+        for (int k = 1; k < 4; ++k)
+        {
+            const auto carried1 = f.fromS1[ch][length] * S1 + f.fromS2[ch][length] * S2;
+            const auto carried2 = f.fromS1[ch][length - 1] * S1 + f.fromS2[ch][length - 1] * S2;
+            S1 = joined.s1[ch][k] = last.s1[ch][k] + carried1;
+            S2 = joined.s2[ch][k] = last.s2[ch][k] - f.a2[ch] * carried2;
+        }
+    }
+
+    return joined;
+}
+
+// The samples past the quarters, one by one from the last quarter's joined state; then the
+// state, or, where any output was not finite, the stretch again sample by sample.
+void ZephSideChainFilter::finishQuarters (const float* in0, const float* in1, float* out0, float* out1, int n, int length,
+                                          const QuarterStates& joined, bool finite) noexcept
+{
+    using namespace ZephSimd;
+    auto& f = *activeFilters;
+    auto notFinite = ZephVec (0.0f);
+    auto s1 = ZephVec::pair (joined.s1[0][3], joined.s1[1][3]), s2 = ZephVec::pair (joined.s2[0][3], joined.s2[1][3]);
     const auto pairOf = [] (const float* c) { return ZephVec::pair (c[0], c[1]); };
 
     for (int i = 4 * length; i < n; ++i)
@@ -255,10 +387,10 @@ void ZephSideChainFilter::processInQuarters (const float* in0, const float* in1,
         const auto y = tick (ZephVec::pair (in0[i], in1[i]), pairOf (f.b0), pairOf (f.b1), pairOf (f.b2), pairOf (f.a1), pairOf (f.a2), s1, s2);
         out0[i] = y.lane0();
         out1[i] = y.lane1();
-        meet (y);
+        notFinite = notFinite + y * 0.0f;
     }
 
-    if (! (notFinite == notFinite).every())
+    if (! finite || ! (notFinite == notFinite).every())
     {
         processOneByOne (0, in0, out0, n);
         processOneByOne (1, in1, out1, n);
@@ -269,4 +401,10 @@ void ZephSideChainFilter::processInQuarters (const float* in0, const float* in1,
     f.s1[1] = s1.lane1();
     f.s2[0] = s2.lane0();
     f.s2[1] = s2.lane1();
+}
+
+bool ZephSideChainFilter::hasWideLanes() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx");
 }

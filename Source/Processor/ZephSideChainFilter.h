@@ -121,8 +121,21 @@ public:
     FilterPair highPassFilters, bandPassFilters, lowPassFilters;
     FilterPair* activeFilters = &highPassFilters;
 
+    // Whether stretches of both channels run in the processor's 256-bit registers, where it
+    // has them: the same operations on twice the lanes, so the same floats.
+    bool wideLanes = hasWideLanes();
+    static bool hasWideLanes() noexcept;
+
 private:
     static void install (FilterPair& pair, int channels, const std::array<float, 5>& c) noexcept;
     void processOneByOne (int channel, const float* in, float* out, int n) noexcept;
     void processInQuarters (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept;
+    void processInQuartersWide (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept;
+
+    // The states at the ends of a stretch's quarters, each quarter's own state from silence
+    // (`last`, from the filter's state for the first) joined in turn.
+    struct QuarterStates { float s1[2][4], s2[2][4]; };
+    QuarterStates joinQuarters (int length, const QuarterStates& last) const noexcept;
+    void finishQuarters (const float* in0, const float* in1, float* out0, float* out1, int n, int length,
+                         const QuarterStates& joined, bool finite) noexcept;
 };

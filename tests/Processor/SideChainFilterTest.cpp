@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -204,6 +205,56 @@ TEST (SideChainFilter, StretchesGiveWhatSamplesGive)
         {
             EXPECT_NEAR (stretches.activeFilters->s1[ch], single.activeFilters->s1[ch], 4.0 * singleError + 1.0e-6) << "channel " << ch;
             EXPECT_NEAR (stretches.activeFilters->s2[ch], single.activeFilters->s2[ch], 4.0 * singleError + 1.0e-6) << "channel " << ch;
+        }
+    }
+}
+
+// Where the processor has 256-bit registers, stretches of both channels run in them: the same
+// operations lane by lane, so the same floats and states as in 128-bit registers, bit for bit,
+// across stretches that carry the state on, stretches of every length the quarters take, and
+// one that meets a value that is not finite.
+TEST (SideChainFilter, WideLanesGiveTheSameFloats)
+{
+    if (! ZephSideChainFilter::hasWideLanes())
+        GTEST_SKIP() << "no 256-bit registers here";
+
+    struct Case { int type; float fc; int length; bool nonFinite; };
+    const Case cases[] = {
+        { 0, 100.0f, 256, false }, { 0, 15.0f, 512, false }, { 1, 1000.0f, 200, false }, { 2, 19000.0f, 37, false },
+        { 2, 300.0f, 16, false }, { 0, 40.0f, 24, false }, { 1, 5000.0f, 511, false }, { 0, 2000.0f, 256, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "type " << c.type << " at " << c.fc << ", " << c.length << " samples" << (c.nonFinite ? ", not finite" : ""));
+        ZephSideChainFilter narrow, wide;
+        narrow.wideLanes = false;
+        wide.wideLanes = true;
+        std::vector<float> in[2], out[2][2];
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 6 * c.length; ++i)
+                in[ch].push_back ((float) (0.8 * std::sin (0.011 * i * (ch + 1)) + 0.3 * std::sin (2.3 * i + ch)));
+        if (c.nonFinite)
+            in[0][(size_t) c.length * 2 + 9] = std::numeric_limits<float>::quiet_NaN();
+
+        for (auto* f : { &narrow, &wide })
+        {
+            f->design (2, c.fc, 48000.0);
+            f->select (c.type);
+            auto& o = out[f == &wide ? 1 : 0];
+            for (auto& channel : o)
+                channel.resize (in[0].size());
+
+            for (size_t start = 0; start < in[0].size(); start += (size_t) c.length)
+                f->process (in[0].data() + start, in[1].data() + start, o[0].data() + start, o[1].data() + start, c.length);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_EQ (0, std::memcmp (out[0][ch].data(), out[1][ch].data(), out[0][ch].size() * sizeof (float))) << "channel " << ch;
+            EXPECT_EQ (narrow.activeFilters->s1[ch], wide.activeFilters->s1[ch]) << "channel " << ch;
+            EXPECT_EQ (narrow.activeFilters->s2[ch], wide.activeFilters->s2[ch]) << "channel " << ch;
         }
     }
 }
