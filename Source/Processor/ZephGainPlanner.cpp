@@ -608,31 +608,33 @@ forcedinline void ZephGainPlanner::playFew (float* out, int count) noexcept
 {
     // Mostly no ramp is queued, or the one being played covers them all and stays queued
     // past them: that is tested once, not at every step.
-    if (nowIndex + count > N)
-    {
-    }
-    else if (queue.empty())
+    if (nowIndex + count <= N)
     {
         auto* ring = ringGain.data() + nowIndex;
-        for (int j = 0; j < count; ++j)
+        const auto pass = [this, count]
         {
-            const auto gain = ring[j];
-            ring[j] = 1.0f;
-            out[j] = gain;
+            now += count;
+            nowIndex += count;
+            if (nowIndex == N)
+                nowIndex = 0;
+        };
+
+        if (queue.empty())
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                const auto gain = ring[j];
+                ring[j] = 1.0f;
+                out[j] = gain;
+            }
+
+            pass();
+            return;
         }
 
-        now += count;
-        nowIndex += count;
-        if (nowIndex == N)
-            nowIndex = 0;
-        return;
-    }
-    else
-    {
         auto& front = queue.front();
-        if (front.made > lastShrink && front.start < now && now + count <= front.end && front.remaining > count && nowIndex + count <= N)
+        if (front.made > lastShrink && front.start < now && now + count <= front.end && front.remaining > count)
         {
-            auto* ring = ringGain.data() + nowIndex;
             const auto from = (int) (now - front.start);
             const auto base = front.base, slope = front.slope;
             for (int j = 0; j < count; ++j)
@@ -646,10 +648,7 @@ forcedinline void ZephGainPlanner::playFew (float* out, int count) noexcept
             }
 
             front.remaining -= count;
-            now += count;
-            nowIndex += count;
-            if (nowIndex == N)
-                nowIndex = 0;
+            pass();
             return;
         }
     }
