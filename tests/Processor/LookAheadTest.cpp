@@ -515,6 +515,35 @@ TEST (LookAhead, MidSideStretchesSplitByTheRingKeepTheSideLevelsWhole)
                 << "ch " << ch << " sample " << i;
 }
 
+TEST (LookAhead, MetersOfOneChannelKeepTheirLevelsWhereTheOtherChannelsRingWraps)
+{
+    // Unlinked left/right, channel 1 one ring position on: where a stretch meets the ring's
+    // end, channel 1's second piece is not a multiple of four long. Its meter values must stay
+    // its own: channel 0 is silent, so its input meter shows nothing, while half dry makes
+    // every applied gain at least 0.5.
+    Engine e;
+    e.compressNoise (6, false);
+    e.set (DRYWET_ID_19, 50.0f);
+    e.p->writeIndex[1] = e.p->leadIndex[1] = 1;
+    e.p->gainMonitorsActive = true;
+
+    const auto signal = [] (int ch, long n) { return ch == 0 ? 0.0f : quiet (ch, n); };
+    float meter[3];
+    int frames = 0;
+
+    for (int block = 0; block < 4 * ringLength / blockSize; ++block)
+    {
+        e.run (blockSize, signal);
+        while (e.p->gainMonitorsFeed.pending (0) > 0 && e.p->gainMonitorsFeed.take (0, 1, meter))
+        {
+            ++frames;
+            ASSERT_EQ (meter[0], 0.0f) << "block " << block;
+        }
+    }
+
+    EXPECT_GT (frames, 20);
+}
+
 TEST (LookAhead, ANewBlockSizeKeepsTheLeadPositionConsistent)
 {
     // Positions return to 0 with the lead: compressing on, nothing ramps around the ring and
