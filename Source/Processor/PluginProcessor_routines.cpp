@@ -1218,7 +1218,7 @@ int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
         const auto balance = Linked ? 1.0f : balanceGain[ch];
         aheadLevels (ch, n, [&] (int p, int o, int count)
         {
-            inFoursUnrolled (count, [&] (int i, int m) { (absInPlace (loadUpTo (ring + p + i, m)) * balance).store (levelScratch[ch] + o + i); });
+            inFoursUnrolled (count, [&] (int i, int m) { (abs (loadUpTo (ring + p + i, m)) * balance).store (levelScratch[ch] + o + i); });
         });
         detectorLevel[ch] = levelScratch[ch][n - 1];
     }

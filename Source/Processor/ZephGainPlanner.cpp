@@ -610,45 +610,27 @@ forcedinline void ZephGainPlanner::playFew (float* out, int count) noexcept
     // past them: that is tested once, not at every step.
     if (nowIndex + count <= N)
     {
-        auto* ring = ringGain.data() + nowIndex;
-        const auto pass = [this, count]
-        {
-            now += count;
-            nowIndex += count;
-            if (nowIndex == N)
-                nowIndex = 0;
-        };
-
         if (queue.empty())
-        {
-            for (int j = 0; j < count; ++j)
-            {
-                const auto gain = ring[j];
-                ring[j] = 1.0f;
-                out[j] = gain;
-            }
-
-            pass();
-            return;
-        }
+            return playSteps (out, count);
 
         auto& front = queue.front();
         if (front.made > lastShrink && front.start < now && now + count <= front.end && front.remaining > count)
         {
+            // playSteps for a ramp that covers them all, without its bounds.
+            auto* ring = ringGain.data() + nowIndex;
             const auto from = (int) (now - front.start);
-            const auto base = front.base, slope = front.slope;
             for (int j = 0; j < count; ++j)
             {
                 // As lineAt and plannedNow's minimum, in a register's low lane: as std::min
                 // the compiler vectorises this loop of at most 3 steps, behind tests that
                 // cost more than the steps.
-                const auto line = _mm_set1_ps (base + (float) (from + j) * slope);
+                const auto line = _mm_set1_ps (front.base + (float) (from + j) * front.slope);
                 out[j] = _mm_cvtss_f32 (_mm_min_ss (line, _mm_set_ss (ring[j])));
                 ring[j] = 1.0f;
             }
 
             front.remaining -= count;
-            pass();
+            passSteps (count);
             return;
         }
     }
@@ -706,6 +688,12 @@ forcedinline void ZephGainPlanner::playSteps (float* out, int steps) noexcept
             front.remaining -= steps;
     }
 
+    passSteps (steps);
+}
+
+// Moves on past `steps` positions played within the ring's piece.
+forcedinline void ZephGainPlanner::passSteps (int steps) noexcept
+{
     now += steps;
     nowIndex += steps;
     if (nowIndex == N)

@@ -190,6 +190,7 @@ private:
     float withoutLead() noexcept;
     void playPlanned (float* out, int count) noexcept;
     void playSteps (float* out, int steps) noexcept;
+    void passSteps (int steps) noexcept;
     void playOne (float* out) noexcept;
     void playFew (float* out, int count) noexcept;
     void playEach (float* out, int count) noexcept;

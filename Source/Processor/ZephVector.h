@@ -104,15 +104,9 @@ namespace ZephSimd
     inline ZephVec min (ZephVec a, ZephVec b) noexcept { return _mm_min_ps (a.v, b.v); }
     inline ZephVec max (ZephVec a, ZephVec b) noexcept { return _mm_max_ps (a.v, b.v); }
 
+    // The magnitude bits and-ed into the value's own register: andnot with the sign bit would
+    // first copy the mask into a register of its own.
     inline ZephVec abs (ZephVec a) noexcept
-    {
-        static constexpr auto sign = splat (-0.0f);
-        return _mm_andnot_ps (ZephVec (sign).v, a.v);
-    }
-
-    // As abs, the mask kept in a register and and-ed into the value's own: andnot would first
-    // copy the mask into a register of its own.
-    inline ZephVec absInPlace (ZephVec a) noexcept
     {
         static constexpr auto magnitudeBits = splat (0x7fffffff);
         return _mm_and_ps (a.v, _mm_castsi128_ps (magnitudeBits));
