@@ -352,17 +352,33 @@ int ZephTeskAudioProcessor::glideThreshold (int offered) noexcept
     return n;
 }
 
+namespace
+{
+    // One step of the lead's glide on the ramp's current value and the lead made of it; false
+    // once the glide has reached its end.
+    template <typename EndTest>
+    forcedinline bool stepGlide (float& current, int& lead, float step, float end, EndTest&& ends) noexcept
+    {
+        current += step;
+
+        // As nearbyint, without its call: from 0 to 2^23 the sum's unit is 1, so the sum rounds
+        // as nearbyint does, in whatever rounding mode, and taking 2^23 off again is exact.
+        lead = (int) (current >= 0.0f && current < 0x1p23f ? (current + 0x1p23f) - 0x1p23f : std::nearbyint (current));
+
+        if (ends ((float) lead, end))
+        {
+            current = end;
+            lead = (int) end;
+            return false;
+        }
+
+        return true;
+    }
+}
+
 void ZephTeskAudioProcessor::stepLead() noexcept
 {
-    lookAheadRamp.current += lookAheadRamp.step;
-    lookAheadLead = (int) std::nearbyint (lookAheadRamp.current);
-
-    if (lookAheadRamp.endTest ((float) lookAheadLead, lookAheadRamp.end))
-    {
-        lookAheadRamp.current = lookAheadRamp.end;
-        lookAheadLead = (int) lookAheadRamp.end;
-        lookAheadRamp.active = false;
-    }
+    lookAheadRamp.active = stepGlide (lookAheadRamp.current, lookAheadLead, lookAheadRamp.step, lookAheadRamp.end, lookAheadRamp.endTest);
 }
 
 // Steps the lead's glide over up to `offered` samples when it runs alone and the channels'
@@ -382,17 +398,35 @@ int ZephTeskAudioProcessor::glideLead (int offered) noexcept
     if (n <= 0)
         return 0;
 
-    // Up to the sample whose step ends the glide: the ones after it hold the lead.
+    // Up to the sample whose step ends the glide: the ones after it hold the lead. The end
+    // test known, each step needs no call; the glide steps in locals, which the stores to the
+    // scratch cannot touch.
     leadScratch[0] = channelLead[0];
+    auto current = lookAheadRamp.current;
+    auto lead = lookAheadLead;
+    auto active = true;
     int i = 0;
-    while (i < n && lookAheadRamp.active)
+    const auto run = [&] (auto ends)
     {
-        stepLead();
-        if (++i < n)
-            leadScratch[i] = lookAheadLead;
-    }
+        while (i < n && active)
+        {
+            active = stepGlide (current, lead, lookAheadRamp.step, lookAheadRamp.end, ends);
+            if (++i < n)
+                leadScratch[i] = lead;
+        }
+    };
 
-    anyRampActive = lookAheadRamp.active;
+    if (lookAheadRamp.endTest == &isGainSmaller)
+        run ([] (const float& a, const float& b) { return isGainSmaller (a, b); });
+    else if (lookAheadRamp.endTest == &isGainGreater)
+        run ([] (const float& a, const float& b) { return isGainGreater (a, b); });
+    else
+        run (lookAheadRamp.endTest);
+
+    lookAheadRamp.current = current;
+    lookAheadLead = lead;
+    lookAheadRamp.active = active;
+    anyRampActive = active;
     leadGlides = true;
     return i;
 }

@@ -154,6 +154,20 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
     highestSet = std::max (highestSet, firstDip + n - 1);
 }
 
+// The samples' planning inlined in the loop: while the lead grows every sample dips, over
+// the positions it skips, and a call per dip would cost about as much as the common cases.
+void ZephGainPlanner::processGliding (float* gains, const int* leads, int n, int w) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const auto lead = leads[i];
+        const auto k = w + lead >= N ? w + lead - N : w + lead;
+        gains[i] = processOne<true> (gains[i], w, k, lead);
+        if (++w == N)
+            w = 0;
+    }
+}
+
 // Four dips in a row that each only deepen the last ramp from its start, planned together:
 // the same slopes, tests and outcome as four rounds of planCommonDip.
 // False, with nothing done, otherwise. `out` may be `g`.
@@ -827,13 +841,6 @@ void ZephGainPlanner::writeIn (const Ramp& r, Position from, Position to) noexce
 }
 
 //==============================================================================
-void ZephGainPlanner::markShrink (int index) noexcept
-{
-    // The lead has shrunk: this gain replaces one that ramps may already cover.
-    ringEvent[(size_t) index] = ++events;
-    lastShrink = events;
-}
-
 float ZephGainPlanner::withoutLead() noexcept
 {
     const auto planned = valueAt (now);
