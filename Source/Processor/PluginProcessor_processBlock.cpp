@@ -354,8 +354,8 @@ int ZephTeskAudioProcessor::glideThreshold (int offered) noexcept
 
 namespace
 {
-    // One step of the lead's glide on the ramp's current value and the lead made of it; false
-    // once the glide has reached its end.
+    // As stepLead, on the ramp's current value and the lead made of it in locals; false once
+    // the glide has reached its end.
     template <typename EndTest>
     forcedinline bool stepGlide (float& current, int& lead, float step, float end, EndTest&& ends) noexcept
     {
@@ -378,7 +378,15 @@ namespace
 
 void ZephTeskAudioProcessor::stepLead() noexcept
 {
-    lookAheadRamp.active = stepGlide (lookAheadRamp.current, lookAheadLead, lookAheadRamp.step, lookAheadRamp.end, lookAheadRamp.endTest);
+    lookAheadRamp.current += lookAheadRamp.step;
+    lookAheadLead = (int) std::nearbyint (lookAheadRamp.current);
+
+    if (lookAheadRamp.endTest ((float) lookAheadLead, lookAheadRamp.end))
+    {
+        lookAheadRamp.current = lookAheadRamp.end;
+        lookAheadLead = (int) lookAheadRamp.end;
+        lookAheadRamp.active = false;
+    }
 }
 
 // Steps the lead's glide over up to `offered` samples when it runs alone and the channels'
