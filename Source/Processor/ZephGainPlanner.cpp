@@ -594,6 +594,8 @@ forcedinline void ZephGainPlanner::lowerInFours (float* ring, int fours, float o
     const ZephVec steps (_mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
     auto oldSteps = ZephVec ((float) fromOld) + steps;
     auto newSteps = ZephVec ((float) fromNew) + steps;
+    // Unrolled: once the lead has grown back, old ramps may win over hundreds of positions.
+    #pragma GCC unroll 2
     for (int s = 0; s < fours; ++s)
     {
         // Where the old line does not lie below, its lanes are made not numbers: the minimum
