@@ -352,30 +352,6 @@ int ZephTeskAudioProcessor::glideThreshold (int offered) noexcept
     return n;
 }
 
-namespace
-{
-    // As stepLead, on the ramp's current value and the lead made of it in locals; false once
-    // the glide has reached its end.
-    template <typename EndTest>
-    forcedinline bool stepGlide (float& current, int& lead, float step, float end, EndTest&& ends) noexcept
-    {
-        current += step;
-
-        // As nearbyint, without its call: from 0 to 2^23 the sum's unit is 1, so the sum rounds
-        // as nearbyint does, in whatever rounding mode, and taking 2^23 off again is exact.
-        lead = (int) (current >= 0.0f && current < 0x1p23f ? (current + 0x1p23f) - 0x1p23f : std::nearbyint (current));
-
-        if (ends ((float) lead, end))
-        {
-            current = end;
-            lead = (int) end;
-            return false;
-        }
-
-        return true;
-    }
-}
-
 void ZephTeskAudioProcessor::stepLead() noexcept
 {
     lookAheadRamp.current += lookAheadRamp.step;
@@ -406,35 +382,17 @@ int ZephTeskAudioProcessor::glideLead (int offered) noexcept
     if (n <= 0)
         return 0;
 
-    // Up to the sample whose step ends the glide: the ones after it hold the lead. The end
-    // test known, each step needs no call; the glide steps in locals, which the stores to the
-    // scratch cannot touch.
+    // Up to the sample whose step ends the glide: the ones after it hold the lead.
     leadScratch[0] = channelLead[0];
-    auto current = lookAheadRamp.current;
-    auto lead = lookAheadLead;
-    auto active = true;
     int i = 0;
-    const auto run = [&] (auto ends)
+    while (i < n && lookAheadRamp.active)
     {
-        while (i < n && active)
-        {
-            active = stepGlide (current, lead, lookAheadRamp.step, lookAheadRamp.end, ends);
-            if (++i < n)
-                leadScratch[i] = lead;
-        }
-    };
+        stepLead();
+        if (++i < n)
+            leadScratch[i] = lookAheadLead;
+    }
 
-    if (lookAheadRamp.endTest == &isGainSmaller)
-        run ([] (const float& a, const float& b) { return isGainSmaller (a, b); });
-    else if (lookAheadRamp.endTest == &isGainGreater)
-        run ([] (const float& a, const float& b) { return isGainGreater (a, b); });
-    else
-        run (lookAheadRamp.endTest);
-
-    lookAheadRamp.current = current;
-    lookAheadLead = lead;
-    lookAheadRamp.active = active;
-    anyRampActive = active;
+    anyRampActive = lookAheadRamp.active;
     leadGlides = true;
     return i;
 }
