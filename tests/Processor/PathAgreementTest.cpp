@@ -1,0 +1,264 @@
+// Whatever the host's block sizes and whether the editor's meters listen, the engine gives the
+// floats its one-sample routines give: the same input through blocks of mixed sizes and
+// through one-sample blocks taken sample by sample must agree bit for bit, in the output and
+// in the frames the meters and the level history receive.
+
+#include "Processor/PluginProcessor.h"
+#include "Processor/ZephConstants.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+    constexpr double rate = 48000.0;
+    constexpr int largestBlock = 4096;
+
+    struct Setting
+    {
+        const char* name;
+        std::vector<std::pair<juce::String, float>> parameters;
+        std::vector<std::pair<juce::String, juce::var>> properties;
+        bool sideChain = false;
+        bool mono = false;
+    };
+
+    class Engine
+    {
+    public:
+        Engine (const Setting& setting, bool meters)
+        {
+            auto layout = p->getBusesLayout();
+            const auto main = setting.mono ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+            layout.inputBuses.getReference (0) = main;
+            layout.outputBuses.getReference (0) = main;
+            if (setting.sideChain)
+                layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
+            EXPECT_TRUE (p->setBusesLayout (layout));
+            p->setRateAndBufferSizeDetails (rate, largestBlock);
+            p->prepareToPlay (rate, largestBlock);
+
+            for (const auto& [id, value] : setting.parameters)
+            {
+                auto* parameter = p->apvts.getParameter (id);
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+            }
+            for (const auto& [id, value] : setting.properties)
+                p->apvts.state.setProperty (id, value, nullptr);
+
+            p->gainMonitorsActive = meters;
+            p->audioVisualiserActive = meters;
+        }
+
+        // One block of `input` (channel-major, `channels` x n) from sample `from` on; with
+        // `samplewise`, one-sample blocks that the ramps' flag sends down the one-sample
+        // routines.
+        void process (const std::vector<std::vector<float>>& input, long from, int n, bool samplewise, std::vector<std::vector<float>>& output)
+        {
+            const auto channels = (int) input.size();
+            const auto length = samplewise ? 1 : n;
+            juce::AudioBuffer<float> buffer (channels, length);
+            juce::MidiBuffer midi;
+
+            for (int done = 0; done < n; done += length)
+            {
+                for (int ch = 0; ch < channels; ++ch)
+                    for (int i = 0; i < length; ++i)
+                        buffer.setSample (ch, i, input[(size_t) ch][(size_t) (from + done + i)]);
+
+                if (samplewise)
+                    p->anyRampActive = true;
+                p->processBlock (buffer, midi);
+
+                for (int ch = 0; ch < p->getTotalNumOutputChannels(); ++ch)
+                    for (int i = 0; i < length; ++i)
+                        output[(size_t) ch].push_back (buffer.getSample (ch, i));
+            }
+        }
+
+        // Every frame the meters and the level history have received, in order.
+        void drain (std::vector<float>& frames)
+        {
+            float values[3];
+            for (int ch = 0; ch < 2; ++ch)
+                while (p->gainMonitorsFeed.pending (ch) > 0 && p->gainMonitorsFeed.take (ch, 1, values))
+                    frames.insert (frames.end(), { (float) ch, values[0], values[1], values[2] });
+            while (p->audioVisualiserFeed.pending() > 0 && p->audioVisualiserFeed.take (1, values))
+                frames.insert (frames.end(), { 2.0f, values[0], values[1], values[2] });
+        }
+
+        std::unique_ptr<ZephTeskAudioProcessor> p = std::make_unique<ZephTeskAudioProcessor>();
+    };
+
+    bool sameFloat (float a, float b)
+    {
+        return std::memcmp (&a, &b, sizeof a) == 0 || (std::isnan (a) && std::isnan (b));
+    }
+
+    // The side-chain filter takes a stretch of both channels in quarters, which rounds apart
+    // from the samples one by one: with it, near enough.
+    bool agree (float a, float b, bool exact)
+    {
+        return sameFloat (a, b) || (! exact && std::abs (a - b) <= 1.0e-2f * std::abs (b) + 1.0e-4f);
+    }
+
+    // Noise in bursts of changing loudness, different in every channel, silences included.
+    std::vector<std::vector<float>> makeInput (int channels, long length, unsigned seed)
+    {
+        std::mt19937 random (seed);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        const float levels[] { 0.9f, 0.02f, 0.0f, 0.3f, 1.0f, 0.005f };
+        std::vector<std::vector<float>> input ((size_t) channels, std::vector<float> ((size_t) length));
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            auto level = 0.5f;
+            for (long n = 0; n < length; ++n)
+            {
+                if (n % (337 + 101 * ch) == 0)
+                    level = levels[random() % std::size (levels)];
+                input[(size_t) ch][(size_t) n] = level * noise (random);
+            }
+        }
+        return input;
+    }
+
+    std::vector<Setting> settings()
+    {
+        using P = std::vector<std::pair<juce::String, float>>;
+        using Q = std::vector<std::pair<juce::String, juce::var>>;
+        const P compress { { THRESH_ID_04, -30.0f }, { ATTACK_ID_07, 1.0f }, { RELEASE_ID_08, 40.0f } };
+        const auto with = [&compress] (P more) { more.insert (more.begin(), compress.begin(), compress.end()); return more; };
+        const auto ahead = [] (Q more) { more.push_back ({ LAHEAD_BUTTON_ID, true }); more.push_back ({ LAHEAD_SLIDER_ID, 2.0 }); return more; };
+
+        return {
+            { "unlinked left/right", with ({}), {} },
+            { "linked left/right, balance", with ({ { CH_LINK_ID_18, 1.0f }, { CH_BALLANCE_ID_17, -7.0f } }), {} },
+            { "unlinked feedback, filter, gains", with ({ { FBACK_ID_03, 1.0f }, { FILTER_ON_OFF_ID_15, 1.0f }, { FILTER_FREQ_ID_13, 900.0f },
+                                                         { INP_ID_01, 3.0f }, { OUT_ID_02, -2.0f }, { MAST_ID_20, 1.5f } }), {} },
+            { "linked feedback, balance, half dry", with ({ { FBACK_ID_03, 1.0f }, { CH_LINK_ID_18, 1.0f }, { CH_BALLANCE_ID_17, 11.0f },
+                                                            { DRYWET_ID_19, 50.0f } }), {} },
+            { "mid/side, hold, auto release", with ({ { CHAN_TYPE_ID_16, 1.0f }, { HOLD_ID_10, 3.0f }, { AUTO_REL_ID_09, 1.0f } }), {} },
+            { "linked mid/side feedback, level follower", with ({ { CHAN_TYPE_ID_16, 1.0f }, { CH_LINK_ID_18, 1.0f }, { FBACK_ID_03, 1.0f },
+                                                                  { FOLLOWER_ID_11, 0.0f }, { CH_BALLANCE_ID_17, -20.0f } }), {} },
+            { "audition, band-pass", with ({ { FILTER_ON_OFF_ID_15, 1.0f }, { FILTER_TYPE_ID_14, 1.0f }, { FILTER_FREQ_ID_13, 2000.0f } }),
+              { { AUDITION_ID, true } } },
+            { "mid/side audition, balance", with ({ { CHAN_TYPE_ID_16, 1.0f }, { CH_BALLANCE_ID_17, 5.0f } }), { { AUDITION_ID, true } } },
+            { "side chain, meters show the detector", with ({}), { { SC_SOURCE_ID, 1 }, { IN_MON_SRC_ID, true } }, true },
+            { "mono", with ({ { FBACK_ID_03, 1.0f }, { FILTER_ON_OFF_ID_15, 1.0f } }), {}, false, true },
+            { "look-ahead unlinked left/right", with ({ { DRYWET_ID_19, 70.0f } }), ahead ({}) },
+            { "look-ahead linked left/right feedback, balance", with ({ { CH_LINK_ID_18, 1.0f }, { FBACK_ID_03, 1.0f }, { CH_BALLANCE_ID_17, -9.0f } }),
+              ahead ({}) },
+            { "look-ahead unlinked mid/side, filter", with ({ { CHAN_TYPE_ID_16, 1.0f }, { FILTER_ON_OFF_ID_15, 1.0f }, { MAST_ID_20, -3.0f } }),
+              ahead ({ { IN_MON_SRC_ID, true } }) },
+            { "look-ahead linked mid/side, balance", with ({ { CHAN_TYPE_ID_16, 1.0f }, { CH_LINK_ID_18, 1.0f }, { CH_BALLANCE_ID_17, -9.0f } }),
+              ahead ({}) },
+            { "look-ahead linked mid/side feedback, balance", with ({ { CHAN_TYPE_ID_16, 1.0f }, { CH_LINK_ID_18, 1.0f }, { FBACK_ID_03, 1.0f },
+                                                                      { CH_BALLANCE_ID_17, 30.0f } }), ahead ({}) },
+            { "look-ahead audition, low-pass", with ({ { FILTER_ON_OFF_ID_15, 1.0f }, { FILTER_TYPE_ID_14, 2.0f }, { FILTER_FREQ_ID_13, 900.0f } }), ahead ({ { AUDITION_ID, true } }) },
+            { "look-ahead mid/side audition", with ({ { CHAN_TYPE_ID_16, 1.0f } }), ahead ({ { AUDITION_ID, true } }) },
+            { "look-ahead mono", with ({}), ahead ({}), false, true },
+        };
+    }
+}
+
+//==============================================================================
+TEST (PathAgreement, BlockSizesAndMetersLeaveTheOneSampleRoutinesFloats)
+{
+    // Each host block size alone (so that stretches meet the ring's end at every offset
+    // the size brings), and a mix of them, with the meters listening and without.
+    const int sizes[] { 1, 2, 3, 5, 7, 13, 64, 511, 512, 513, 4096 };
+    static constexpr int mixed = 0;
+    static constexpr int warmUpBlocks = 40, warmUpSize = 64;   // the start-up fade, taken alike
+    constexpr long length = 3 * 9600 + 4321;
+
+    const auto blockSizes = [&sizes] (int size, long length)
+    {
+        std::vector<int> blocks (warmUpBlocks, warmUpSize);
+        std::mt19937 random (3);
+        for (long n = warmUpBlocks * warmUpSize; n < length;)
+        {
+            const auto next = (int) std::min<long> (size != mixed ? size : sizes[random() % std::size (sizes)], length - n);
+            blocks.push_back (next);
+            n += next;
+        }
+        return blocks;
+    };
+
+    for (const auto& setting : settings())
+    {
+        // The side-chain filter takes a stretch of both channels in quarters, and the automatic
+        // release folds its coefficient into a polynomial: both round apart from the samples.
+        bool exact = true;
+        for (const auto& [id, value] : setting.parameters)
+            exact = exact && ! ((id == FILTER_ON_OFF_ID_15 || id == AUTO_REL_ID_09) && value != 0.0f);
+
+        Engine samples (setting, true);
+        const auto channels = samples.p->getTotalNumInputChannels();
+        const auto outputs = samples.p->getTotalNumOutputChannels();
+        const auto input = makeInput (channels, length, 11);
+        std::vector<std::vector<float>> expected ((size_t) channels);
+        std::vector<float> expectedFrames;
+        {
+            long n = 0;
+            for (const auto size : blockSizes (1, length))
+            {
+                samples.process (input, n, size, n >= warmUpBlocks * warmUpSize, expected);
+                if ((n += size) % 64 == 0)
+                    samples.drain (expectedFrames);
+            }
+            samples.drain (expectedFrames);
+        }
+
+        for (const auto size : { mixed, 1, 2, 3, 5, 7, 13, 64, 511, 512, 513, 4096 })
+            for (const auto meters : { true, false })
+            {
+                SCOPED_TRACE (::testing::Message() << setting.name << ", blocks of " << (size == mixed ? "mixed sizes" : std::to_string (size))
+                                                   << (meters ? "" : ", meters off"));
+                Engine blocks (setting, meters);
+                std::vector<std::vector<float>> out ((size_t) channels);
+                std::vector<float> frames;
+                long n = 0;
+                const auto schedule = blockSizes (size, length);
+                for (const auto next : schedule)
+                {
+                    blocks.process (input, n, next, false, out);
+                    blocks.drain (frames);
+                    n += next;
+                }
+
+                const auto firstDifference = [&]() -> std::string
+                {
+                    for (int ch = 0; ch < outputs; ++ch)
+                        for (size_t i = 0; i < (size_t) length; ++i)
+                            if (! agree (out[(size_t) ch][i], expected[(size_t) ch][i], exact))
+                                return "ch " + std::to_string (ch) + " sample " + std::to_string (i) + ": " + std::to_string (out[(size_t) ch][i])
+                                     + " instead of " + std::to_string (expected[(size_t) ch][i]);
+                    return {};
+                };
+                EXPECT_EQ (firstDifference(), "");
+
+                // The meters keep four frames of 800 samples: a longer block drops the oldest.
+                if (! meters || *std::max_element (schedule.begin(), schedule.end()) > 3200)
+                    continue;
+
+                ASSERT_EQ (frames.size(), expectedFrames.size());
+                EXPECT_GT (frames.size(), 100u);
+                for (size_t i = 0; i < frames.size(); ++i)
+                    if (! agree (frames[i], expectedFrames[i], exact))
+                    {
+                        ADD_FAILURE() << "meter frame value " << i << " (of " << (frames[i - i % 4] == 2.0f ? "the level history" : "a channel") << "): "
+                                      << frames[i] << " instead of " << expectedFrames[i];
+                        break;
+                    }
+            }
+    }
+}
