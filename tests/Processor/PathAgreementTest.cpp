@@ -84,6 +84,27 @@ namespace
             }
         }
 
+        // From now on every sample takes the one-sample routines, whatever the block: a glide
+        // of the master gain that never ends keeps the ramps' flag up and every other glide
+        // from running alone, and leaves the gain as it is.
+        void holdToSamples()
+        {
+            auto& ramp = p->masterRamp;
+            ramp.step = 0.0f;
+            ramp.end = ramp.current;
+            ramp.endTest = [] (const float&, const float&) { return false; };
+            ramp.active = true;
+            p->anyRampActive = true;
+        }
+
+        void set (const juce::String& id, const juce::var& value)
+        {
+            if (auto* parameter = p->apvts.getParameter (id))
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
+            else
+                p->apvts.state.setProperty (id, value, nullptr);
+        }
+
         // Every frame the meters and the level history have received, in order.
         void drain (std::vector<float>& frames)
         {
@@ -261,4 +282,81 @@ TEST (PathAgreement, BlockSizesAndMetersLeaveTheOneSampleRoutinesFloats)
                     }
             }
     }
+}
+
+TEST (PathAgreement, ChangesMidStreamLeaveTheOneSampleRoutinesFloats)
+{
+    // Glides of the threshold and of the lead that run alone go in stretches; the other
+    // changes, and mode switches, between blocks of any size.
+    struct Change { long at; juce::String id; juce::var value; };
+    struct Scenario { Setting setting; std::vector<Change> changes; };
+    using P = std::vector<std::pair<juce::String, float>>;
+    using Q = std::vector<std::pair<juce::String, juce::var>>;
+    const P compress { { THRESH_ID_04, -30.0f }, { ATTACK_ID_07, 1.0f }, { RELEASE_ID_08, 40.0f } };
+    const auto with = [&compress] (P more) { more.insert (more.begin(), compress.begin(), compress.end()); return more; };
+    const Q ahead { { LAHEAD_BUTTON_ID, true }, { LAHEAD_SLIDER_ID, 2.0 } };
+    const std::vector<Change> thresholds { { 6000, THRESH_ID_04, -12.0f }, { 9000, THRESH_ID_04, -45.0f }, { 9300, THRESH_ID_04, -20.0f } };
+    const auto plus = [] (std::vector<Change> a, const std::vector<Change>& b) { a.insert (a.end(), b.begin(), b.end()); return a; };
+
+    const Scenario scenarios[] {
+        { { "left/right, threshold", with ({}), {} }, thresholds },
+        { { "linked left/right feedback, threshold, balance", with ({ { CH_LINK_ID_18, 1.0f }, { FBACK_ID_03, 1.0f } }), {} },
+          plus (thresholds, { { 15000, CH_BALLANCE_ID_17, -12.0f }, { 17000, CH_BALLANCE_ID_17, 40.0f } }) },
+        { { "mid/side, threshold, mix, gains", with ({ { CHAN_TYPE_ID_16, 1.0f } }), {} },
+          plus (thresholds, { { 15000, DRYWET_ID_19, 40.0f }, { 17000, INP_ID_01, 4.0f }, { 19000, OUT_ID_02, -3.0f } }) },
+        { { "linked mid/side feedback, level follower, threshold", with ({ { CHAN_TYPE_ID_16, 1.0f }, { CH_LINK_ID_18, 1.0f }, { FBACK_ID_03, 1.0f },
+                                                                          { FOLLOWER_ID_11, 0.0f } }), {} }, thresholds },
+        { { "mode switches", with ({}), {} },
+          { { 5000, CH_LINK_ID_18, 1.0f }, { 8000, CHAN_TYPE_ID_16, 1.0f }, { 11000, FBACK_ID_03, 1.0f }, { 14000, CH_LINK_ID_18, 0.0f },
+            { 17000, FOLLOWER_ID_11, 0.0f }, { 20000, HOLD_ID_10, 4.0f }, { 23000, CHAN_TYPE_ID_16, 0.0f } } },
+        { { "look-ahead left/right, lead", with ({}), ahead },
+          { { 6000, LAHEAD_SLIDER_ID, 10.0 }, { 12000, LAHEAD_SLIDER_ID, 0.5 }, { 12100, LAHEAD_SLIDER_ID, 30.0 }, { 20000, THRESH_ID_04, -15.0f } } },
+        { { "look-ahead linked mid/side, lead, balance", with ({ { CHAN_TYPE_ID_16, 1.0f }, { CH_LINK_ID_18, 1.0f } }), ahead },
+          { { 6000, LAHEAD_SLIDER_ID, 10.0 }, { 12000, CH_BALLANCE_ID_17, -20.0f }, { 15000, LAHEAD_SLIDER_ID, 0.01 }, { 21000, THRESH_ID_04, -15.0f } } },
+        { { "look-ahead switched", with ({ { FBACK_ID_03, 1.0f } }), {} },
+          { { 6000, LAHEAD_BUTTON_ID, true }, { 16000, LAHEAD_SLIDER_ID, 5.0 }, { 22000, CHAN_TYPE_ID_16, 1.0f }, { 25000, LAHEAD_BUTTON_ID, false } } },
+    };
+
+    constexpr long length = 3 * 9600 + 1234;
+    constexpr int warmUp = 40 * 64;
+    const int sizes[] { 1, 3, 7, 64, 255, 511, 513, 1024 };
+
+    for (const auto& scenario : scenarios)
+        for (const auto schedule : { 0, 1, 2 })
+        {
+            SCOPED_TRACE (::testing::Message() << scenario.setting.name << ", schedule " << schedule);
+            Engine blocks (scenario.setting, true), samples (scenario.setting, true);
+            const auto channels = blocks.p->getTotalNumInputChannels();
+            const auto input = makeInput (channels, length, 5 + (unsigned) schedule);
+            std::vector<std::vector<float>> out ((size_t) channels), expected ((size_t) channels);
+            std::mt19937 random ((unsigned) schedule);
+            size_t next = 0;
+
+            for (long n = 0; n < length;)
+            {
+                const auto size = n < warmUp ? 64 : schedule == 0 ? sizes[random() % std::size (sizes)] : schedule == 1 ? 513 : 3;
+                auto block = (int) std::min<long> (size, length - n);
+
+                // Changes reach both engines before the same block.
+                for (; next < scenario.changes.size() && scenario.changes[next].at <= n; ++next)
+                    for (auto* e : { &blocks, &samples })
+                        e->set (scenario.changes[next].id, scenario.changes[next].value);
+                if (next < scenario.changes.size())
+                    block = (int) std::min<long> (block, scenario.changes[next].at - n);
+
+                if (n >= warmUp)
+                    samples.holdToSamples();
+                blocks.process (input, n, block, false, out);
+                samples.process (input, n, block, false, expected);
+                n += block;
+            }
+
+            for (int ch = 0; ch < blocks.p->getTotalNumOutputChannels(); ++ch)
+                for (size_t i = 0; i < (size_t) length; ++i)
+                    if (! sameFloat (out[(size_t) ch][i], expected[(size_t) ch][i]))
+                    {
+                        ADD_FAILURE() << "ch " << ch << " sample " << i << ": " << out[(size_t) ch][i] << " instead of " << expected[(size_t) ch][i];
+                        break;
+                    }
+        }
 }
