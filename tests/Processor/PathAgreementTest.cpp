@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -19,7 +21,6 @@
 
 namespace
 {
-    constexpr double rate = 48000.0;
     constexpr int largestBlock = 4096;
 
     struct Setting
@@ -27,8 +28,10 @@ namespace
         const char* name;
         std::vector<std::pair<juce::String, float>> parameters;
         std::vector<std::pair<juce::String, juce::var>> properties;
-        bool sideChain = false;
+        int sideChainChannels = 0;   // 0: the side-chain bus stays disabled
         bool mono = false;
+        double rate = 48000.0;
+        bool oddInput = false;       // not a number, infinities, denormals, full scale, DC
     };
 
     class Engine
@@ -40,11 +43,11 @@ namespace
             const auto main = setting.mono ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
             layout.inputBuses.getReference (0) = main;
             layout.outputBuses.getReference (0) = main;
-            if (setting.sideChain)
-                layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
+            if (setting.sideChainChannels > 0)
+                layout.inputBuses.getReference (1) = juce::AudioChannelSet::canonicalChannelSet (setting.sideChainChannels);
             EXPECT_TRUE (p->setBusesLayout (layout));
-            p->setRateAndBufferSizeDetails (rate, largestBlock);
-            p->prepareToPlay (rate, largestBlock);
+            p->setRateAndBufferSizeDetails (setting.rate, largestBlock);
+            p->prepareToPlay (setting.rate, largestBlock);
 
             for (const auto& [id, value] : setting.parameters)
             {
@@ -106,14 +109,18 @@ namespace
         }
 
         // Every frame the meters and the level history have received, in order.
-        void drain (std::vector<float>& frames)
+        // Every frame the meters of each channel ([0], [1]) and the level history ([2]) have
+        // received, in order.
+        using Frames = std::array<std::vector<float>, 3>;
+
+        void drain (Frames& frames)
         {
             float values[3];
             for (int ch = 0; ch < 2; ++ch)
                 while (p->gainMonitorsFeed.pending (ch) > 0 && p->gainMonitorsFeed.take (ch, 1, values))
-                    frames.insert (frames.end(), { (float) ch, values[0], values[1], values[2] });
+                    frames[(size_t) ch].insert (frames[(size_t) ch].end(), values, values + 3);
             while (p->audioVisualiserFeed.pending() > 0 && p->audioVisualiserFeed.take (1, values))
-                frames.insert (frames.end(), { 2.0f, values[0], values[1], values[2] });
+                frames[2].insert (frames[2].end(), values, values + 3);
         }
 
         std::unique_ptr<ZephTeskAudioProcessor> p = std::make_unique<ZephTeskAudioProcessor>();
@@ -131,22 +138,32 @@ namespace
         return sameFloat (a, b) || (! exact && std::abs (a - b) <= 1.0e-2f * std::abs (b) + 1.0e-4f);
     }
 
-    // Noise in bursts of changing loudness, different in every channel, silences included.
-    std::vector<std::vector<float>> makeInput (int channels, long length, unsigned seed)
+    // Noise in bursts of changing loudness, different in every channel, silences included;
+    // odd input adds values that are not numbers, infinities, denormals, full scale and DC.
+    std::vector<std::vector<float>> makeInput (int channels, long length, unsigned seed, bool odd = false)
     {
         std::mt19937 random (seed);
         std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
         const float levels[] { 0.9f, 0.02f, 0.0f, 0.3f, 1.0f, 0.005f };
+        const float oddValues[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                  -std::numeric_limits<float>::infinity(), 1.0e-40f, -3.0e-39f, 1.0f, -1.0f, 3.4e38f };
         std::vector<std::vector<float>> input ((size_t) channels, std::vector<float> ((size_t) length));
 
         for (int ch = 0; ch < channels; ++ch)
         {
             auto level = 0.5f;
+            auto dc = false;
             for (long n = 0; n < length; ++n)
             {
                 if (n % (337 + 101 * ch) == 0)
+                {
                     level = levels[random() % std::size (levels)];
-                input[(size_t) ch][(size_t) n] = level * noise (random);
+                    dc = odd && random() % 4 == 0;
+                }
+                auto& x = input[(size_t) ch][(size_t) n];
+                x = dc ? level : level * noise (random);
+                if (odd && random() % 997 == 0)
+                    x = oddValues[random() % std::size (oddValues)];
             }
         }
         return input;
@@ -173,8 +190,15 @@ namespace
             { "audition, band-pass", with ({ { FILTER_ON_OFF_ID_15, 1.0f }, { FILTER_TYPE_ID_14, 1.0f }, { FILTER_FREQ_ID_13, 2000.0f } }),
               { { AUDITION_ID, true } } },
             { "mid/side audition, balance", with ({ { CHAN_TYPE_ID_16, 1.0f }, { CH_BALLANCE_ID_17, 5.0f } }), { { AUDITION_ID, true } } },
-            { "side chain, meters show the detector", with ({}), { { SC_SOURCE_ID, 1 }, { IN_MON_SRC_ID, true } }, true },
-            { "mono", with ({ { FBACK_ID_03, 1.0f }, { FILTER_ON_OFF_ID_15, 1.0f } }), {}, false, true },
+            { "side chain, meters show the detector", with ({}), { { SC_SOURCE_ID, 1 }, { IN_MON_SRC_ID, true } }, 2 },
+            { "mono", with ({ { FBACK_ID_03, 1.0f }, { FILTER_ON_OFF_ID_15, 1.0f } }), {}, 0, true },
+            { "mono, stereo side chain", with ({}), { { SC_SOURCE_ID, 1 } }, 2, true },
+            { "mono side chain, linked", with ({ { CH_LINK_ID_18, 1.0f } }), { { SC_SOURCE_ID, 1 } }, 1 },
+            { "mono side chain, unlinked feedback", with ({ { FBACK_ID_03, 1.0f } }), { { SC_SOURCE_ID, 1 } }, 1 },
+            { "odd input, unlinked feedback", with ({ { FBACK_ID_03, 1.0f } }), {}, 0, false, 48000.0, true },
+            { "odd input, linked mid/side, balance", with ({ { CHAN_TYPE_ID_16, 1.0f }, { CH_LINK_ID_18, 1.0f }, { CH_BALLANCE_ID_17, 3.0f } }), {}, 0, false, 48000.0, true },
+            { "odd input, level follower, hold", with ({ { FOLLOWER_ID_11, 0.0f }, { HOLD_ID_10, 2.0f } }), {}, 0, false, 48000.0, true },
+            { "odd input, audition", with ({}), { { AUDITION_ID, true } }, 0, false, 48000.0, true },
             { "look-ahead unlinked left/right", with ({ { DRYWET_ID_19, 70.0f } }), ahead ({}) },
             { "look-ahead linked left/right feedback, balance", with ({ { CH_LINK_ID_18, 1.0f }, { FBACK_ID_03, 1.0f }, { CH_BALLANCE_ID_17, -9.0f } }),
               ahead ({}) },
@@ -186,7 +210,16 @@ namespace
                                                                       { CH_BALLANCE_ID_17, 30.0f } }), ahead ({}) },
             { "look-ahead audition, low-pass", with ({ { FILTER_ON_OFF_ID_15, 1.0f }, { FILTER_TYPE_ID_14, 2.0f }, { FILTER_FREQ_ID_13, 900.0f } }), ahead ({ { AUDITION_ID, true } }) },
             { "look-ahead mid/side audition", with ({ { CHAN_TYPE_ID_16, 1.0f } }), ahead ({ { AUDITION_ID, true } }) },
-            { "look-ahead mono", with ({}), ahead ({}), false, true },
+            { "look-ahead mono", with ({}), ahead ({}), 0, true },
+            { "look-ahead mono side chain, linked", with ({ { CH_LINK_ID_18, 1.0f } }), ahead ({ { SC_SOURCE_ID, 1 } }), 1 },
+            { "look-ahead at 22.05 kHz, linked mid/side, balance", with ({ { CHAN_TYPE_ID_16, 1.0f }, { CH_LINK_ID_18, 1.0f }, { CH_BALLANCE_ID_17, -9.0f } }),
+              ahead ({}), 0, false, 22050.0 },
+            { "look-ahead at 22.05 kHz, unlinked left/right, half dry", with ({ { DRYWET_ID_19, 50.0f } }), ahead ({}), 0, false, 22050.0 },
+            { "look-ahead at 44.1 kHz, linked left/right feedback", with ({ { CH_LINK_ID_18, 1.0f }, { FBACK_ID_03, 1.0f }, { CH_BALLANCE_ID_17, 20.0f } }),
+              ahead ({}), 0, false, 44100.0 },
+            { "odd input, look-ahead linked left/right", with ({ { CH_LINK_ID_18, 1.0f } }), ahead ({}), 0, false, 48000.0, true },
+            { "odd input, look-ahead unlinked mid/side feedback", with ({ { CHAN_TYPE_ID_16, 1.0f }, { FBACK_ID_03, 1.0f } }), ahead ({}), 0, false, 48000.0, true },
+            { "odd input, look-ahead mid/side audition", with ({ { CHAN_TYPE_ID_16, 1.0f } }), ahead ({ { AUDITION_ID, true } }), 0, false, 48000.0, true },
         };
     }
 }
@@ -225,9 +258,9 @@ TEST (PathAgreement, BlockSizesAndMetersLeaveTheOneSampleRoutinesFloats)
         Engine samples (setting, true);
         const auto channels = samples.p->getTotalNumInputChannels();
         const auto outputs = samples.p->getTotalNumOutputChannels();
-        const auto input = makeInput (channels, length, 11);
+        const auto input = makeInput (channels, length, 11, setting.oddInput);
         std::vector<std::vector<float>> expected ((size_t) channels);
-        std::vector<float> expectedFrames;
+        Engine::Frames expectedFrames;
         {
             long n = 0;
             for (const auto size : blockSizes (1, length))
@@ -246,7 +279,7 @@ TEST (PathAgreement, BlockSizesAndMetersLeaveTheOneSampleRoutinesFloats)
                                                    << (meters ? "" : ", meters off"));
                 Engine blocks (setting, meters);
                 std::vector<std::vector<float>> out ((size_t) channels);
-                std::vector<float> frames;
+                Engine::Frames frames;
                 long n = 0;
                 const auto schedule = blockSizes (size, length);
                 for (const auto next : schedule)
@@ -267,19 +300,23 @@ TEST (PathAgreement, BlockSizesAndMetersLeaveTheOneSampleRoutinesFloats)
                 };
                 EXPECT_EQ (firstDifference(), "");
 
-                // The meters keep four frames of 800 samples: a longer block drops the oldest.
-                if (! meters || *std::max_element (schedule.begin(), schedule.end()) > 3200)
+                // The meters keep four frames: a longer block drops the oldest.
+                if (! meters || *std::max_element (schedule.begin(), schedule.end()) > 4 * blocks.p->gainMonitorsFeed.getFrameLength())
                     continue;
 
-                ASSERT_EQ (frames.size(), expectedFrames.size());
-                EXPECT_GT (frames.size(), 100u);
-                for (size_t i = 0; i < frames.size(); ++i)
-                    if (! agree (frames[i], expectedFrames[i], exact))
-                    {
-                        ADD_FAILURE() << "meter frame value " << i << " (of " << (frames[i - i % 4] == 2.0f ? "the level history" : "a channel") << "): "
-                                      << frames[i] << " instead of " << expectedFrames[i];
-                        break;
-                    }
+                const char* const feeds[] { "channel 0's meters", "channel 1's meters", "the level history" };
+                for (size_t f = 0; f < 3; ++f)
+                {
+                    ASSERT_EQ (frames[f].size(), expectedFrames[f].size()) << feeds[f];
+                    if (f != 1 || outputs > 1)
+                        EXPECT_GT (frames[f].size(), 90u) << feeds[f];
+                    for (size_t i = 0; i < frames[f].size(); ++i)
+                        if (! agree (frames[f][i], expectedFrames[f][i], exact))
+                        {
+                            ADD_FAILURE() << feeds[f] << ", frame " << i / 3 << " value " << i % 3 << ": " << frames[f][i] << " instead of " << expectedFrames[f][i];
+                            break;
+                        }
+                }
             }
     }
 }
