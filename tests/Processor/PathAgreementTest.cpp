@@ -79,7 +79,10 @@ namespace
 
                 if (samplewise)
                     p->anyRampActive = true;
-                p->processBlock (buffer, midi);
+                if (hostBypass)
+                    p->processBlockBypassed (buffer, midi);
+                else
+                    p->processBlock (buffer, midi);
 
                 for (int ch = 0; ch < p->getTotalNumOutputChannels(); ++ch)
                     for (int i = 0; i < length; ++i)
@@ -92,6 +95,10 @@ namespace
         // from running alone, and leaves the gain as it is.
         void holdToSamples()
         {
+            // A fade steps every sample alone, and the master gain fades with it.
+            if (p->bypassFadeActive || ! p->processingActive)
+                return;
+
             auto& ramp = p->masterRamp;
             ramp.step = 0.0f;
             ramp.end = ramp.current;
@@ -102,6 +109,12 @@ namespace
 
         void set (const juce::String& id, const juce::var& value)
         {
+            if (id == "host bypass")
+            {
+                hostBypass = (bool) value;
+                return;
+            }
+
             if (auto* parameter = p->apvts.getParameter (id))
                 parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
             else
@@ -124,6 +137,7 @@ namespace
         }
 
         std::unique_ptr<ZephTeskAudioProcessor> p = std::make_unique<ZephTeskAudioProcessor>();
+        bool hostBypass = false;
     };
 
     bool sameFloat (float a, float b)
@@ -350,6 +364,12 @@ TEST (PathAgreement, ChangesMidStreamLeaveTheOneSampleRoutinesFloats)
           { { 6000, LAHEAD_SLIDER_ID, 10.0 }, { 12000, LAHEAD_SLIDER_ID, 0.5 }, { 12100, LAHEAD_SLIDER_ID, 30.0 }, { 20000, THRESH_ID_04, -15.0f } } },
         { { "look-ahead linked mid/side, lead, balance", with ({ { CHAN_TYPE_ID_16, 1.0f }, { CH_LINK_ID_18, 1.0f } }), ahead },
           { { 6000, LAHEAD_SLIDER_ID, 10.0 }, { 12000, CH_BALLANCE_ID_17, -20.0f }, { 15000, LAHEAD_SLIDER_ID, 0.01 }, { 21000, THRESH_ID_04, -15.0f } } },
+        { { "switched off and on, host bypass", with ({ { CH_LINK_ID_18, 1.0f } }), {} },
+          { { 6000, ON_OFF_ID_21, 0.0f }, { 9000, ON_OFF_ID_21, 1.0f }, { 9300, ON_OFF_ID_21, 0.0f }, { 9400, ON_OFF_ID_21, 1.0f },
+            { 15000, "host bypass", true }, { 17000, "host bypass", false } } },
+        { { "look-ahead mid/side, switched off and on, host bypass", with ({ { CHAN_TYPE_ID_16, 1.0f } }), ahead },
+          { { 6000, ON_OFF_ID_21, 0.0f }, { 9000, ON_OFF_ID_21, 1.0f }, { 9300, ON_OFF_ID_21, 0.0f }, { 9400, ON_OFF_ID_21, 1.0f },
+            { 15000, "host bypass", true }, { 17000, "host bypass", false }, { 22000, AUDITION_ID, true }, { 25000, AUDITION_ID, false } } },
         { { "look-ahead switched", with ({ { FBACK_ID_03, 1.0f } }), {} },
           { { 6000, LAHEAD_BUTTON_ID, true }, { 16000, LAHEAD_SLIDER_ID, 5.0 }, { 22000, CHAN_TYPE_ID_16, 1.0f }, { 25000, LAHEAD_BUTTON_ID, false } } },
     };
