@@ -349,7 +349,7 @@ TEST (PathAgreement, ChangesMidStreamLeaveTheOneSampleRoutinesFloats)
     const std::vector<Change> thresholds { { 6000, THRESH_ID_04, -12.0f }, { 9000, THRESH_ID_04, -45.0f }, { 9300, THRESH_ID_04, -20.0f } };
     const auto plus = [] (std::vector<Change> a, const std::vector<Change>& b) { a.insert (a.end(), b.begin(), b.end()); return a; };
 
-    const Scenario scenarios[] {
+    std::vector<Scenario> scenarios {
         { { "left/right, threshold", with ({}), {} }, thresholds },
         { { "linked left/right feedback, threshold, balance", with ({ { CH_LINK_ID_18, 1.0f }, { FBACK_ID_03, 1.0f } }), {} },
           plus (thresholds, { { 15000, CH_BALLANCE_ID_17, -12.0f }, { 17000, CH_BALLANCE_ID_17, 40.0f } }) },
@@ -373,6 +373,21 @@ TEST (PathAgreement, ChangesMidStreamLeaveTheOneSampleRoutinesFloats)
         { { "look-ahead switched", with ({ { FBACK_ID_03, 1.0f } }), {} },
           { { 6000, LAHEAD_BUTTON_ID, true }, { 16000, LAHEAD_SLIDER_ID, 5.0 }, { 22000, CHAN_TYPE_ID_16, 1.0f }, { 25000, LAHEAD_BUTTON_ID, false } } },
     };
+
+    // The lead wandering over its whole range, from a sample to the ring less one.
+    std::vector<Change> wandering;
+    {
+        std::mt19937 random (17);
+        const double leads[] { 0.0, 0.01, 0.3, 1.0, 7.0, 50.0, 120.0, 199.9, 250.0 };
+        for (long at = 3000; at < 3 * 9600; at += 700 + (long) (random() % 1500))
+            wandering.push_back ({ at, LAHEAD_SLIDER_ID, leads[random() % std::size (leads)] });
+    }
+    for (const auto& [name, parameters] : { std::pair { "look-ahead unlinked left/right feedback, wandering lead", P { { FBACK_ID_03, 1.0f } } },
+                                            std::pair { "look-ahead linked left/right, wandering lead", P { { CH_LINK_ID_18, 1.0f }, { CH_BALLANCE_ID_17, -4.0f } } },
+                                            std::pair { "look-ahead unlinked mid/side, wandering lead", P { { CHAN_TYPE_ID_16, 1.0f }, { DRYWET_ID_19, 80.0f } } },
+                                            std::pair { "look-ahead linked mid/side feedback, wandering lead", P { { CHAN_TYPE_ID_16, 1.0f }, { CH_LINK_ID_18, 1.0f },
+                                                                                                                  { FBACK_ID_03, 1.0f } } } })
+        scenarios.push_back ({ { name, with (parameters), ahead }, wandering });
 
     constexpr long length = 3 * 9600 + 1234;
     constexpr int warmUp = 40 * 64;
