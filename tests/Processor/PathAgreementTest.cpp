@@ -379,6 +379,12 @@ TEST (PathAgreement, ChangesMidStreamLeaveTheOneSampleRoutinesFloats)
         { { "look-ahead mid/side, switched off and on, host bypass", with ({ { CHAN_TYPE_ID_16, 1.0f } }), ahead },
           { { 6000, ON_OFF_ID_21, 0.0f }, { 9000, ON_OFF_ID_21, 1.0f }, { 9300, ON_OFF_ID_21, 0.0f }, { 9400, ON_OFF_ID_21, 1.0f },
             { 15000, "host bypass", true }, { 17000, "host bypass", false }, { 22000, AUDITION_ID, true }, { 25000, AUDITION_ID, false } } },
+        { { "side chain switched, input gain to the detector only", with ({ { CH_LINK_ID_18, 1.0f } }), {}, 2 },
+          { { 5000, SC_SOURCE_ID, true }, { 9000, INP_ID_01, 6.0f }, { 12000, IN_SLID_TARGET_ID, true }, { 14000, INP_ID_01, -5.0f },
+            { 16000, SC_SOURCE_ID, false }, { 20000, IN_SLID_TARGET_ID, false } } },
+        { { "look-ahead mid/side, side chain switched, input gain to the detector only", with ({ { CHAN_TYPE_ID_16, 1.0f } }), ahead, 2 },
+          { { 5000, SC_SOURCE_ID, true }, { 9000, INP_ID_01, 6.0f }, { 12000, IN_SLID_TARGET_ID, true }, { 14000, INP_ID_01, -5.0f },
+            { 16000, SC_SOURCE_ID, false }, { 20000, IN_SLID_TARGET_ID, false } } },
         { { "look-ahead switched", with ({ { FBACK_ID_03, 1.0f } }), {} },
           { { 6000, LAHEAD_BUTTON_ID, true }, { 16000, LAHEAD_SLIDER_ID, 5.0 }, { 22000, CHAN_TYPE_ID_16, 1.0f }, { 25000, LAHEAD_BUTTON_ID, false } } },
     };
