@@ -121,7 +121,6 @@ namespace
                 p->apvts.state.setProperty (id, value, nullptr);
         }
 
-        // Every frame the meters and the level history have received, in order.
         // Every frame the meters of each channel ([0], [1]) and the level history ([2]) have
         // received, in order.
         using Frames = std::array<std::vector<float>, 3>;
