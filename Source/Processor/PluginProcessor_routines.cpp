@@ -1564,14 +1564,16 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
                     storeUpTo (((wm - ws) * r.wet + (mid - side) * r.dry) * r.master, x1 + o + i, m);
                 }
 
+                // No further than the piece: past it lie the next piece's gains, not yet
+                // raised to their balance exponents, or the other channel's scratch.
                 if (meters)
                 {
-                    mid.store (levelScratch[0] + o + i);
-                    side.store (levelScratch[1] + o + i);
-                    wm.store (filteredScratch[0] + o + i);
-                    ws.store (filteredScratch[1] + o + i);
-                    c0.store (gainScratch[0] + o + i);
-                    c1.store (gainScratch[1] + o + i);
+                    storeUpTo (mid, levelScratch[0] + o + i, m);
+                    storeUpTo (side, levelScratch[1] + o + i, m);
+                    storeUpTo (wm, filteredScratch[0] + o + i, m);
+                    storeUpTo (ws, filteredScratch[1] + o + i, m);
+                    storeUpTo (c0, gainScratch[0] + o + i, m);
+                    storeUpTo (c1, gainScratch[1] + o + i, m);
                 }
 
                 if (o + i + juce::jmin (m, 4) == n)

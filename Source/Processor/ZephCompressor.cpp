@@ -178,13 +178,16 @@ void ZephPowerForm::make (float lineSlope) noexcept
             }
     }
 
-    // Each pair a + b t as (a - b) + b m, the difference taken before it is rounded; the
-    // highest term stands alone.
+    // Each low pair a + b t as (a - b) + b m, the difference taken before it is rounded. The
+    // three highest terms, which t^4 scales, as a quadratic in m: m^2 is ready before t^2.
     double coefficient[n + 1] {};
     for (int j = 0; j < n; ++j)
         coefficient[j] = a[j][n] / a[j][j];
-    for (int j = 0; j < n; ++j)
+    for (int j = 0; j < 4; ++j)
         mantissaPower[j] = (float) (j % 2 == 0 ? coefficient[j] - coefficient[j + 1] : coefficient[j]);
+    mantissaPower[4] = (float) (coefficient[4] - coefficient[5] + coefficient[6]);
+    mantissaPower[5] = (float) (coefficient[5] - 2.0 * coefficient[6]);
+    mantissaPower[6] = (float) coefficient[6];
 
     for (int e = 0; e < 256; ++e)
         byExponent[e] = (float) std::exp2 (p * (e - 127));

@@ -130,7 +130,8 @@ struct ZephCurveShape
 // level waits for this gain: with x = m 2^(e - 127) (m in [1, 2)), the gain
 // 2^((s - 1) log2 x + C) is a table of the biased exponent e times m^(s - 1), a polynomial in
 // t = m - 1 fitted when the form is made, times 2^C (the curve's powerScale). The polynomial
-// keeps its terms a + b t in pairs, as (a - b) + b m. The table depends on the slope alone, so
+// keeps its low terms a + b t in pairs, as (a - b) + b m, and its three highest, which t^4
+// scales, as a quadratic in m, which does not wait for t. The table depends on the slope alone, so
 // that a threshold that moves changes only 2^C. It holds for curves without knee whose line has
 // s - 1 in [-2, 0] (ratios from 1 up and from -1 down) and whose knee starts above the floor.
 struct ZephPowerForm
@@ -194,7 +195,7 @@ struct ZephPowerForm
         const auto t2 = t * t;
         const auto t4 = t2 * t2;
         const auto low = (c[0] + m * c[1]) + t2 * (c[2] + m * c[3]);
-        const auto high = (c[4] + m * c[5]) + t2 * c[6];
+        const auto high = (c[4] + m * c[5]) + (m * m) * c[6];
         const auto power = (byExp * curve.powerScale) * (low + t4 * high);
 
         // Mostly every lane is above the knee: the branch, decided long before the power is

@@ -630,3 +630,43 @@ TEST (LookAhead, AllDryGivesTheDelayedInputWhileCompressing)
         expectDelayed (out, 0, 2 * ringLength, loud, ringLength, mode == 6 ? "left/right" : "mid/side");
     }
 }
+
+TEST (LookAhead, NonFiniteInputLeavesTheDelayWhenItsTurnIsOver)
+{
+    // A sample that is not a number or infinite, in the audio or in the detector, comes out
+    // of the delay and is gone: once the ring has turned over twice the output is finite and
+    // compressed again as by an engine that never heard it.
+    struct Case { int mode; bool linked, filter; };
+    const Case cases[] = { { 6, false, false }, { 6, true, true }, { 7, false, true }, { 7, true, false },
+                           { 9, false, true }, { 9, true, false }, { 10, false, false }, { 10, true, true },
+                           { 8, false, true }, { 11, true, false } };
+    const auto loud = [] (int ch, long n) { return (ch == 0 ? 0.8f : 0.5f) * (float) std::sin ((double) n * (ch == 0 ? 0.031 : 0.047)); };
+
+    for (const auto& k : cases)
+        for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() })
+        {
+            SCOPED_TRACE (::testing::Message() << "mode " << k.mode << (k.linked ? " linked" : "") << (k.filter ? " filter" : "") << ", bad " << bad);
+            Engine hit, clean;
+            for (auto* e : { &hit, &clean })
+            {
+                e->compressNoise (k.mode, k.linked);
+                e->set (FILTER_ON_OFF_ID_15, k.filter ? 1.0f : 0.0f);
+                e->set (FILTER_TYPE_ID_14, 1.0f);
+                e->set (FILTER_FREQ_ID_13, 700.0f);
+                e->setProperty (LAHEAD_SLIDER_ID, 5.0);
+                e->run (ringLength, loud);
+            }
+
+            hit.run (blockSize, [&] (int ch, long n) { return n % 97 == (ch == 0 ? 3 : 50) ? bad : loud (ch, n); });
+            clean.run (blockSize, loud);
+
+            hit.run (2 * ringLength, loud);
+            clean.run (2 * ringLength, loud);
+            const auto a = hit.run (ringLength, loud);
+            const auto b = clean.run (ringLength, loud);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (size_t i = 0; i < a[(size_t) ch].size(); ++i)
+                    ASSERT_NEAR (a[(size_t) ch][i], b[(size_t) ch][i], 1.0e-4f) << "ch " << ch << " sample " << i;
+        }
+}
