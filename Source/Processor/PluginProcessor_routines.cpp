@@ -1527,11 +1527,11 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
     // A loop of its own rather than inFours: the body is too large to be inlined as a lambda.
     // Mostly the input, output, wet and master gains rest at 1, and their products are left
     // out (a product with 1 is exact). The meters' flag is read once: each store of floats
-    // would read it again.
+    // would read it again. Inlined: called apart, the loop reads what it captured from memory.
     const auto output = [&] (auto unity)
     {
         constexpr bool Unity = decltype (unity)::value;
-        forRingPieces (w0, n, [&] (int p, int o, int count)
+        forRingPieces (w0, n, [&] (int p, int o, int count) __attribute__ ((always_inline))
         {
             for (int i = 0; i < count; i += 4)
             {
