@@ -1176,15 +1176,7 @@ void ZephTeskAudioProcessor::aheadPlan (int n) noexcept
         // While the lead glides, one sample at a time, each with its own lead.
         if (leadGlides)
         {
-            auto& planner = gainPlanner[(size_t) ch];
-            auto w = writeIndex[ch];
-            for (int i = 0; i < n; ++i)
-            {
-                const auto lead = leadScratch[i];
-                const auto k = w + lead >= lookAheadLength ? w + lead - lookAheadLength : w + lead;
-                gainScratch[ch][i] = planner.process (gainScratch[ch][i], w, k, lead);
-                w = w + 1 == lookAheadLength ? 0 : w + 1;
-            }
+            gainPlanner[(size_t) ch].processGliding (gainScratch[ch], leadScratch, n, writeIndex[ch]);
             channelLead[ch] = lookAheadLead;
             advanceRing (ch, n);
             plannedGain[ch] = gainScratch[ch][n - 1];
@@ -1216,10 +1208,25 @@ int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
     {
         const auto* ring = detectorRing[(size_t) ch].data();
         const auto balance = Linked ? 1.0f : balanceGain[ch];
-        aheadLevels (ch, n, [&] (int p, int o, int count)
+        if (leadGlides)
         {
-            inFoursUnrolled (count, [&] (int i, int m) { (abs (loadUpTo (ring + p + i, m)) * balance).store (levelScratch[ch] + o + i); });
-        });
+            // One position a sample, each at its own lead: a piece of one costs a four.
+            auto* levels = levelScratch[ch];
+            auto w = writeIndex[ch];
+            for (int i = 0; i < n; ++i)
+            {
+                const auto k = w + leadScratch[i];
+                levels[i] = std::abs (ring[k >= lookAheadLength ? k - lookAheadLength : k]) * balance;
+                w = w + 1 == lookAheadLength ? 0 : w + 1;
+            }
+        }
+        else
+        {
+            aheadLevels (ch, n, [&] (int p, int o, int count)
+            {
+                inFoursUnrolled (count, [&] (int i, int m) { (abs (loadUpTo (ring + p + i, m)) * balance).store (levelScratch[ch] + o + i); });
+            });
+        }
         detectorLevel[ch] = levelScratch[ch][n - 1];
     }
 
@@ -1462,24 +1469,41 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
     const auto* ring1 = detectorRing[1].data();
     const auto midBalance = balanceGain[0] * 0.5f;
     const auto sideBalance = balanceGain[1] * 0.5f;
-    aheadLevels (0, n, [&] (int p, int o, int count)
+    if (leadGlides && ! Linked)
     {
-        inFours (count, [&] (int i, int m)
+        // One position a sample, each at its own lead: a piece of one costs a four.
+        auto w = writeIndex[0];
+        for (int i = 0; i < n; ++i)
         {
-            const auto r0 = loadUpTo (ring0 + p + i, m);
-            const auto r1 = loadUpTo (ring1 + p + i, m);
+            const auto k = w + leadScratch[i];
+            const auto p = k >= lookAheadLength ? k - lookAheadLength : k;
+            const auto r0 = ring0[p], r1 = ring1[p];
+            levelScratch[0][i] = midBalance * std::abs (r0 + r1);
+            levelScratch[1][i] = sideBalance * std::abs (r0 - r1);
+            w = w + 1 == lookAheadLength ? 0 : w + 1;
+        }
+    }
+    else
+    {
+        aheadLevels (0, n, [&] (int p, int o, int count)
+        {
+            inFours (count, [&] (int i, int m)
+            {
+                const auto r0 = loadUpTo (ring0 + p + i, m);
+                const auto r1 = loadUpTo (ring1 + p + i, m);
 
-            if constexpr (Linked)
-            {
-                peakOf (abs (r0 - r1) * 0.5f, abs (r0 + r1) * 0.5f).store (levelScratch[0] + o + i);
-            }
-            else
-            {
-                storeUpTo (midBalance * abs (r0 + r1), levelScratch[0] + o + i, m);
-                storeUpTo (sideBalance * abs (r0 - r1), levelScratch[1] + o + i, m);
-            }
+                if constexpr (Linked)
+                {
+                    peakOf (abs (r0 - r1) * 0.5f, abs (r0 + r1) * 0.5f).store (levelScratch[0] + o + i);
+                }
+                else
+                {
+                    storeUpTo (midBalance * abs (r0 + r1), levelScratch[0] + o + i, m);
+                    storeUpTo (sideBalance * abs (r0 - r1), levelScratch[1] + o + i, m);
+                }
+            });
         });
-    });
+    }
 
     if constexpr (! Linked)
     {

@@ -154,6 +154,20 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
     highestSet = std::max (highestSet, firstDip + n - 1);
 }
 
+// The samples' planning inlined in the loop: while the lead grows every sample dips, over
+// the positions it skips, and a call per dip would cost about as much as the common cases.
+void ZephGainPlanner::processGliding (float* gains, const int* leads, int n, int w) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const auto lead = leads[i];
+        const auto k = w + lead >= N ? w + lead - N : w + lead;
+        gains[i] = processOne<true> (gains[i], w, k, lead);
+        if (++w == N)
+            w = 0;
+    }
+}
+
 // Four dips in a row that each only deepen the last ramp from its start, planned together:
 // the same slopes, tests and outcome as four rounds of planCommonDip.
 // False, with nothing done, otherwise. `out` may be `g`.
@@ -580,6 +594,8 @@ forcedinline void ZephGainPlanner::lowerInFours (float* ring, int fours, float o
     const ZephVec steps (_mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
     auto oldSteps = ZephVec ((float) fromOld) + steps;
     auto newSteps = ZephVec ((float) fromNew) + steps;
+    // Unrolled: once the lead has grown back, old ramps may win over hundreds of positions.
+    #pragma GCC unroll 2
     for (int s = 0; s < fours; ++s)
     {
         // Where the old line does not lie below, its lanes are made not numbers: the minimum
@@ -827,13 +843,6 @@ void ZephGainPlanner::writeIn (const Ramp& r, Position from, Position to) noexce
 }
 
 //==============================================================================
-void ZephGainPlanner::markShrink (int index) noexcept
-{
-    // The lead has shrunk: this gain replaces one that ramps may already cover.
-    ringEvent[(size_t) index] = ++events;
-    lastShrink = events;
-}
-
 float ZephGainPlanner::withoutLead() noexcept
 {
     const auto planned = valueAt (now);

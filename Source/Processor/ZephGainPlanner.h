@@ -33,7 +33,26 @@ public:
     // One sample: g is the gain computed for the detector sample at ring position k (the lead
     // position), w the position output now (it advances by one per call) and lead the
     // channel's lead in samples. Returns the gain for the sample output now.
-    float process (float g, int w, int k, int lead) noexcept
+    float process (float g, int w, int k, int lead) noexcept { return processOne<false> (g, w, k, lead); }
+
+    // n samples at once, as n calls of the one-sample form with w and k advancing by one per
+    // sample: gains[i] is the gain for the detector sample at ring position k + i and is
+    // replaced by the gain for the sample output at w + i.
+    void process (float* gains, int n, int w, int k, int lead) noexcept;
+
+    // n samples while the lead glides, as n calls of the one-sample form: sample i has lead
+    // leads[i] and output position w + i, and gains[i] is replaced as the stretch's form does.
+    void processGliding (float* gains, const int* leads, int n, int w) noexcept;
+
+    int length() const noexcept { return N; }
+
+    // Planned ramps waiting to be played.
+    int queued() const noexcept { return (int) queue.size(); }
+
+private:
+    // The one-sample form; `Inline` plans in place, where planInline is at hand.
+    template <bool Inline>
+    float processOne (float g, int w, int k, int lead) noexcept
     {
         nowIndex = w;
         auto ahead = k - w;
@@ -60,23 +79,17 @@ public:
                                     : valueAt (before);
 
         if (! (g >= beforeGain))
-            plan (g, dip, planned);
+        {
+            if constexpr (Inline)
+                planInline (g, dip, planned);
+            else
+                plan (g, dip, planned);
+        }
 
         finishStep();
         return planned;
     }
 
-    // n samples at once, as n calls of the one-sample form with w and k advancing by one per
-    // sample: gains[i] is the gain for the detector sample at ring position k + i and is
-    // replaced by the gain for the sample output at w + i.
-    void process (float* gains, int n, int w, int k, int lead) noexcept;
-
-    int length() const noexcept { return N; }
-
-    // Planned ramps waiting to be played.
-    int queued() const noexcept { return (int) queue.size(); }
-
-private:
     using Position = std::int64_t;   // sample count since the start, so ramps never wrap
 
     struct Ramp
@@ -186,7 +199,15 @@ private:
     bool inFours (Position lo, Position hi, Position limit, Position earliest, int& index, int& fours) const noexcept;
     static void lowerInFours (float* ring, int fours, float oldBase, float oldSlope, int fromOld, float newBase, float newSlope,
                               int fromNew) noexcept;
-    void markShrink (int index) noexcept;
+
+    // The lead has shrunk: this gain replaces one that ramps may already cover. Inline: while
+    // the lead glides down every sample makes one.
+    void markShrink (int index) noexcept
+    {
+        ringEvent[(size_t) index] = ++events;
+        lastShrink = events;
+    }
+
     float withoutLead() noexcept;
     void playPlanned (float* out, int count) noexcept;
     void playSteps (float* out, int steps) noexcept;

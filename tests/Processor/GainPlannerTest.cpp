@@ -609,3 +609,73 @@ TEST (GainPlannerOracle, ADeepDipUnderARampPlannedBeforeTheLeadShrankStartsFromT
         ASSERT_TRUE (play (2 * c.shortLead, c.shortLead, 1.0f, 1.0f)) << "N " << c.N;
     }
 }
+
+// While the lead glides the engine hands a stretch and each sample's lead to processGliding:
+// the gains out must be those of the one-sample form bit for bit, and the plain planner's to
+// 1e-6, with the lead growing (every sample dips over the positions it skips), shrinking
+// (gains set again under ramps already planned), and both in turn, in stretches of any length.
+TEST (GainPlannerOracle, GlidingStretchesGiveTheGainsOfOneSampleAtATime)
+{
+    struct Case { int N, from, to; double span; long samples; };
+    const Case cases[] = {
+        { 9600, 48, 4800, 1024.0, 40000 },     // grows by about 4.6 a sample
+        { 9600, 4800, 48, 1024.0, 40000 },     // shrinks as fast
+        { 2000, 1, 1999, 3.0, 30000 },         // in a few samples
+        { 500, 200, 230, 700.0, 30000 },       // by less than one a sample
+        { 64, 3, 60, 40.0, 30000 },            // the ring wraps within stretches
+    };
+
+    unsigned seed = 101;
+    for (const auto& c : cases)
+    {
+        ZephGainPlannerReference reference;
+        ZephGainPlanner planner, oneByOne;
+        reference.prepare (c.N);
+        planner.prepare (c.N);
+        oneByOne.prepare (c.N);
+        GainSource source (seed++);
+        std::mt19937 random (seed++);
+        std::uniform_real_distribution<double> uniform (0.0, 1.0);
+
+        LeadGlide glide;
+        glide.lead = glide.leadTarget = c.from;
+        int w = 0;
+        std::vector<float> gains;
+        std::vector<int> leads;
+
+        for (long t = 0; t < c.samples;)
+        {
+            // Now and then the glide turns back, between the two leads.
+            if (! glide.gliding() || uniform (random) < 0.01)
+                glide.towards (glide.leadTarget == c.to ? c.from : c.to, c.span * (0.5 + uniform (random)));
+
+            const auto n = (int) std::min<long> (1 + (long) (uniform (random) * 256), c.samples - t);
+            gains.resize ((size_t) n);
+            leads.resize ((size_t) n);
+            for (int i = 0; i < n; ++i)
+            {
+                leads[(size_t) i] = glide.lead;
+                gains[(size_t) i] = source.next();
+                glide.step (1, c.N - 1);
+            }
+
+            auto stretch = gains;
+            planner.processGliding (stretch.data(), leads.data(), n, w);
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto at = (w + i) % c.N, k = (at + leads[(size_t) i]) % c.N;
+                const auto a = reference.process (gains[(size_t) i], at, k, leads[(size_t) i]);
+                const auto b = oneByOne.process (gains[(size_t) i], at, k, leads[(size_t) i]);
+                const auto s = stretch[(size_t) i];
+                ASSERT_EQ (bitsOf (s), bitsOf (b)) << "N " << c.N << " t " << t + i << " lead " << leads[(size_t) i] << " one by one " << b
+                                                   << " gliding " << s;
+                ASSERT_LE (std::abs (a - s), 1.0e-6f * std::max (std::abs (a), std::abs (s)))
+                    << "N " << c.N << " t " << t + i << " lead " << leads[(size_t) i] << " reference " << a << " gliding " << s;
+            }
+
+            w = (w + n) % c.N;
+            t += n;
+        }
+    }
+}
