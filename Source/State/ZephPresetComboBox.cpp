@@ -379,14 +379,44 @@ void MyComboBox::askAndDeletePreset()
                  "Current preset file will be moved to thrash.", [this] { deletePreset(); });
 }
 
+juce::File MyComboBox::presetFileToDelete() const
+{
+    const int shown = getSelectedId();
+
+    if (shown == 0 || isCurrentFileBehindIndex (shown))
+        return currentPresetFile;
+
+    // A file opened from elsewhere stays the one meant, also when its name selected a menu item.
+    const auto isMenuFile = [this] (const juce::File& file)
+    {
+        for (const auto& [id, path] : idToPath)
+            if ((id > 1 || hasUserDefault) && fileFromPath (path) == file)
+                return true;
+        return false;
+    };
+
+    if (! isMenuFile (currentPresetFile))
+        return currentPresetFile;
+
+    // After an A/B switch the file read last can be another preset of the menu, the other
+    // slot's: the one the bar shows goes.
+    const auto entry = idToPath.find (shown);
+    return entry == idToPath.end() || (shown == 1 && ! hasUserDefault) ? juce::File() : fileFromPath (entry->second);
+}
+
 void MyComboBox::deletePreset()
 {
-    if (currentPresetFile.getFullPathName().isEmpty() || isNamedOnlyByPreferences (currentPresetFile))
+    if (currentPresetFile.getFullPathName().isEmpty())
+        return;
+
+    const auto target = presetFileToDelete();
+
+    if (target == juce::File() || isNamedOnlyByPreferences (target))
         return;
 
     // A preset the trash could not take is still there (or its copy is in the trash): the menu
     // and the selection stay as they are.
-    if (! ZephTrash::moveToTrash (currentPresetFile))
+    if (! ZephTrash::moveToTrash (target))
         return;
 
     prepareCompoBoxItems (presetFolder.getFullPathName(), {});
@@ -403,6 +433,8 @@ void MyComboBox::changePresetPath (const juce::File& chosenFolder)
 {
     const auto path = chosenFolder.getFullPathName();
 
+    // No preset is shown any more, so none is there for Delete to remove.
+    currentPresetFile = juce::File();
     prepareCompoBoxItems (path, {});
 
     setSelectedId (0, juce::dontSendNotification);

@@ -79,6 +79,7 @@ private:
     bool isInsidePresetFolder (const juce::File& folder) const;
     bool isNamedOnlyByPreferences (const juce::File& file) const;
     bool isCurrentFileBehindIndex (int index) const;
+    juce::File presetFileToDelete() const;
     juce::File presetFileForChoice (const juce::File& chosen) const;
     bool writeStateTo (const juce::File& file) const;
 

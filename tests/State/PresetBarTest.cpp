@@ -160,6 +160,55 @@ TEST (PresetBar, SaveWritesOverNoFileButTheShownPresetsOwn)
     EXPECT_EQ (thresholdOf (treeFromXml (s.fileAt (3).loadFileAsString())), -33.0f);
 }
 
+TEST (PresetBar, DeleteRemovesThePresetTheBarShowsAndNoOther)
+{
+    // What happened before Delete, and which of the two preset files (ids 2 and 3) goes.
+    enum Before { loadedFirst, abToTheOtherSlot, folderChanged, openedFromElsewhere, openedUnderAMenuName };
+    const struct { const char* what; Before before; int gone; } cases[] {
+        { "the preset just loaded", loadedFirst, 3 },
+        { "an A/B switch back to a slot whose preset was not read last", abToTheOtherSlot, 2 },
+        { "a change of folder, no preset shown", folderChanged, 0 },
+        { "a preset opened from elsewhere", openedFromElsewhere, -1 },
+        { "a preset opened from elsewhere under the name of a menu item", openedUnderAMenuName, -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Session s ({ -12.0f, -20.0f });
+        auto& menu = s.bar().myComboBox;
+        const auto outside = ZephTest::home().getChildFile (c.before == openedUnderAMenuName ? "elsewhere/preset 01.zpr"
+                                                                                              : "elsewhere/Out.zpr");
+        ASSERT_TRUE (writeFile (outside, presetText (-44.0f)));
+
+        s.choose (2);
+        s.editor->clickAB();
+        s.choose (3);
+
+        if (c.before == abToTheOtherSlot)
+        {
+            s.editor->clickAB();
+            ASSERT_EQ (s.selectedId(), 2) << c.what;
+        }
+        else if (c.before == folderChanged)
+        {
+            menu.changePresetPath (ZephTest::home());
+            ASSERT_EQ (menu.getText(), "No preset selected") << c.what;
+        }
+        else if (c.before == openedFromElsewhere || c.before == openedUnderAMenuName)
+        {
+            menu.openPreset (outside);
+            ASSERT_EQ (s.selectedId(), c.before == openedUnderAMenuName ? 2 : 0) << c.what;
+        }
+
+        menu.deletePreset();
+        s.settle();
+
+        EXPECT_EQ (s.fileAt (2).existsAsFile(), c.gone != 2) << c.what;
+        EXPECT_EQ (s.fileAt (3).existsAsFile(), c.gone != 3) << c.what;
+        EXPECT_EQ (outside.existsAsFile(), c.gone != -1) << c.what;
+    }
+}
+
 TEST (PresetBar, ThePresetBehindAnId)
 {
     // User default in the preferences (none, missing file, present file), id asked, threshold
