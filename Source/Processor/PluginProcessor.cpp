@@ -633,6 +633,12 @@ void ZephTeskAudioProcessor::rebuildEditorForLayout()
         editorRebuild.triggerAsyncUpdate();
 }
 
+void ZephTeskAudioProcessor::flushParameterChanges()
+{
+    // copyState is the framework's one public way to write the pending values.
+    apvts.copyState();
+}
+
 juce::ValueTree::Listener* ZephTeskAudioProcessor::editorTreeListener()
 {
     return dynamic_cast<juce::ValueTree::Listener*> (getActiveEditor());
@@ -713,6 +719,10 @@ void ZephTeskAudioProcessor::setStateInformation (const void* data, int sizeInBy
     auto restored = juce::ValueTree::fromXml (*xml);
     if (! restored.isValid())
         return;
+
+    // A value equal to what the live state held would otherwise not be written over a newer
+    // one still on its way.
+    flushParameterChanges();
     dropDamagedValues (restored, apvts.state, apvts);
 
     copy_GUI_VT_state (apvts.state, restored, editorTreeListener(), nullptr);

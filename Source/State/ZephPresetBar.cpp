@@ -104,6 +104,7 @@ void PresetComboBox::comboBoxChanged (CComboBox* box)
         return;
 
     auto& processor = editor.getZephProcessor();
+    processor.flushParameterChanges();
     processor.undoManager.beginNewTransaction ("PRESET_CHANGED_action");
     processor.undoManager.perform (new ZephUndoManagerAction (processor, ZephUndoManagerAction::PRESET_CHANGE));
 }

@@ -257,6 +257,7 @@ void MyComboBox::openPreset (const juce::File& chosen)
         return;
 
     currentPresetFile = chosen;
+    audioProcessor.flushParameterChanges();
 
     const auto tree = juce::ValueTree::fromXml (*xml);
     auto state = audioProcessor.apvts.state;
