@@ -344,8 +344,12 @@ void MyComboBox::savePresetAs (juce::File& presetFile)
 
 void MyComboBox::writePresetAs (juce::File& presetFile, const juce::File& chosen)
 {
+    // Selecting the file after a refused write would load its old content, or nothing, over
+    // the settings that were to be saved.
+    if (! writeStateTo (chosen))
+        return;
+
     presetFile = chosen;
-    writeStateTo (chosen);
 
     prepareCompoBoxItems (presetFolder.getFullPathName(), chosen.getFileName());
 

@@ -5,6 +5,8 @@
 #include "PresetBarTestSupport.h"
 #include "Processor/ZephGuiConstants.h"
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace PresetBarTest;
@@ -206,6 +208,48 @@ TEST (PresetBar, DeleteRemovesThePresetTheBarShowsAndNoOther)
         EXPECT_EQ (s.fileAt (2).existsAsFile(), c.gone != 2) << c.what;
         EXPECT_EQ (s.fileAt (3).existsAsFile(), c.gone != 3) << c.what;
         EXPECT_EQ (outside.existsAsFile(), c.gone != -1) << c.what;
+    }
+}
+
+TEST (PresetBar, ASaveAsThatCannotWriteLoadsNothingInPlaceOfTheSettings)
+{
+    // Over an existing preset, and as a new one; the disk refuses the write (a file-size limit,
+    // as a full disk does, holds for root too).
+    for (bool overExisting : { true, false })
+    {
+        Session s ({ -12.0f, -20.0f });
+        auto& menu = s.bar().myComboBox;
+        auto& dialogs = s.editor->dialogs();
+        const auto what = overExisting ? "over an existing preset" : "as a new preset";
+        const auto chosen = overExisting ? s.fileAt (3) : s.folder.getChildFile ("new one.zpr");
+
+        s.choose (2);
+        setThreshold (s.live(), -33.0f);
+        s.settle();
+        const int changes = s.presetChanges();
+
+        struct rlimit saved {};
+        ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        const struct rlimit tiny { 2, saved.rlim_max };
+        ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &tiny), 0);
+
+        menu.savePresetAs (s.processor->currentPresetFile);
+        dialogs.pick (chosen);
+
+        if (overExisting)
+            dialogs.answer (true);   // the chooser's question about replacing the file
+
+        ::setrlimit (RLIMIT_FSIZE, &saved);
+        std::signal (SIGXFSZ, previousHandler);
+        s.settle();
+
+        EXPECT_EQ (thresholdOf (s.live()), -33.0f) << what;
+        EXPECT_EQ (s.selectedId(), 2) << what;
+        EXPECT_EQ (s.presetChanges(), changes) << what;
+        EXPECT_EQ (s.processor->currentPresetFile, s.fileAt (2)) << what;
+        EXPECT_EQ (thresholdOf (treeFromXml (s.fileAt (3).loadFileAsString())), -20.0f) << what;
+        EXPECT_FALSE (s.folder.getChildFile ("new one.zpr").exists()) << what;
     }
 }
 
