@@ -516,6 +516,11 @@ void ZephTeskAudioProcessor::loadDefaultPreset()
     copy_GUI_VT_state (apvts.state, preset, nullptr, nullptr);
     copy_CB_VT_state (apvts.state, preset, nullptr, nullptr);
     copy_AP_VT_state (apvts.state, preset, nullptr, nullptr);
+
+    // A default saved by "Save as default" carries the menu entry shown at the time; the
+    // instance starts from "Default", unmodified, whichever that was.
+    apvts.state.setProperty (INDEX_OF_CHOOSEN_PRESET_ID, 1.0, nullptr);
+    apvts.state.setProperty (IS_ALL_PRESET_VALUES_ID, true, nullptr);
 }
 
 //==============================================================================

@@ -253,6 +253,43 @@ TEST (PresetBar, ASaveAsThatCannotWriteLoadsNothingInPlaceOfTheSettings)
     }
 }
 
+TEST (PresetBar, ANewInstanceShowsDefaultWhateverWasShownWhenTheDefaultWasSaved)
+{
+    Session s ({ -12.0f, -20.0f });
+    s.choose (3);
+    setThreshold (s.live(), -33.0f);
+    s.live().setProperty (IS_ALL_PRESET_VALUES_ID, false, nullptr);   // the marker the edit sets
+    s.bar().myComboBox.saveAsDefault();
+    s.editor->dialogs().answer (true);
+    s.settle();
+
+    Processor fresh;
+    std::unique_ptr<juce::AudioProcessorEditor> window (fresh.createEditorIfNeeded());
+    auto& editor = dynamic_cast<Editor&> (*window);
+    auto& menu = editor.presetComboBox.myComboBox;
+
+    EXPECT_EQ (thresholdOf (fresh.apvts.state), -33.0f);
+    EXPECT_EQ (menu.getSelectedId(), 1);
+    EXPECT_EQ (menu.getText(), "Default");
+    EXPECT_EQ ((int) fresh.apvts.state[INDEX_OF_CHOOSEN_PRESET_ID], 1);
+    EXPECT_TRUE ((bool) fresh.apvts.state[IS_ALL_PRESET_VALUES_ID]);
+    EXPECT_EQ (fresh.currentPresetFile, getZephTeskUserDefaultPresetFile());
+
+    // Save asks before it writes the default; the preset shown when the default was saved is
+    // left alone.
+    menu.savePreset();
+    EXPECT_EQ (editor.dialogs().boxes.size(), 1u);
+    if (! editor.dialogs().boxes.empty())
+    {
+        EXPECT_EQ (editor.dialogs().boxes.front().title, "Save As Default");
+        editor.dialogs().answer (false);
+    }
+
+    EXPECT_EQ (thresholdOf (treeFromXml (s.fileAt (3).loadFileAsString())), -20.0f);
+
+    fresh.editorBeingDeleted (window.get());
+}
+
 TEST (PresetBar, ThePresetBehindAnId)
 {
     // User default in the preferences (none, missing file, present file), id asked, threshold
