@@ -353,6 +353,12 @@ void MyComboBox::writePresetAs (juce::File& presetFile, const juce::File& chosen
 
     prepareCompoBoxItems (presetFolder.getFullPathName(), chosen.getFileName());
 
+    // The same name can belong to another preset in another folder of the tree, or in another
+    // letter case: the file just written is the one to load.
+    for (const auto& [id, path] : idToPath)
+        if (id > 1 && fileFromPath (path) == chosen)
+            idToSelect = id;
+
     // A file saved outside the folder is not in the menu: the selection stays as it was.
     if (idToSelect >= 0)
         setSelectedId (idToSelect, juce::sendNotification);

@@ -290,6 +290,38 @@ TEST (PresetBar, ANewInstanceShowsDefaultWhateverWasShownWhenTheDefaultWasSaved)
     fresh.editorBeingDeleted (window.get());
 }
 
+TEST (PresetBar, SaveAsLoadsTheFileItWroteWhenAnotherPresetHasTheSameName)
+{
+    // A preset already in the tree, and the file saved under the same name.
+    const struct { const char* existing; const char* saved; } cases[] {
+        { "bass.zpr", "Bass.zpr" },       // another letter case beside it
+        { "x.zpr", "sub/x.zpr" },         // in a sub-folder, the namesake above it
+        { "sub/x.zpr", "x.zpr" },         // above, the namesake in a sub-folder
+    };
+
+    for (const auto& c : cases)
+    {
+        Session s ({ -12.0f });
+        const auto existing = s.folder.getChildFile (c.existing);
+        const auto saved = s.folder.getChildFile (c.saved);
+        ASSERT_TRUE (writeFile (existing, presetText (-44.0f)));
+        ASSERT_TRUE (saved.getParentDirectory().createDirectory().wasOk());
+        auto& menu = s.bar().myComboBox;
+        menu.prepareCompoBoxItems (s.folder.getFullPathName(), {});
+
+        s.choose (2);
+        setThreshold (s.live(), -33.0f);
+        menu.savePresetAs (s.processor->currentPresetFile);
+        s.editor->dialogs().pick (saved);
+        s.settle();
+
+        EXPECT_EQ (thresholdOf (s.live()), -33.0f) << c.saved;
+        EXPECT_EQ (s.processor->currentPresetFile, saved) << c.saved;
+        EXPECT_EQ (menu.idToPath[s.selectedId()], saved.getFullPathName()) << c.saved;
+        EXPECT_EQ (thresholdOf (treeFromXml (existing.loadFileAsString())), -44.0f) << c.saved;
+    }
+}
+
 TEST (PresetBar, ThePresetBehindAnId)
 {
     // User default in the preferences (none, missing file, present file), id asked, threshold
