@@ -172,6 +172,31 @@ bool MyComboBox::addDirToMenu (const juce::File& folder, juce::PopupMenu* menu, 
 }
 
 //==============================================================================
+int MyComboBox::idOfRecordedPreset (const juce::ValueTree& state) const
+{
+    const int recorded = (int) state.getProperty (INDEX_OF_CHOOSEN_PRESET_ID, 1);
+    const auto path = state.getProperty (PRESET_NAME_ID).toString();
+
+    if (recorded <= 1 || ! juce::File::isAbsolutePath (path))
+        return recorded;
+
+    for (const auto& [id, itemPath] : idToPath)
+        if (id > 1 && fileFromPath (itemPath) == juce::File (path))
+            return id;
+
+    return 0;
+}
+
+void MyComboBox::recordPreset (juce::ValueTree& state, int id, juce::ValueTree::Listener* excluded) const
+{
+    const auto entry = idToPath.find (id);
+    const auto path = id > 1 && entry != idToPath.end() ? entry->second : PRESET_NAME_DEF;
+
+    state.setPropertyExcludingListener (excluded, INDEX_OF_CHOOSEN_PRESET_ID, id, nullptr);
+    state.setPropertyExcludingListener (excluded, PRESET_NAME_ID, path, nullptr);
+}
+
+//==============================================================================
 bool MyComboBox::writeStateTo (const juce::File& file) const
 {
     // copyState takes in parameter changes that have not reached the tree yet.

@@ -322,6 +322,54 @@ TEST (PresetBar, SaveAsLoadsTheFileItWroteWhenAnotherPresetHasTheSameName)
     }
 }
 
+TEST (PresetBar, AReopenedProjectFindsItsPresetByItsFileAfterTheMenuIdsShifted)
+{
+    // What happened to the preset folder between saving the project and reopening it.
+    const struct { const char* what; bool presetAddedBefore; const char* shown; int id; } cases[] {
+        { "a preset added that sorts before it", true, "preset 02", 4 },
+        { "the preset itself removed", false, "", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Session s ({ -12.0f, -20.0f });
+        s.choose (3);
+        setThreshold (s.live(), -33.0f);
+        juce::MemoryBlock project;
+        s.processor->getStateInformation (project);
+        const auto saved = s.fileAt (3);
+
+        if (c.presetAddedBefore)
+            ASSERT_TRUE (s.folder.getChildFile ("preset 00.zpr").replaceWithText (presetText (-1.0f)));
+        else
+            ASSERT_TRUE (saved.deleteFile());
+
+        Processor reopened;
+        reopened.setStateInformation (project.getData(), (int) project.getSize());
+        std::unique_ptr<juce::AudioProcessorEditor> window (reopened.createEditorIfNeeded());
+        auto& editor = dynamic_cast<Editor&> (*window);
+        auto& menu = editor.presetComboBox.myComboBox;
+
+        EXPECT_EQ (menu.getText(), c.shown) << c.what;
+        EXPECT_EQ (menu.getSelectedId(), c.id) << c.what;
+
+        // The other slot, restored with the same preset, shows it too.
+        editor.clickAB();
+        EXPECT_EQ (menu.getSelectedId(), c.id) << c.what;
+        editor.clickAB();
+
+        // Save writes over that preset's own file, or asks where when it is gone; no other
+        // preset is touched.
+        menu.savePreset();
+        EXPECT_EQ (editor.dialogs().choosers.size(), c.presetAddedBefore ? 0u : 1u) << c.what;
+        EXPECT_EQ (thresholdOf (treeFromXml (s.fileAt (2).loadFileAsString())), -12.0f) << c.what;
+        if (c.presetAddedBefore)
+            EXPECT_EQ (thresholdOf (treeFromXml (saved.loadFileAsString())), -33.0f) << c.what;
+
+        reopened.editorBeingDeleted (window.get());
+    }
+}
+
 TEST (PresetBar, ThePresetBehindAnId)
 {
     // User default in the preferences (none, missing file, present file), id asked, threshold
