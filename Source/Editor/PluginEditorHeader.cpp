@@ -12,12 +12,13 @@ void ZephTeskAudioProcessorEditor::installHeaderActions()
 {
     auto perform = [this] (const juce::String& name, ZephUndoManagerAction::ActionKind kind)
     {
+        audioProcessor.flushParameterChanges();
         undoManager->beginNewTransaction (name);
         undoManager->perform (new ZephUndoManagerAction (audioProcessor, kind));
     };
 
-    undoButton.onClick = [this] { undoManager->undo(); refreshAfterUndoRedo(); };
-    redoButton.onClick = [this] { undoManager->redo(); refreshAfterUndoRedo(); };
+    undoButton.onClick = [this] { audioProcessor.flushParameterChanges(); undoManager->undo(); refreshAfterUndoRedo(); };
+    redoButton.onClick = [this] { audioProcessor.flushParameterChanges(); undoManager->redo(); refreshAfterUndoRedo(); };
     copyButton.onClick = [perform] { perform ("COPY_action", ZephUndoManagerAction::COPY); };
 
     // The click has toggled the button already.

@@ -516,6 +516,11 @@ void ZephTeskAudioProcessor::loadDefaultPreset()
     copy_GUI_VT_state (apvts.state, preset, nullptr, nullptr);
     copy_CB_VT_state (apvts.state, preset, nullptr, nullptr);
     copy_AP_VT_state (apvts.state, preset, nullptr, nullptr);
+
+    // A default saved by "Save as default" carries the menu entry shown at the time; the
+    // instance starts from "Default", unmodified, whichever that was.
+    apvts.state.setProperty (INDEX_OF_CHOOSEN_PRESET_ID, 1.0, nullptr);
+    apvts.state.setProperty (IS_ALL_PRESET_VALUES_ID, true, nullptr);
 }
 
 //==============================================================================
@@ -633,6 +638,12 @@ void ZephTeskAudioProcessor::rebuildEditorForLayout()
         editorRebuild.triggerAsyncUpdate();
 }
 
+void ZephTeskAudioProcessor::flushParameterChanges()
+{
+    // copyState is the framework's one public way to write the pending values.
+    apvts.copyState();
+}
+
 juce::ValueTree::Listener* ZephTeskAudioProcessor::editorTreeListener()
 {
     return dynamic_cast<juce::ValueTree::Listener*> (getActiveEditor());
@@ -713,6 +724,10 @@ void ZephTeskAudioProcessor::setStateInformation (const void* data, int sizeInBy
     auto restored = juce::ValueTree::fromXml (*xml);
     if (! restored.isValid())
         return;
+
+    // A value equal to what the live state held would otherwise not be written over a newer
+    // one still on its way.
+    flushParameterChanges();
     dropDamagedValues (restored, apvts.state, apvts);
 
     copy_GUI_VT_state (apvts.state, restored, editorTreeListener(), nullptr);

@@ -162,6 +162,12 @@ public:
     juce::AudioProcessorValueTreeState apvts;
     juce::ValueTree abStateVT;
     std::vector<juce::ValueTree> copyStackVT;
+
+    // The parameter-state object writes parameter changes into the live state on its timer, up
+    // to half a second late. Whatever copies, compares or snapshots the live state, or starts an
+    // undo step, calls this first, so that it sees the latest values and the undo manager files
+    // a pending change under the gesture that made it.
+    void flushParameterChanges();
     ZephCompressor graphCompressor;
 
     //==============================================================================

@@ -62,7 +62,11 @@ PresetComboBox::PresetComboBox (ZephActionEditor& owner, std::unique_ptr<ZephPre
     isAllPresetValues.referTo (state.getPropertyAsValue (IS_ALL_PRESET_VALUES_ID, nullptr));
     presetIndex.referTo (state.getPropertyAsValue (INDEX_OF_CHOOSEN_PRESET_ID, &processor.undoManager));
 
-    const int idx = (int) presetIndex.getValue();
+    // A project reopened after presets were added or removed finds its preset by its file.
+    const int idx = myComboBox.idOfRecordedPreset (state);
+    if (idx != (int) presetIndex.getValue())
+        state.setProperty (INDEX_OF_CHOOSEN_PRESET_ID, idx, nullptr);
+
     myComboBox.setSelectedId (idx, juce::dontSendNotification);
 
     copy_AP_VT_state (loadedPresetVT, getPresetVT (idx), nullptr, nullptr);
@@ -104,6 +108,7 @@ void PresetComboBox::comboBoxChanged (CComboBox* box)
         return;
 
     auto& processor = editor.getZephProcessor();
+    processor.flushParameterChanges();
     processor.undoManager.beginNewTransaction ("PRESET_CHANGED_action");
     processor.undoManager.perform (new ZephUndoManagerAction (processor, ZephUndoManagerAction::PRESET_CHANGE));
 }

@@ -172,6 +172,31 @@ bool MyComboBox::addDirToMenu (const juce::File& folder, juce::PopupMenu* menu, 
 }
 
 //==============================================================================
+int MyComboBox::idOfRecordedPreset (const juce::ValueTree& state) const
+{
+    const int recorded = (int) state.getProperty (INDEX_OF_CHOOSEN_PRESET_ID, 1);
+    const auto path = state.getProperty (PRESET_NAME_ID).toString();
+
+    if (recorded <= 1 || ! juce::File::isAbsolutePath (path))
+        return recorded;
+
+    for (const auto& [id, itemPath] : idToPath)
+        if (id > 1 && fileFromPath (itemPath) == juce::File (path))
+            return id;
+
+    return 0;
+}
+
+void MyComboBox::recordPreset (juce::ValueTree& state, int id, juce::ValueTree::Listener* excluded) const
+{
+    const auto entry = idToPath.find (id);
+    const auto path = id > 1 && entry != idToPath.end() ? entry->second : PRESET_NAME_DEF;
+
+    state.setPropertyExcludingListener (excluded, INDEX_OF_CHOOSEN_PRESET_ID, id, nullptr);
+    state.setPropertyExcludingListener (excluded, PRESET_NAME_ID, path, nullptr);
+}
+
+//==============================================================================
 bool MyComboBox::writeStateTo (const juce::File& file) const
 {
     // copyState takes in parameter changes that have not reached the tree yet.
@@ -257,6 +282,7 @@ void MyComboBox::openPreset (const juce::File& chosen)
         return;
 
     currentPresetFile = chosen;
+    audioProcessor.flushParameterChanges();
 
     const auto tree = juce::ValueTree::fromXml (*xml);
     auto state = audioProcessor.apvts.state;
@@ -343,10 +369,20 @@ void MyComboBox::savePresetAs (juce::File& presetFile)
 
 void MyComboBox::writePresetAs (juce::File& presetFile, const juce::File& chosen)
 {
+    // Selecting the file after a refused write would load its old content, or nothing, over
+    // the settings that were to be saved.
+    if (! writeStateTo (chosen))
+        return;
+
     presetFile = chosen;
-    writeStateTo (chosen);
 
     prepareCompoBoxItems (presetFolder.getFullPathName(), chosen.getFileName());
+
+    // The same name can belong to another preset in another folder of the tree, or in another
+    // letter case: the file just written is the one to load.
+    for (const auto& [id, path] : idToPath)
+        if (id > 1 && fileFromPath (path) == chosen)
+            idToSelect = id;
 
     // A file saved outside the folder is not in the menu: the selection stays as it was.
     if (idToSelect >= 0)
@@ -379,14 +415,44 @@ void MyComboBox::askAndDeletePreset()
                  "Current preset file will be moved to thrash.", [this] { deletePreset(); });
 }
 
+juce::File MyComboBox::presetFileToDelete() const
+{
+    const int shown = getSelectedId();
+
+    if (shown == 0 || isCurrentFileBehindIndex (shown))
+        return currentPresetFile;
+
+    // A file opened from elsewhere stays the one meant, also when its name selected a menu item.
+    const auto isMenuFile = [this] (const juce::File& file)
+    {
+        for (const auto& [id, path] : idToPath)
+            if ((id > 1 || hasUserDefault) && fileFromPath (path) == file)
+                return true;
+        return false;
+    };
+
+    if (! isMenuFile (currentPresetFile))
+        return currentPresetFile;
+
+    // After an A/B switch the file read last can be another preset of the menu, the other
+    // slot's: the one the bar shows goes.
+    const auto entry = idToPath.find (shown);
+    return entry == idToPath.end() || (shown == 1 && ! hasUserDefault) ? juce::File() : fileFromPath (entry->second);
+}
+
 void MyComboBox::deletePreset()
 {
-    if (currentPresetFile.getFullPathName().isEmpty() || isNamedOnlyByPreferences (currentPresetFile))
+    if (currentPresetFile.getFullPathName().isEmpty())
+        return;
+
+    const auto target = presetFileToDelete();
+
+    if (target == juce::File() || isNamedOnlyByPreferences (target))
         return;
 
     // A preset the trash could not take is still there (or its copy is in the trash): the menu
     // and the selection stay as they are.
-    if (! ZephTrash::moveToTrash (currentPresetFile))
+    if (! ZephTrash::moveToTrash (target))
         return;
 
     prepareCompoBoxItems (presetFolder.getFullPathName(), {});
@@ -403,6 +469,8 @@ void MyComboBox::changePresetPath (const juce::File& chosenFolder)
 {
     const auto path = chosenFolder.getFullPathName();
 
+    // No preset is shown any more, so none is there for Delete to remove.
+    currentPresetFile = juce::File();
     prepareCompoBoxItems (path, {});
 
     setSelectedId (0, juce::dontSendNotification);

@@ -33,6 +33,14 @@ public:
     // True when anything was added.
     bool addDirToMenu (const juce::File& folder, juce::PopupMenu* menu, const juce::String& fileNameToSelect);
 
+    // The menu id of the preset a state records: found by the file it names, as ids shift when
+    // presets are added or removed; 0 when that file is no longer in the menu. A state that
+    // names no file keeps its id.
+    int idOfRecordedPreset (const juce::ValueTree& state) const;
+
+    // What a state records of the preset behind an id: the id and the preset's file.
+    void recordPreset (juce::ValueTree& state, int id, juce::ValueTree::Listener* excluded) const;
+
     //==============================================================================
     // The Options items.
     void chooseAndOpenPreset();          // "Open"
@@ -79,6 +87,7 @@ private:
     bool isInsidePresetFolder (const juce::File& folder) const;
     bool isNamedOnlyByPreferences (const juce::File& file) const;
     bool isCurrentFileBehindIndex (int index) const;
+    juce::File presetFileToDelete() const;
     juce::File presetFileForChoice (const juce::File& chosen) const;
     bool writeStateTo (const juce::File& file) const;
 

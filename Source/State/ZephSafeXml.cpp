@@ -82,6 +82,12 @@ namespace ZephSafeXml
         if (nestingDepth (text) > maxDepth)
             return nullptr;
 
+        // The framework's parser gives the element read so far from a text that ends inside the
+        // outer element's opening tag, as a truncated file or chunk does. Every whole document
+        // ends with a '>'.
+        if (! text.trimEnd().endsWithChar ('>'))
+            return nullptr;
+
         juce::XmlDocument document (text);
         return document.getDocumentElement (outerElementOnly);
     }

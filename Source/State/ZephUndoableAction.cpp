@@ -13,11 +13,6 @@ namespace
         copy_AP_VT_state (dst, src, listener, nullptr);
         copy_CB_VT_state (dst, src, listener, nullptr);
     }
-
-    void writePresetIndex (juce::ValueTree& live, int idx, juce::ValueTree::Listener* listener)
-    {
-        live.setPropertyExcludingListener (listener, INDEX_OF_CHOOSEN_PRESET_ID, idx, nullptr);
-    }
 }
 
 ZephUndoManagerAction::ZephUndoManagerAction (ZephTeskAudioProcessor& processor, ActionKind kind)
@@ -71,8 +66,11 @@ void ZephUndoManagerAction::perform_AB (const ActionType&)
     copySlot (live, slot, listener);
 
     // The slot still holds the values that have just become live.
-    const int idx = presetIndexOf (slot);
+    const int idx = bar.myComboBox.idOfRecordedPreset (slot);
     copySlot (slot, scratch, nullptr);
+
+    if (idx != presetIndexOf (live))
+        bar.myComboBox.recordPreset (live, idx, listener);
 
     bar.myComboBox.setSelectedId (idx, juce::dontSendNotification);
 
@@ -136,7 +134,7 @@ void ZephUndoManagerAction::perform_PRESET_CHANGE (const ActionType& type)
         copy_AP_VT_state (live, *current, listener, nullptr);
 
         const int idx = presetIndexOf (*current);
-        writePresetIndex (live, idx, listener);
+        bar.myComboBox.recordPreset (live, idx, listener);
         bar.loadedPresetVT = bar.getPresetVT (idx);
         bar.myComboBox.setSelectedId (idx, juce::dontSendNotification);
         return;
@@ -170,7 +168,7 @@ void ZephUndoManagerAction::perform_PRESET_CHANGE (const ActionType& type)
 
     bar.loadedPresetVT = bar.getPresetVT (idx);
     copy_AP_VT_state (live, bar.loadedPresetVT, listener, nullptr);
-    writePresetIndex (live, idx, listener);
+    bar.myComboBox.recordPreset (live, idx, listener);
 
     if (redo)
     {

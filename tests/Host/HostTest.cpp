@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <map>
 
 namespace
 {
@@ -240,6 +241,51 @@ TEST (HostTest, StateRoundTripThroughTheHost)
 
     for (int i : { 3, 4, 13 })
         EXPECT_NEAR (target->getParameters()[i]->getValue(), params[i]->getValue(), 1e-4) << i;
+}
+
+TEST (HostTest, EveryParameterAndTheBypassComeBackFromAChunkAsTheHostSeesThem)
+{
+    auto source = loadPlugin();
+    ASSERT_NE (source, nullptr);
+    auto& sourceParams = source->getParameters();
+    ASSERT_EQ (sourceParams.size(), 22);
+
+    for (int i = 0; i < sourceParams.size(); ++i)
+        sourceParams[i]->setValueNotifyingHost (i % 2 == 0 ? 0.3f : 0.8f);
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+
+    auto target = loadPlugin();
+    ASSERT_NE (target, nullptr);
+    auto& params = target->getParameters();
+    target->setStateInformation (state.getData(), (int) state.getSize());
+
+    // Then a chunk from elsewhere: values out of range, and no value at all for the master gain.
+    params[19]->setValueNotifyingHost (0.9f);
+    ASSERT_TRUE (HostBundle::editState (*target, [] (juce::XmlElement& xml)
+    {
+        for (auto* param : xml.getChildIterator())
+        {
+            const auto id = param->getStringAttribute ("id");
+            if (id == THRESH_ID_04)       param->setAttribute ("value", "5.0");
+            if (id == RATIO_ID_05)        param->setAttribute ("value", "20");
+            if (id == FILTER_TYPE_ID_14)  param->setAttribute ("value", "7");
+        }
+        xml.removeChildElement (xml.getChildByAttribute ("id", MAST_ID_20), true);
+    }));
+
+    // Threshold held to 0 dB, ratio to its end, filter type to low-pass; the master keeps its
+    // value; every other parameter, the bypass included, reads as the source's.
+    const std::map<int, float> changed { { 3, 1.0f }, { 4, 1.0f }, { 13, 1.0f }, { 19, 0.9f } };
+
+    for (int i = 0; i < params.size(); ++i)
+    {
+        if (const auto c = changed.find (i); c != changed.end())
+            EXPECT_NEAR (params[i]->getValue(), c->second, 1.0e-4f) << params[i]->getName (40);
+        else
+            EXPECT_EQ (params[i]->getCurrentValueAsText(), sourceParams[i]->getCurrentValueAsText()) << params[i]->getName (40);
+    }
 }
 
 TEST (HostTest, ProcessesABlockBelowThresholdUntouched)

@@ -290,6 +290,24 @@ TEST (SafeXml, RefusesDeclarationsDeepNestingAndOversizedText)
         EXPECT_EQ (ZephSafeXml::parseText (c.text) != nullptr, c.accepted) << c.text.substring (0, 80);
 }
 
+TEST (SafeXml, ADocumentCutShortAnywhereIsRefused)
+{
+    // As a preset file or a state chunk comes out of an interrupted copy or a damaged project.
+    const juce::String whole = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                               "<PARAMETERS INP_SLIDER_ID=\"1\" AHE_ON_OFF_ID=\"1\" AHE_ID=\"12.5\"\r\n"
+                               "            fZoomID=\"-40.0\" PresetFile=\"Mine\">\r\n"
+                               "  <PARAM id=\"THRESHOLD_ID\" value=\"-20.0\"/>\r\n"
+                               "  <PARAM id=\"RATIO_ID\" value=\"7.0\"/>\r\n"
+                               "</PARAMETERS>\r\n";
+    const auto end = whole.trimEnd().length();
+
+    for (int length = 0; length < end; ++length)
+        EXPECT_EQ (ZephSafeXml::parseText (whole.substring (0, length)), nullptr) << whole.substring (0, length).getLastCharacters (30);
+
+    for (int length = end; length <= whole.length(); ++length)
+        EXPECT_NE (ZephSafeXml::parseText (whole.substring (0, length)), nullptr) << length;
+}
+
 TEST (SafeXml, FilesAreReadWithTheSameRules)
 {
     ZephTest::resetHome();

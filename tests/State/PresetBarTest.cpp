@@ -5,6 +5,8 @@
 #include "PresetBarTestSupport.h"
 #include "Processor/ZephGuiConstants.h"
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace PresetBarTest;
@@ -158,6 +160,214 @@ TEST (PresetBar, SaveWritesOverNoFileButTheShownPresetsOwn)
     EXPECT_TRUE (dialogs.choosers.empty());
     EXPECT_TRUE (dialogs.boxes.empty());
     EXPECT_EQ (thresholdOf (treeFromXml (s.fileAt (3).loadFileAsString())), -33.0f);
+}
+
+TEST (PresetBar, DeleteRemovesThePresetTheBarShowsAndNoOther)
+{
+    // What happened before Delete, and which of the two preset files (ids 2 and 3) goes.
+    enum Before { loadedFirst, abToTheOtherSlot, folderChanged, openedFromElsewhere, openedUnderAMenuName };
+    const struct { const char* what; Before before; int gone; } cases[] {
+        { "the preset just loaded", loadedFirst, 3 },
+        { "an A/B switch back to a slot whose preset was not read last", abToTheOtherSlot, 2 },
+        { "a change of folder, no preset shown", folderChanged, 0 },
+        { "a preset opened from elsewhere", openedFromElsewhere, -1 },
+        { "a preset opened from elsewhere under the name of a menu item", openedUnderAMenuName, -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Session s ({ -12.0f, -20.0f });
+        auto& menu = s.bar().myComboBox;
+        const auto outside = ZephTest::home().getChildFile (c.before == openedUnderAMenuName ? "elsewhere/preset 01.zpr"
+                                                                                              : "elsewhere/Out.zpr");
+        ASSERT_TRUE (writeFile (outside, presetText (-44.0f)));
+
+        s.choose (2);
+        s.editor->clickAB();
+        s.choose (3);
+
+        if (c.before == abToTheOtherSlot)
+        {
+            s.editor->clickAB();
+            ASSERT_EQ (s.selectedId(), 2) << c.what;
+        }
+        else if (c.before == folderChanged)
+        {
+            menu.changePresetPath (ZephTest::home());
+            ASSERT_EQ (menu.getText(), "No preset selected") << c.what;
+        }
+        else if (c.before == openedFromElsewhere || c.before == openedUnderAMenuName)
+        {
+            menu.openPreset (outside);
+            ASSERT_EQ (s.selectedId(), c.before == openedUnderAMenuName ? 2 : 0) << c.what;
+        }
+
+        menu.deletePreset();
+        s.settle();
+
+        EXPECT_EQ (s.fileAt (2).existsAsFile(), c.gone != 2) << c.what;
+        EXPECT_EQ (s.fileAt (3).existsAsFile(), c.gone != 3) << c.what;
+        EXPECT_EQ (outside.existsAsFile(), c.gone != -1) << c.what;
+    }
+}
+
+TEST (PresetBar, ASaveAsThatCannotWriteLoadsNothingInPlaceOfTheSettings)
+{
+    // Over an existing preset, and as a new one; the disk refuses the write (a file-size limit,
+    // as a full disk does, holds for root too).
+    for (bool overExisting : { true, false })
+    {
+        Session s ({ -12.0f, -20.0f });
+        auto& menu = s.bar().myComboBox;
+        auto& dialogs = s.editor->dialogs();
+        const auto what = overExisting ? "over an existing preset" : "as a new preset";
+        const auto chosen = overExisting ? s.fileAt (3) : s.folder.getChildFile ("new one.zpr");
+
+        s.choose (2);
+        setThreshold (s.live(), -33.0f);
+        s.settle();
+        const int changes = s.presetChanges();
+
+        struct rlimit saved {};
+        ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        const struct rlimit tiny { 2, saved.rlim_max };
+        ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &tiny), 0);
+
+        menu.savePresetAs (s.processor->currentPresetFile);
+        dialogs.pick (chosen);
+
+        if (overExisting)
+            dialogs.answer (true);   // the chooser's question about replacing the file
+
+        ::setrlimit (RLIMIT_FSIZE, &saved);
+        std::signal (SIGXFSZ, previousHandler);
+        s.settle();
+
+        EXPECT_EQ (thresholdOf (s.live()), -33.0f) << what;
+        EXPECT_EQ (s.selectedId(), 2) << what;
+        EXPECT_EQ (s.presetChanges(), changes) << what;
+        EXPECT_EQ (s.processor->currentPresetFile, s.fileAt (2)) << what;
+        EXPECT_EQ (thresholdOf (treeFromXml (s.fileAt (3).loadFileAsString())), -20.0f) << what;
+        EXPECT_FALSE (s.folder.getChildFile ("new one.zpr").exists()) << what;
+    }
+}
+
+TEST (PresetBar, ANewInstanceShowsDefaultWhateverWasShownWhenTheDefaultWasSaved)
+{
+    Session s ({ -12.0f, -20.0f });
+    s.choose (3);
+    setThreshold (s.live(), -33.0f);
+    s.live().setProperty (IS_ALL_PRESET_VALUES_ID, false, nullptr);   // the marker the edit sets
+    s.bar().myComboBox.saveAsDefault();
+    s.editor->dialogs().answer (true);
+    s.settle();
+
+    Processor fresh;
+    std::unique_ptr<juce::AudioProcessorEditor> window (fresh.createEditorIfNeeded());
+    auto& editor = dynamic_cast<Editor&> (*window);
+    auto& menu = editor.presetComboBox.myComboBox;
+
+    EXPECT_EQ (thresholdOf (fresh.apvts.state), -33.0f);
+    EXPECT_EQ (menu.getSelectedId(), 1);
+    EXPECT_EQ (menu.getText(), "Default");
+    EXPECT_EQ ((int) fresh.apvts.state[INDEX_OF_CHOOSEN_PRESET_ID], 1);
+    EXPECT_TRUE ((bool) fresh.apvts.state[IS_ALL_PRESET_VALUES_ID]);
+    EXPECT_EQ (fresh.currentPresetFile, getZephTeskUserDefaultPresetFile());
+
+    // Save asks before it writes the default; the preset shown when the default was saved is
+    // left alone.
+    menu.savePreset();
+    EXPECT_EQ (editor.dialogs().boxes.size(), 1u);
+    if (! editor.dialogs().boxes.empty())
+    {
+        EXPECT_EQ (editor.dialogs().boxes.front().title, "Save As Default");
+        editor.dialogs().answer (false);
+    }
+
+    EXPECT_EQ (thresholdOf (treeFromXml (s.fileAt (3).loadFileAsString())), -20.0f);
+
+    fresh.editorBeingDeleted (window.get());
+}
+
+TEST (PresetBar, SaveAsLoadsTheFileItWroteWhenAnotherPresetHasTheSameName)
+{
+    // A preset already in the tree, and the file saved under the same name.
+    const struct { const char* existing; const char* saved; } cases[] {
+        { "bass.zpr", "Bass.zpr" },       // another letter case beside it
+        { "x.zpr", "sub/x.zpr" },         // in a sub-folder, the namesake above it
+        { "sub/x.zpr", "x.zpr" },         // above, the namesake in a sub-folder
+    };
+
+    for (const auto& c : cases)
+    {
+        Session s ({ -12.0f });
+        const auto existing = s.folder.getChildFile (c.existing);
+        const auto saved = s.folder.getChildFile (c.saved);
+        ASSERT_TRUE (writeFile (existing, presetText (-44.0f)));
+        ASSERT_TRUE (saved.getParentDirectory().createDirectory().wasOk());
+        auto& menu = s.bar().myComboBox;
+        menu.prepareCompoBoxItems (s.folder.getFullPathName(), {});
+
+        s.choose (2);
+        setThreshold (s.live(), -33.0f);
+        menu.savePresetAs (s.processor->currentPresetFile);
+        s.editor->dialogs().pick (saved);
+        s.settle();
+
+        EXPECT_EQ (thresholdOf (s.live()), -33.0f) << c.saved;
+        EXPECT_EQ (s.processor->currentPresetFile, saved) << c.saved;
+        EXPECT_EQ (menu.idToPath[s.selectedId()], saved.getFullPathName()) << c.saved;
+        EXPECT_EQ (thresholdOf (treeFromXml (existing.loadFileAsString())), -44.0f) << c.saved;
+    }
+}
+
+TEST (PresetBar, AReopenedProjectFindsItsPresetByItsFileAfterTheMenuIdsShifted)
+{
+    // What happened to the preset folder between saving the project and reopening it.
+    const struct { const char* what; bool presetAddedBefore; const char* shown; int id; } cases[] {
+        { "a preset added that sorts before it", true, "preset 02", 4 },
+        { "the preset itself removed", false, "", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Session s ({ -12.0f, -20.0f });
+        s.choose (3);
+        setThreshold (s.live(), -33.0f);
+        juce::MemoryBlock project;
+        s.processor->getStateInformation (project);
+        const auto saved = s.fileAt (3);
+
+        if (c.presetAddedBefore)
+            ASSERT_TRUE (s.folder.getChildFile ("preset 00.zpr").replaceWithText (presetText (-1.0f)));
+        else
+            ASSERT_TRUE (saved.deleteFile());
+
+        Processor reopened;
+        reopened.setStateInformation (project.getData(), (int) project.getSize());
+        std::unique_ptr<juce::AudioProcessorEditor> window (reopened.createEditorIfNeeded());
+        auto& editor = dynamic_cast<Editor&> (*window);
+        auto& menu = editor.presetComboBox.myComboBox;
+
+        EXPECT_EQ (menu.getText(), c.shown) << c.what;
+        EXPECT_EQ (menu.getSelectedId(), c.id) << c.what;
+
+        // The other slot, restored with the same preset, shows it too.
+        editor.clickAB();
+        EXPECT_EQ (menu.getSelectedId(), c.id) << c.what;
+        editor.clickAB();
+
+        // Save writes over that preset's own file, or asks where when it is gone; no other
+        // preset is touched.
+        menu.savePreset();
+        EXPECT_EQ (editor.dialogs().choosers.size(), c.presetAddedBefore ? 0u : 1u) << c.what;
+        EXPECT_EQ (thresholdOf (treeFromXml (s.fileAt (2).loadFileAsString())), -12.0f) << c.what;
+        if (c.presetAddedBefore)
+            EXPECT_EQ (thresholdOf (treeFromXml (saved.loadFileAsString())), -33.0f) << c.what;
+
+        reopened.editorBeingDeleted (window.get());
+    }
 }
 
 TEST (PresetBar, ThePresetBehindAnId)

@@ -253,3 +253,45 @@ TEST_F (ProcessorState, ChunkEditorSettingsAreHeldToTheirRanges)
     EXPECT_EQ ((double) p.abStateVT.getProperty (PLUGIN_HEIGHT_ID), 223.0);
     EXPECT_NEAR (plainValue (p, THRESH_ID_04), -12.0f, 1.0e-4f);
 }
+
+TEST_F (ProcessorState, EveryPrefixOfASavedChunkRestoresItWholeOrNotAtAll)
+{
+    // Two chunks whose every value differs from the other's.
+    const auto chunkAt = [] (float normalised, bool lookAhead)
+    {
+        ZephTeskAudioProcessor source;
+        for (auto* param : source.getParameters())
+            param->setValueNotifyingHost (normalised);
+        source.apvts.state.setProperty (LAHEAD_BUTTON_ID, lookAhead, nullptr);
+        source.apvts.state.setProperty (LAHEAD_SLIDER_ID, lookAhead ? 12.5 : 40.0, nullptr);
+        source.apvts.state.setProperty (PLUGIN_HEIGHT_ID, lookAhead ? 600.0 : 300.0, nullptr);
+        source.apvts.state.setProperty (INDEX_OF_CHOOSEN_PRESET_ID, lookAhead ? 4.0 : 7.0, nullptr);
+        juce::MemoryBlock chunk;
+        source.getStateInformation (chunk);
+        return chunk;
+    };
+
+    const auto a = chunkAt (0.25f, true), b = chunkAt (0.75f, false);
+    ZephTeskAudioProcessor p;
+
+    const auto restore = [&p] (const juce::MemoryBlock& chunk, size_t size)
+    {
+        p.setStateInformation (chunk.getData(), (int) size);
+        return p.apvts.copyState().createXml()->toString() + p.abStateVT.createXml()->toString()
+             + p.undoHistoryVT.currentSnapshotVT->createXml()->toString();
+    };
+
+    restore (a, a.getSize());
+    const auto wholeB = restore (b, b.getSize());
+    const auto wholeA = restore (a, a.getSize());
+    ASSERT_NE (wholeA, wholeB);
+
+    // A text cut inside the outer element's opening tag still gives the framework's parser an
+    // element, with the attributes read so far.
+    for (size_t size = 0; size < a.getSize(); ++size)
+    {
+        ASSERT_EQ (restore (b, b.getSize()), wholeB);
+        const auto after = restore (a, size);
+        EXPECT_TRUE (after == wholeA || after == wholeB) << "the first " << size << " of " << a.getSize() << " bytes";
+    }
+}

@@ -359,3 +359,69 @@ TEST (CopySlot, ACopyGoesToTheSlotThatIsNotLiveWhicheverItIs)
     EXPECT_EQ (thresholdOf (s.processor->abStateVT), -40.0f);
     EXPECT_TRUE (s.processor->abToggleState);
 }
+
+//==============================================================================
+TEST (UndoHistory, AnyMixOfEditsPresetChangesSwitchesAndCopiesUndoesAndRedoesStepByStep)
+{
+    // Seeded sequences of the four kinds of step, with the undo manager's broadcasts arriving
+    // at random moments; undo all the way back and redo all the way forward must pass through
+    // exactly the live state and A/B slot seen after each step.
+    const auto same = [] (juce::ValueTree a, juce::ValueTree b)
+    {
+        return are_AP_VT_state_the_same (a, b) && are_AP_VT_state_the_same (b, a);
+    };
+
+    for (int seed = 1; seed <= 60; ++seed)
+    {
+        Session s ({ -12.0f, -20.0f, -30.0f });
+        auto& um = s.undoManager();
+        juce::Random random (seed);
+        juce::StringArray steps;
+        std::vector<std::pair<juce::ValueTree, juce::ValueTree>> seen { { s.live().createCopy(), s.processor->abStateVT.createCopy() } };
+
+        for (int i = 0; i < 12; ++i)
+        {
+            switch (random.nextInt (4))
+            {
+                case 0:
+                {
+                    // An edit that changes nothing records no step, so every edit changes the value.
+                    auto t = -1.0f - (float) random.nextInt (50);
+                    if (t == thresholdOf (s.live()))
+                        t -= 0.5f;
+                    setThreshold (s.live(), t, &um);
+                    steps.add ("edit " + juce::String (t));
+                    break;
+                }
+                case 1:  { const int id = 1 + random.nextInt (4); s.choose (id); steps.add ("preset " + juce::String (id)); break; }
+                case 2:  s.editor->clickAB(); steps.add ("A/B"); break;
+                default: s.editor->clickCopy(); steps.add ("copy"); break;
+            }
+
+            if (random.nextBool())
+                s.settle();
+
+            seen.push_back ({ s.live().createCopy(), s.processor->abStateVT.createCopy() });
+        }
+
+        const auto where = "seed " + juce::String (seed) + ": " + steps.joinIntoString (", ");
+
+        for (int i = steps.size(); --i >= 0;)
+        {
+            um.undo();
+            if (random.nextBool())
+                s.settle();
+            ASSERT_TRUE (same (s.live(), seen[(size_t) i].first)) << where << "; undo of step " << i + 1;
+            ASSERT_TRUE (same (s.processor->abStateVT, seen[(size_t) i].second)) << where << "; undo of step " << i + 1;
+        }
+
+        for (int i = 1; i <= steps.size(); ++i)
+        {
+            um.redo();
+            if (random.nextBool())
+                s.settle();
+            ASSERT_TRUE (same (s.live(), seen[(size_t) i].first)) << where << "; redo of step " << i;
+            ASSERT_TRUE (same (s.processor->abStateVT, seen[(size_t) i].second)) << where << "; redo of step " << i;
+        }
+    }
+}

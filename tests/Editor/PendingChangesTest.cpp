@@ -1,0 +1,96 @@
+// A control change that the parameter-state object has not yet written into the state tree (it
+// does so on its timer, up to half a second later) and a step taken at once after it: every
+// step sees the change, as it would a moment later.
+
+#include "EditorTestSupport.h"
+
+#include "State/ZephStateFunctions.h"
+
+using namespace EditorTest;
+
+namespace
+{
+    void click (juce::Component& c)
+    {
+        Mouse mouse { c };
+        const juce::Point<float> at { 4.0f, 4.0f };
+        c.mouseDown (mouse.event (at, leftButton(), -1, at));
+        c.mouseUp (mouse.event (at, {}, -1, at));
+    }
+
+    float thresholdIn (const juce::ValueTree& tree)
+    {
+        return (float) tree.getChildWithProperty ("id", THRESH_ID_04).getProperty ("value");
+    }
+}
+
+TEST (PendingChanges, TheNextStepSeesAControlChangeTheStateTreeHasNotReceivedYet)
+{
+    // The threshold starts at -6 dB in the live state, the A/B slot and the built-in default,
+    // and is moved to -20 dB just before the step. No message is delivered in between, so the
+    // framework's timer never writes the change itself.
+    const struct
+    {
+        const char* what;
+        std::function<void (OpenEditor&)> step;
+        float threshold;   // the parameter after the step
+    } cases[] {
+        { "A/B and back: the other slot comes in whole, the slot left keeps the change",
+          [] (OpenEditor& o)
+          {
+              click (o.e().abButton);
+              EXPECT_NEAR (o.plain (THRESH_ID_04), -6.0f, 1.0e-4f);
+              click (o.e().abButton);
+          },
+          -20.0f },
+        { "Copy, then A/B: the copied slot holds the change",
+          [] (OpenEditor& o) { click (o.e().copyButton); click (o.e().abButton); EXPECT_EQ (thresholdIn (o.processor->abStateVT), -20.0f); },
+          -20.0f },
+        { "undo: the change itself is undone",
+          [] (OpenEditor& o) { o.e().undoButton.onClick(); }, -6.0f },
+        { "the next preset, then undo: back to the change",
+          [] (OpenEditor& o) { click (o.e().presetComboBox.nextPresetButton); o.e().undoButton.onClick(); }, -20.0f },
+        { "\"Default\" chosen, whose threshold the tree still holds",
+          [] (OpenEditor& o) { o.e().presetComboBox.myComboBox.setSelectedId (1, juce::sendNotificationSync); }, -6.0f },
+        { "the host restores a chunk saved before the change",
+          [] (OpenEditor& o)
+          {
+              juce::MemoryBlock chunk;
+              ZephTeskAudioProcessor before;
+              before.getStateInformation (chunk);
+              o.processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+          },
+          -6.0f },
+        { "a preset file opened that holds what the tree still holds",
+          [] (OpenEditor& o)
+          {
+              const auto file = ZephTest::home().getChildFile ("elsewhere/Six.zpr");
+              ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+              ASSERT_TRUE (file.replaceWithText ("<PARAMETERS><PARAM id=\"THRESHOLD_ID\" value=\"-6.0\"/></PARAMETERS>"));
+              o.e().presetComboBox.myComboBox.openPreset (file);
+          },
+          -6.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        ZephTest::resetHome();
+        OpenEditor open;
+        ASSERT_EQ (open.plain (THRESH_ID_04), -6.0f) << c.what;
+        ASSERT_EQ (thresholdIn (open.processor->abStateVT), -6.0f) << c.what;
+        open.e().copyButton.setEnabled (true);
+
+        // As a drag of the knob does: a new undo step, then the value.
+        open.processor->undoManager.beginNewTransaction();
+        open.g().thresholdSlider.setValue (-20.0, juce::sendNotificationSync);
+        ASSERT_EQ (open.plain (THRESH_ID_04), -20.0f) << c.what;
+
+        c.step (open);
+
+        EXPECT_NEAR (open.plain (THRESH_ID_04), c.threshold, 1.0e-4f) << c.what;
+
+        // Once the pending values are written (as the framework's timer or a save does), the
+        // state tree holds what the parameter does.
+        EXPECT_NEAR (thresholdIn (open.processor->apvts.copyState()), c.threshold, 1.0e-4f) << c.what;
+    }
+}
