@@ -180,8 +180,13 @@ int MyComboBox::idOfRecordedPreset (const juce::ValueTree& state) const
     if (recorded <= 1 || ! juce::File::isAbsolutePath (path))
         return recorded;
 
+    return menuIdOf (juce::File (path));
+}
+
+int MyComboBox::menuIdOf (const juce::File& file) const
+{
     for (const auto& [id, itemPath] : idToPath)
-        if (id > 1 && fileFromPath (itemPath) == juce::File (path))
+        if (id > 1 && fileFromPath (itemPath) == file)
             return id;
 
     return 0;
@@ -380,9 +385,8 @@ void MyComboBox::writePresetAs (juce::File& presetFile, const juce::File& chosen
 
     // The same name can belong to another preset in another folder of the tree, or in another
     // letter case: the file just written is the one to load.
-    for (const auto& [id, path] : idToPath)
-        if (id > 1 && fileFromPath (path) == chosen)
-            idToSelect = id;
+    if (const auto id = menuIdOf (chosen); id > 0)
+        idToSelect = id;
 
     // A file saved outside the folder is not in the menu: the selection stays as it was.
     if (idToSelect >= 0)

@@ -38,6 +38,9 @@ public:
     // names no file keeps its id.
     int idOfRecordedPreset (const juce::ValueTree& state) const;
 
+    // The id of the menu's preset (past "Default") read from this file; 0 when none is.
+    int menuIdOf (const juce::File& file) const;
+
     // What a state records of the preset behind an id: the id and the preset's file.
     void recordPreset (juce::ValueTree& state, int id, juce::ValueTree::Listener* excluded) const;
 
