@@ -183,9 +183,8 @@ struct ZephPowerForm
         if (! applies.any())
             return unity;
 
-        const auto exponent = _mm_srli_epi32 (_mm_castps_si128 (x.v), 23);
-        const auto byExp = ZephVec::pair (byExponent[_mm_cvtsi128_si32 (exponent) & 255],
-                                          byExponent[_mm_cvtsi128_si32 (_mm_shuffle_epi32 (exponent, _MM_SHUFFLE (0, 0, 0, 1))) & 255]);
+        const auto bits = (std::uint64_t) _mm_cvtsi128_si64 (_mm_castps_si128 (x.v));
+        const auto byExp = ZephVec::pair (byExponent[(bits >> 23) & 255], byExponent[(bits >> 55) & 255]);
         // In the float domain, which spares the move between domains on the chain.
         const auto m = ZephVec (_mm_or_ps (_mm_and_ps (x.v, mantissa), ZephVec (unity).v));
         const auto t = m - unity;
