@@ -274,6 +274,7 @@ private:
     void aheadPlan (int n) noexcept;
     template <typename OneSample, typename Stretch> void aheadRun (int numSamples, OneSample&& oneSample, Stretch&& stretch) noexcept;
     template <typename At> void aheadLevels (int channel, int n, At&& at) const noexcept;
+    template <typename F> void forGlidingLeads (int channel, int n, F&& f) const noexcept;
 
     // The ramps' current values; no sample of a stretch moves them.
     struct RampValues

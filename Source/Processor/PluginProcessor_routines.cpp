@@ -1122,11 +1122,19 @@ forcedinline void ZephTeskAudioProcessor::aheadLevels (int ch, int n, At&& f) co
     if (! leadGlides)
         return forRingPieces (leadIndex[ch], n, f);
 
+    forGlidingLeads (ch, n, [&f] (int i, int p) { f (p, i, 1); });
+}
+
+// Calls f (sample, position) for a channel's lead position of each sample of the stretch
+// while the lead glides, each sample at its own lead.
+template <typename F>
+forcedinline void ZephTeskAudioProcessor::forGlidingLeads (int ch, int n, F&& f) const noexcept
+{
     auto w = writeIndex[ch];
     for (int i = 0; i < n; ++i)
     {
         const auto k = w + leadScratch[i];
-        f (k >= lookAheadLength ? k - lookAheadLength : k, i, 1);
+        f (i, k >= lookAheadLength ? k - lookAheadLength : k);
         w = w + 1 == lookAheadLength ? 0 : w + 1;
     }
 }
@@ -1210,15 +1218,9 @@ int ZephTeskAudioProcessor::aheadStretch_LR (int start, int offered) noexcept
         const auto balance = Linked ? 1.0f : balanceGain[ch];
         if (leadGlides)
         {
-            // One position a sample, each at its own lead: a piece of one costs a four.
+            // One position a sample: as a piece of one, each would cost a four.
             auto* levels = levelScratch[ch];
-            auto w = writeIndex[ch];
-            for (int i = 0; i < n; ++i)
-            {
-                const auto k = w + leadScratch[i];
-                levels[i] = std::abs (ring[k >= lookAheadLength ? k - lookAheadLength : k]) * balance;
-                w = w + 1 == lookAheadLength ? 0 : w + 1;
-            }
+            forGlidingLeads (ch, n, [&] (int i, int p) { levels[i] = std::abs (ring[p]) * balance; });
         }
         else
         {
@@ -1471,17 +1473,13 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
     const auto sideBalance = balanceGain[1] * 0.5f;
     if (leadGlides && ! Linked)
     {
-        // One position a sample, each at its own lead: a piece of one costs a four.
-        auto w = writeIndex[0];
-        for (int i = 0; i < n; ++i)
+        // One position a sample: as a piece of one, each would cost a four.
+        forGlidingLeads (0, n, [&] (int i, int p)
         {
-            const auto k = w + leadScratch[i];
-            const auto p = k >= lookAheadLength ? k - lookAheadLength : k;
             const auto r0 = ring0[p], r1 = ring1[p];
             levelScratch[0][i] = midBalance * std::abs (r0 + r1);
             levelScratch[1][i] = sideBalance * std::abs (r0 - r1);
-            w = w + 1 == lookAheadLength ? 0 : w + 1;
-        }
+        });
     }
     else
     {
