@@ -174,3 +174,75 @@ TEST (TextRules, InstalledOnTheEditorsSliders)
         EXPECT_EQ (slider.textBox.getText(), c.text) << slider.getName();
     }
 }
+
+//==============================================================================
+// A change of the bus layout rebinds every control; the rules must come back with the new
+// bindings, or the knobs show the parameters' bare numbers and typed text is read without the
+// rules ("12" on the threshold would be +12 dB, held to 0 dB).
+TEST (TextRules, StayInstalledWhenTheBusLayoutChanges)
+{
+    struct SliderCase
+    {
+        MySlider& slider;
+        const char* typed;
+        double value;
+        const char* text;
+    };
+
+    auto expectRules = [] (CompGraph& g, const char* when)
+    {
+        const SliderCase cases[] {
+            { g.thresholdSlider, "12", -12.0, "-12.0 dB" },
+            { g.kneeSlider, "12 dB", 0.24, "12.0 dB" },
+            { g.ratioSlider, "4 : 1", 4.2144, "4.00 : 1 dB" },
+            { g.attackSlider, "0.5", 0.5, "0.500 ms" },
+            { g.releaseSlider, "150", 150.0, "150 ms" },
+            { g.diodeSlider, "1", -0.4, "1.00" },
+            { g.mixSlider, "50 %", 50.0, "50.0 %" },
+            { g.inputGainSlider, "-3", -3.0, "-3.00 dB" },
+            { g.outputGainSlider, "12", 12.0, "12.0 dB" },
+            { g.scFilterFreqSlider, "1 kHz", 1000.0, "1.00 kHz" },
+            { g.holdSwitch, "200 ms", 200.0, "200.0 ms" },
+            { g.lookAheadSwitch, "100", 100.0, "100.0 ms" },
+            { g.channelBalanceSwitch, "L 10", 10.0, "-10.0dB / 0dB" },
+        };
+
+        for (const auto& c : cases)
+        {
+            auto& slider = c.slider;
+            slider.textBox.setText (c.typed, juce::dontSendNotification);
+            slider.labelTextChanged (&slider.textBox);
+            EXPECT_NEAR (slider.getValue(), c.value, 2e-3) << slider.getName() << " " << when;
+            EXPECT_EQ (slider.textBox.getText(), juce::String (c.text)) << slider.getName() << " " << when;
+        }
+
+        // The threshold handle's label shows the knob's text.
+        EXPECT_EQ (g.graphHandles.thresholdHandle.valueLabel.getText(), "-12.0 dB") << when;
+    };
+
+    auto setLayout = [] (ZephTeskAudioProcessor& p, const juce::AudioChannelSet& set)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.inputBuses.add (juce::AudioChannelSet::disabled());
+        layout.outputBuses.add (set);
+        p.releaseResources();
+        ASSERT_TRUE (p.setBusesLayout (layout));
+        p.prepareToPlay (48000.0, 512);
+    };
+
+    {
+        OpenEditor open;
+        setLayout (*open.processor, juce::AudioChannelSet::mono());
+        setLayout (*open.processor, juce::AudioChannelSet::stereo());
+        expectRules (open.g(), "after mono and back to stereo");
+    }
+
+    {
+        // Opened before the host's first preparation, which counts as a change of layout.
+        OpenEditor open (2, 446.0f, true, false);
+        open.processor->setRateAndBufferSizeDetails (48000.0, 512);
+        open.processor->prepareToPlay (48000.0, 512);
+        expectRules (open.g(), "after the first preparation");
+    }
+}
