@@ -257,7 +257,8 @@ namespace ZephTextRules
         enum Channel { noChannel, firstChannel, secondChannel };
         enum Unit { noUnit, percent, decibel };
 
-        auto T = typed.trim();
+        // A side at "-∞dB", as the balance shows it, is the end of the range.
+        auto T = typed.trim().replace (juce_infSymbol, "96");
         juce::String letters, unitText;
         int channel = noChannel, unit = noUnit;
         juce::String numbers[2];

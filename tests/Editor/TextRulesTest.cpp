@@ -246,3 +246,21 @@ TEST (TextRules, StayInstalledWhenTheBusLayoutChanges)
         expectRules (open.g(), "after the first preparation");
     }
 }
+
+// What the balance shows reads back as the same balance, the full attenuation of one side
+// ("-∞dB") included; the entry starts from a value elsewhere, so a refused text cannot pass.
+TEST (TextRules, EveryShownBalanceTextTypesBackToItsText)
+{
+    for (const bool linked : { false, true })
+    {
+        for (int i = -192; i <= 192; ++i)
+        {
+            const double v = 0.5 * i;
+            const auto shown = balanceText (v, linked);
+            const auto entry = balanceFromText (shown, linked, v > 0.0 ? -50.0 : 50.0);
+
+            EXPECT_TRUE (entry.parsed) << shown;
+            EXPECT_EQ (balanceText (entry.value, linked), shown) << "typed " << shown << (linked ? " linked" : "");
+        }
+    }
+}
