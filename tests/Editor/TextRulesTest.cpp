@@ -264,3 +264,48 @@ TEST (TextRules, EveryShownBalanceTextTypesBackToItsText)
         }
     }
 }
+
+// On every slider of an open editor, across its travel: the text it shows, typed back while the
+// slider stands elsewhere, brings it to a value that shows the same text. Left out are the two
+// gaps the rules keep on purpose: hold times that type back below the range, and automatic-
+// release shares below 10 %, which type back as 0.
+TEST (TextRules, EveryShownValueTypesBackToItsText)
+{
+    OpenEditor open;
+    auto& g = open.g();
+
+    auto sweep = [] (MySlider& slider, const char* state)
+    {
+        for (int i = 0; i <= 250; ++i)
+        {
+            slider.setValue (slider.proportionOfLengthToValue (i / 250.0), juce::sendNotificationSync);
+            const auto shown = slider.getTextFromValue (slider.getValue());
+
+            if (slider.getName() == "LOCK GR" && shown == "0.2 ms")
+                continue;
+
+            if (slider.getName() == "RELEASE" && shown.endsWith ("%") && shown.getFloatValue() < 10.0f)
+                continue;
+
+            slider.setValue (i < 125 ? slider.getMaximum() : slider.getMinimum(), juce::sendNotificationSync);
+            slider.textBox.setText (shown, juce::dontSendNotification);
+            slider.labelTextChanged (&slider.textBox);
+
+            EXPECT_EQ (slider.textBox.getText(), shown) << slider.getName() << " " << state;
+        }
+    };
+
+    MySlider* sliders[] { &g.thresholdSlider, &g.ratioSlider, &g.kneeSlider, &g.attackSlider, &g.releaseSlider,
+                          &g.diodeSlider, &g.scFilterFreqSlider, &g.mixSlider, &g.inputGainSlider, &g.outputGainSlider,
+                          &g.holdSwitch, &g.lookAheadSwitch, &g.channelBalanceSwitch };
+
+    for (auto* slider : sliders)
+        sweep (*slider, "unlinked, automatic release off");
+
+    open.hostSets (CH_LINK_ID_18, 1.0f);
+    open.hostSets (AUTO_REL_ID_09, 1.0f);
+    pumpMessages();
+
+    sweep (g.channelBalanceSwitch, "linked");
+    sweep (g.releaseSlider, "automatic release on");
+}
