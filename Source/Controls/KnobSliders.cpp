@@ -41,7 +41,8 @@ void KnobSliderBase::mouseDown (const juce::MouseEvent& e)
 
 void KnobSliderBase::mouseDrag (const juce::MouseEvent& e)
 {
-    if (resetClicked)
+    // A double-click press opened no gesture and anchored nothing: its drag moves nothing.
+    if (resetClicked || doubleClicked)
         return;
 
     if (! dragStarted)

@@ -96,8 +96,10 @@ void SwitchSlider::trackDragHover (const juce::MouseEvent& e, bool withMiddle)
 
 void SwitchSlider::changeValueFramed (const juce::MouseEvent& e, double newValue)
 {
+    // Synchronous, so that the host gets the value before the framework's release closes the
+    // gesture.
     juce::Slider::mouseDown (e);
-    setValue (newValue, juce::sendNotificationAsync);
+    setValue (newValue, juce::sendNotificationSync);
     juce::Slider::mouseUp (e);
 }
 

@@ -495,6 +495,9 @@ void ZephTeskAudioProcessorEditor::rebuildForLayout (ZephTeskAudioProcessor& pro
     {
         editor->addAllAndMakeVisible();
         editor->setAllParamsAndListeners();
+
+        // A new binding gives each knob the parameter's own texts; the editor's rules go back on.
+        editor->setTextToValueFunctions();
         editor->resized();
     }
 }

@@ -167,8 +167,12 @@ namespace ZephTextRules
         if (! autoRelease)
             return x;
 
-        const auto p = 0.01f * x;
-        return p < 0.1f ? 0.0f : 2500.0f * std::pow (p, 1.0f / releaseExponent);
+        // Below 10 % is 0; compared in percent, since 0.01 x 10 falls a hair short of 0.1 in
+        // single precision and would make "10 %" read as 0.
+        if (x < 10.0f)
+            return 0.0f;
+
+        return 2500.0f * std::pow (0.01f * x, 1.0f / releaseExponent);
     }
 
     float ratioFromTyped (float c)
@@ -257,7 +261,8 @@ namespace ZephTextRules
         enum Channel { noChannel, firstChannel, secondChannel };
         enum Unit { noUnit, percent, decibel };
 
-        auto T = typed.trim();
+        // A side at "-∞dB", as the balance shows it, is the end of the range.
+        auto T = typed.trim().replace (juce_infSymbol, "96");
         juce::String letters, unitText;
         int channel = noChannel, unit = noUnit;
         juce::String numbers[2];

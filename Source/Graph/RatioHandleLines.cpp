@@ -102,7 +102,8 @@ void RatioHandleLines::mouseDown (const juce::MouseEvent& e)
     }
     else
     {
-        pressAngle = pointerAngle (e.position);
+        // A shift change before the first drag re-anchors at the press, not where a drag left it.
+        pressAngle = lastAngle = pointerAngle (e.position);
         angleAtPress = ratioAngle->load();
     }
 

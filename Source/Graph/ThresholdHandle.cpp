@@ -158,7 +158,9 @@ void ThresholdHandle::mouseDown (const juce::MouseEvent& e)
     dragStarted = false;
     wheelActive = false;
     pressPoint = lastPoint = e.position;
-    origin = handleBounds.getPosition();
+
+    // A shift change before the first drag re-anchors at the dot, not where a drag left it.
+    origin = candidate = handleBounds.getPosition();
     shiftAtPress = e.mods.isShiftDown();
     commandHeld = e.mods.isCommandDown();
 }

@@ -221,6 +221,48 @@ TEST (KnobWidgets, ASecondPressWithinFourHundredMillisecondsIsADoubleClick)
     }
 }
 
+// The second press of a double click opens no gesture, so a drag that follows it (a hand that
+// moves a pixel while it double-clicks to type a value) must not move the value either: the
+// host would get a change outside any gesture, and the undo step of the first press would take
+// it in.
+TEST (KnobWidgets, ADragAfterADoubleClickPressMovesNothing)
+{
+    RotarySlider rotary;
+    RatioSlider ratio;
+    MasterSlider master;
+    LinearSlider fader;
+    rotary.setName ("rotary");
+    ratio.setName ("ratio");
+    master.setName ("master");
+    fader.setName ("fader");
+
+    for (MySlider* slider : { (MySlider*) &rotary, (MySlider*) &ratio, (MySlider*) &master, (MySlider*) &fader })
+    {
+        prepare (*slider, 0.0, 10.0, 0.0, 5.0, 70, 70);
+        Hand hand (*slider);
+
+        hand.press (35.0f, 35.0f);
+        hand.release (35.0f, 35.0f);
+
+        hand.press (35.0f, 36.0f, 0, 150);
+        ASSERT_TRUE (slider->doubleClicked);
+        hand.drag (35.0f, 36.0f);
+        hand.drag (35.0f, 10.0f);
+        hand.drag (35.0f, 10.0f, shift);
+        hand.release (35.0f, 10.0f);
+
+        EXPECT_EQ (slider->getValue(), 5.0) << slider->getName();
+        EXPECT_EQ (hand.begins, 1) << slider->getName();
+        EXPECT_EQ (hand.ends, 1) << slider->getName();
+
+        // The next plain press drags as ever.
+        hand.dragUp (35.0f, 35.0f, 10.0f);
+        EXPECT_GT (slider->getValue(), 5.0) << slider->getName();
+        EXPECT_EQ (hand.begins, 2) << slider->getName();
+        EXPECT_EQ (hand.ends, 2) << slider->getName();
+    }
+}
+
 TEST (KnobWidgets, KnobsTakePressesOnlyInsideTheirCircle)
 {
     RotarySlider rotary;

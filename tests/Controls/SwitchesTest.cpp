@@ -72,6 +72,44 @@ TEST_F (Follower, AChangeNeedsPressAndReleaseInTheSameUnselectedSegment)
     }
 }
 
+namespace
+{
+    // Hears one parameter as the host does: every value it gets, and whether a change gesture
+    // was open when it came.
+    struct HostEar : public juce::AudioProcessorParameter::Listener
+    {
+        explicit HostEar (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+        ~HostEar() override { parameter.removeListener (this); }
+
+        void parameterValueChanged (int, float) override { ++(open ? inside : outside); }
+        void parameterGestureChanged (int, bool starting) override { open = starting; }
+
+        juce::AudioProcessorParameter& parameter;
+        bool open = false;
+        int inside = 0, outside = 0;
+    };
+}
+
+// A click that changes a segment brings the host its value inside the gesture the click
+// opened, not after the gesture has closed (automation written in touch mode would miss it).
+TEST_F (Follower, TheNewValueReachesTheHostInsideTheClicksGesture)
+{
+    for (const float start : { 1.0f, 0.0f })
+    {
+        processor.hostSets (FOLLOWER_ID_11, start);
+        ASSERT_TRUE (processor.settled());
+        HostEar ear (processor.parameter (FOLLOWER_ID_11));
+
+        pointer.click (start > 0.5f ? leftPoint : rightPoint);
+        pumpMessages();
+
+        EXPECT_EQ (processor.plainValue (FOLLOWER_ID_11), 1.0f - start);
+        EXPECT_EQ (ear.inside, 1) << "from " << start;
+        EXPECT_EQ (ear.outside, 0) << "from " << start;
+        EXPECT_FALSE (ear.open);
+    }
+}
+
 TEST_F (Follower, HoverFollowsThePointerAndADragLightsOnlyThePressedSegment)
 {
     pointer.enter (leftPoint);
@@ -206,6 +244,26 @@ TEST_F (FilterType, TheSwitchIsAlsoTheFilterButton)
                    juce::Rectangle<int> (10 + (int) (29.0f * c.typeAfter), 20, 29, 16)) << where;
 
         filterType.mouseExit (pointer.at ({ 120.0f, 8.0f }));
+    }
+}
+
+TEST_F (FilterType, TheNewValueReachesTheHostInsideTheClicksGesture)
+{
+    struct Case { float type; juce::Point<float> at; float expected; };
+    const Case cases[] { { 0.0f, bandPass, 1.0f }, { 1.0f, lowPass, 2.0f }, { 2.0f, highPass, 0.0f } };
+
+    for (const auto& c : cases)
+    {
+        set (true, c.type);
+        HostEar ear (processor.parameter (FILTER_TYPE_ID_14));
+
+        pointer.click (c.at);
+        pumpMessages();
+
+        EXPECT_EQ (type(), c.expected) << c.at.toString();
+        EXPECT_EQ (ear.inside, 1) << c.at.toString();
+        EXPECT_EQ (ear.outside, 0) << c.at.toString();
+        EXPECT_FALSE (ear.open);
     }
 }
 

@@ -174,3 +174,138 @@ TEST (TextRules, InstalledOnTheEditorsSliders)
         EXPECT_EQ (slider.textBox.getText(), c.text) << slider.getName();
     }
 }
+
+//==============================================================================
+// A change of the bus layout rebinds every control; the rules must come back with the new
+// bindings, or the knobs show the parameters' bare numbers and typed text is read without the
+// rules ("12" on the threshold would be +12 dB, held to 0 dB).
+TEST (TextRules, StayInstalledWhenTheBusLayoutChanges)
+{
+    struct SliderCase
+    {
+        MySlider& slider;
+        const char* typed;
+        double value;
+        const char* text;
+    };
+
+    auto expectRules = [] (CompGraph& g, const char* when)
+    {
+        const SliderCase cases[] {
+            { g.thresholdSlider, "12", -12.0, "-12.0 dB" },
+            { g.kneeSlider, "12 dB", 0.24, "12.0 dB" },
+            { g.ratioSlider, "4 : 1", 4.2144, "4.00 : 1 dB" },
+            { g.attackSlider, "0.5", 0.5, "0.500 ms" },
+            { g.releaseSlider, "150", 150.0, "150 ms" },
+            { g.diodeSlider, "1", -0.4, "1.00" },
+            { g.mixSlider, "50 %", 50.0, "50.0 %" },
+            { g.inputGainSlider, "-3", -3.0, "-3.00 dB" },
+            { g.outputGainSlider, "12", 12.0, "12.0 dB" },
+            { g.scFilterFreqSlider, "1 kHz", 1000.0, "1.00 kHz" },
+            { g.holdSwitch, "200 ms", 200.0, "200.0 ms" },
+            { g.lookAheadSwitch, "100", 100.0, "100.0 ms" },
+            { g.channelBalanceSwitch, "L 10", 10.0, "-10.0dB / 0dB" },
+        };
+
+        for (const auto& c : cases)
+        {
+            auto& slider = c.slider;
+            slider.textBox.setText (c.typed, juce::dontSendNotification);
+            slider.labelTextChanged (&slider.textBox);
+            EXPECT_NEAR (slider.getValue(), c.value, 2e-3) << slider.getName() << " " << when;
+            EXPECT_EQ (slider.textBox.getText(), juce::String (c.text)) << slider.getName() << " " << when;
+        }
+
+        // The threshold handle's label shows the knob's text.
+        EXPECT_EQ (g.graphHandles.thresholdHandle.valueLabel.getText(), "-12.0 dB") << when;
+    };
+
+    auto setLayout = [] (ZephTeskAudioProcessor& p, const juce::AudioChannelSet& set)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.inputBuses.add (juce::AudioChannelSet::disabled());
+        layout.outputBuses.add (set);
+        p.releaseResources();
+        ASSERT_TRUE (p.setBusesLayout (layout));
+        p.prepareToPlay (48000.0, 512);
+    };
+
+    {
+        OpenEditor open;
+        setLayout (*open.processor, juce::AudioChannelSet::mono());
+        setLayout (*open.processor, juce::AudioChannelSet::stereo());
+        expectRules (open.g(), "after mono and back to stereo");
+    }
+
+    {
+        // Opened before the host's first preparation, which counts as a change of layout.
+        OpenEditor open (2, 446.0f, true, false);
+        open.processor->setRateAndBufferSizeDetails (48000.0, 512);
+        open.processor->prepareToPlay (48000.0, 512);
+        expectRules (open.g(), "after the first preparation");
+    }
+}
+
+// What the balance shows reads back as the same balance, the full attenuation of one side
+// ("-∞dB") included; the entry starts from a value elsewhere, so a refused text cannot pass.
+TEST (TextRules, EveryShownBalanceTextTypesBackToItsText)
+{
+    for (const bool linked : { false, true })
+    {
+        for (int i = -192; i <= 192; ++i)
+        {
+            const double v = 0.5 * i;
+            const auto shown = balanceText (v, linked);
+            const auto entry = balanceFromText (shown, linked, v > 0.0 ? -50.0 : 50.0);
+
+            EXPECT_TRUE (entry.parsed) << shown;
+            EXPECT_EQ (balanceText (entry.value, linked), shown) << "typed " << shown << (linked ? " linked" : "");
+        }
+    }
+}
+
+// On every slider of an open editor, across its travel: the text it shows, typed back while the
+// slider stands elsewhere, brings it to a value that shows the same text. Left out are the two
+// gaps the rules keep on purpose: hold times that type back below the range, and automatic-
+// release shares below 10 %, which type back as 0.
+TEST (TextRules, EveryShownValueTypesBackToItsText)
+{
+    OpenEditor open;
+    auto& g = open.g();
+
+    auto sweep = [] (MySlider& slider, const char* state)
+    {
+        for (int i = 0; i <= 250; ++i)
+        {
+            slider.setValue (slider.proportionOfLengthToValue (i / 250.0), juce::sendNotificationSync);
+            const auto shown = slider.getTextFromValue (slider.getValue());
+
+            if (slider.getName() == "LOCK GR" && shown == "0.2 ms")
+                continue;
+
+            if (slider.getName() == "RELEASE" && shown.endsWith ("%") && shown.getFloatValue() < 10.0f)
+                continue;
+
+            slider.setValue (i < 125 ? slider.getMaximum() : slider.getMinimum(), juce::sendNotificationSync);
+            slider.textBox.setText (shown, juce::dontSendNotification);
+            slider.labelTextChanged (&slider.textBox);
+
+            EXPECT_EQ (slider.textBox.getText(), shown) << slider.getName() << " " << state;
+        }
+    };
+
+    MySlider* sliders[] { &g.thresholdSlider, &g.ratioSlider, &g.kneeSlider, &g.attackSlider, &g.releaseSlider,
+                          &g.diodeSlider, &g.scFilterFreqSlider, &g.mixSlider, &g.inputGainSlider, &g.outputGainSlider,
+                          &g.holdSwitch, &g.lookAheadSwitch, &g.channelBalanceSwitch };
+
+    for (auto* slider : sliders)
+        sweep (*slider, "unlinked, automatic release off");
+
+    open.hostSets (CH_LINK_ID_18, 1.0f);
+    open.hostSets (AUTO_REL_ID_09, 1.0f);
+    pumpMessages();
+
+    sweep (g.channelBalanceSwitch, "linked");
+    sweep (g.releaseSlider, "automatic release on");
+}

@@ -303,6 +303,67 @@ TEST (GraphHandles, RatioDragIsFineWithShiftAndReanchorsWhenShiftChanges)
     lines.mouseUp (mouse.at (g.aroundKnee (a0 + 0.4f, 80.0f)));
 }
 
+// Shift pressed after the press and before the first drag event (a hand that asks for fine
+// steps first, then moves) re-anchors at the press: the drag goes on from where the handle
+// stands, never from where an earlier drag left its anchors.
+TEST (GraphHandles, ShiftPressedBeforeTheFirstDragDoesNotJump)
+{
+    const auto shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+
+    for (const bool earlierDrag : { false, true })
+    {
+        const auto when = earlierDrag ? "after a drag that went past the ends" : "on the first press";
+
+        {
+            Graph g (1.0f);
+            auto& dot = g.handles.thresholdHandle;
+            Presses mouse { dot, g.clock };
+
+            if (earlierDrag)
+            {
+                // Far beyond -60 dB, then back to -24 dB from the host.
+                const auto start = g.onDiagonal (-24.0f);
+                dot.mouseDown (mouse.press (start));
+                dot.mouseDrag (mouse.at (start + juce::Point<float> (-1000.0f, 0.0f)));
+                dot.mouseUp (mouse.at (start + juce::Point<float> (-1000.0f, 0.0f)));
+                g.thresholdKnob.setValue (-24.0, juce::sendNotificationSync);
+                g.compressor().setTreshold (-24.0f / 96.0f + 1.0f);
+                dot.placeHandle();
+            }
+
+            const auto start = g.onDiagonal (-24.0f);
+            dot.mouseDown (mouse.press (start));
+            dot.modifierKeysChanged (shift);
+            dot.mouseDrag (mouse.at (start + juce::Point<float> (-30.0f, 0.0f), shift));
+            EXPECT_NEAR (g.thresholdKnob.getValue(), -24.48, 0.011) << "threshold " << when;
+            dot.mouseUp (mouse.at (start + juce::Point<float> (-30.0f, 0.0f), shift));
+        }
+
+        {
+            Graph g (1.0f);
+            auto& lines = g.handles.ratioHandle;
+            Presses mouse { lines, g.clock };
+            const auto a0 = lines.ratioAngle->load();
+
+            if (earlierDrag)
+            {
+                lines.mouseDown (mouse.press (g.aroundKnee (a0, 80.0f)));
+                lines.mouseDrag (mouse.at (g.aroundKnee (a0 - 1.0f, 80.0f)));
+                lines.mouseUp (mouse.at (g.aroundKnee (a0 - 1.0f, 80.0f)));
+                g.ratioKnob.setValue (RatioHandleLines::knobValueFromRatio (4.0f), juce::sendNotificationSync);
+                g.compressor().setRatio (4.0f);
+                lines.updateHandle();
+            }
+
+            lines.mouseDown (mouse.press (g.aroundKnee (a0, 80.0f)));
+            lines.modifierKeysChanged (shift);
+            lines.mouseDrag (mouse.at (g.aroundKnee (a0 + 0.2f, 80.0f), shift));
+            EXPECT_NEAR (lines.ratioAngle->load(), a0 + 0.02f, 1.0e-4f) << "ratio " << when;
+            lines.mouseUp (mouse.at (g.aroundKnee (a0 + 0.2f, 80.0f), shift));
+        }
+    }
+}
+
 TEST (GraphHandles, RatioWheelTurnsByFixedSteps)
 {
     Graph g (1.0f, -48.0f, -24.0f, 2.0f);
