@@ -134,11 +134,16 @@ void ZephTeskAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
     enterLookAhead (lookAhead);
 
     blockChannels = juce::jmin (load (mainChannels), buffer.getNumChannels(), 2);
-    if (! lookAhead || blockChannels <= 0 || buffer.getNumSamples() <= 0)
+    if (! lookAhead)
     {
         AudioProcessor::processBlockBypassed (buffer, midi);
         return;
     }
+
+    // The framework's bypass has no delay and asserts while latency is reported; a host's
+    // empty block (a parameter flush) has nothing to delay anyway.
+    if (blockChannels <= 0 || buffer.getNumSamples() <= 0)
+        return;
 
     juce::ScopedNoDenormals noDenormals;
 

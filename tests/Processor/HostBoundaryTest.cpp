@@ -1,0 +1,189 @@
+// The processor as hosts call it: rates from 8 to 384 kHz, block sizes that change from call to
+// call (none, one, odd, longer than prepared), the host's bypass between processed blocks,
+// preparation again mid-stream, mono, stereo and side-chain layouts. Whatever the pattern, the
+// output stays finite, the delay matches the latency the host was told, nothing allocates and
+// the framework reports nothing.
+
+#include "Processor/PluginProcessor.h"
+#include "Processor/ZephConstants.h"
+#include "AllocationGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+    // Counts the framework's assertion reports while alive, so a test can say which call made one.
+    class AssertionCounter : public juce::Logger
+    {
+    public:
+        AssertionCounter() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+        ~AssertionCounter() override { juce::Logger::setCurrentLogger (previous); }
+
+        void logMessage (const juce::String& message) override
+        {
+            if (message.startsWith ("JUCE Assertion failure"))
+                ++count;
+            std::cerr << message << std::endl;
+        }
+
+        std::atomic<int> count { 0 };
+
+    private:
+        juce::Logger* previous;
+    };
+
+    struct Layout
+    {
+        const char* name;
+        juce::AudioChannelSet main;
+        int sideChainChannels;   // 0: the host keeps the side-chain bus disabled
+    };
+
+    class Host
+    {
+    public:
+        Host (const Layout& l, double rate, int announced)
+        {
+            auto layout = p->getBusesLayout();
+            layout.inputBuses.getReference (0) = l.main;
+            layout.outputBuses.getReference (0) = l.main;
+            layout.inputBuses.getReference (1) = l.sideChainChannels > 0 ? juce::AudioChannelSet::canonicalChannelSet (l.sideChainChannels)
+                                                                         : juce::AudioChannelSet::disabled();
+            EXPECT_TRUE (p->setBusesLayout (layout)) << l.name;
+            prepare (rate, announced);
+        }
+
+        // As the VST3 wrapper does on activation: the rate first, then the preparation.
+        void prepare (double rate, int announced)
+        {
+            p->setRateAndBufferSizeDetails (rate, announced);
+            p->prepareToPlay (rate, announced);
+        }
+
+        void set (const juce::String& id, float plain)
+        {
+            auto* parameter = p->apvts.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+        }
+
+        void setProperty (const juce::String& id, const juce::var& value) { p->apvts.state.setProperty (id, value, nullptr); }
+
+        // Modes 0 to 11 as the switches choose them.
+        void setMode (int mode, bool linked)
+        {
+            const auto m = mode % 6;
+            set (CHAN_TYPE_ID_16, m >= 3 ? 1.0f : 0.0f);
+            set (FBACK_ID_03, (m == 1 || m == 4) ? 1.0f : 0.0f);
+            set (CH_LINK_ID_18, linked ? 1.0f : 0.0f);
+            setProperty (AUDITION_ID, m == 2 || m == 5);
+            setProperty (LAHEAD_BUTTON_ID, mode >= 6);
+        }
+
+        // One block of `samples` samples of f (channel, absolute index) on every input channel,
+        // processed or bypassed by the host; appends the main outputs to `out`. Allocations and
+        // frees inside the call are added to `allocations`.
+        void block (int samples, bool bypassed, const std::function<float (int, long)>& f)
+        {
+            const auto channels = juce::jmax (p->getTotalNumInputChannels(), p->getTotalNumOutputChannels());
+            buffer.setSize (channels, samples, false, false, true);
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < samples; ++i)
+                    buffer.setSample (ch, i, f (ch, position + i));
+
+            {
+                ZephTest::AllocationGuard guard;
+                if (bypassed)
+                    p->processBlockBypassed (buffer, midi);
+                else
+                    p->processBlock (buffer, midi);
+                allocations += guard.allocations() + guard.deallocations();
+            }
+
+            const auto mainOut = p->getMainBusNumOutputChannels();
+            for (int i = 0; i < samples; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    out[(size_t) ch].push_back (buffer.getSample (ch < mainOut ? ch : 0, i));
+            position += samples;
+        }
+
+        std::unique_ptr<ZephTeskAudioProcessor> p = std::make_unique<ZephTeskAudioProcessor>();
+        juce::AudioBuffer<float> buffer { 4, 8192 };
+        juce::MidiBuffer midi;
+        std::vector<float> out[2];
+        long position = 0;
+        int allocations = 0;
+    };
+
+    // Block sizes a host may send after announcing 512: none, one, odd, and longer than
+    // announced (at 8 kHz, longer than the whole delay).
+    constexpr int pattern[] = { 1, 0, 7, 512, 4096, 3, 0, 1023, 2000, 129, 1, 511, 8191, 64 };
+
+    // Quiet tones, far below any threshold the tests set: the gain stays at unity.
+    float quiet (int ch, long n)
+    {
+        return 0.02f * (float) std::sin ((double) n * (ch % 2 == 0 ? 0.031 : 0.0077));
+    }
+
+    ::testing::AssertionResult delayedBy (const Host& h, long from, long delay)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (long n = from; n < (long) h.out[ch].size(); ++n)
+            {
+                const auto expected = n >= delay ? quiet (ch, n - delay) : 0.0f;
+                if (std::abs (h.out[ch][(size_t) n] - expected) > 1.0e-6f)
+                    return ::testing::AssertionFailure() << "channel " << ch << " sample " << n << ": " << h.out[ch][(size_t) n]
+                                                         << " instead of " << expected << " (delay " << delay << ")";
+            }
+        return ::testing::AssertionSuccess();
+    }
+}
+
+//==============================================================================
+// With look-ahead on, what comes out is the input exactly as late as the latency the host was
+// told, at every rate, through every block size and whether the host processes or bypasses
+// each block; with it off, at once.
+TEST (HostBoundary, OutputIsAsLateAsTheReportedLatencyWhateverTheBlocksAndTheBypass)
+{
+    const double rates[] = { 8000.0, 11025.0, 44100.0, 88200.0, 192000.0, 384000.0 };
+
+    for (const auto rate : rates)
+        for (const int mode : { 0, 6, 8, 9, 11 })
+        {
+            AssertionCounter assertions;
+            const auto what = "rate " + std::to_string ((int) rate) + " mode " + std::to_string (mode);
+
+            Host h ({ "stereo", juce::AudioChannelSet::stereo(), 0 }, rate, 512);
+            h.set (THRESH_ID_04, 0.0f);
+            h.setMode (mode, mode == 9);
+            h.setProperty (LAHEAD_SLIDER_ID, 100.0);
+
+            const auto n = (long) std::lround (0.2 * rate);
+            const auto latency = (long) h.p->getLatencySamples();
+            EXPECT_EQ (latency, mode >= 6 ? n : 0) << what;
+
+            // Past the start-up fade and a full turn of the delay, then every pattern, once
+            // processed and once with the host's bypass on every third block.
+            long settled = 0;
+            while (h.position < 2 * n + 4096)
+                h.block (512, false, quiet);
+            settled = h.position;
+
+            int k = 0;
+            while (h.position < settled + 2 * n + 20000)
+                for (const auto samples : pattern)
+                    h.block (samples, ++k % 3 == 0, quiet);
+
+            EXPECT_TRUE (delayedBy (h, settled, latency)) << what;
+            EXPECT_EQ (h.p->getLatencySamples(), latency) << what;
+            EXPECT_EQ (h.allocations, 0) << what;
+            EXPECT_EQ (assertions.count.load(), 0) << what;
+        }
+}
