@@ -187,3 +187,72 @@ TEST (HostBoundary, OutputIsAsLateAsTheReportedLatencyWhateverTheBlocksAndTheByp
             EXPECT_EQ (assertions.count.load(), 0) << what;
         }
 }
+
+// A host prepares again (a new block size, a new layout, a new rate, with or without releasing
+// first) and plays on: in a look-ahead mode, what comes out in the first turn of the delay is
+// silence or the input of the new run, never audio the rings held from before.
+TEST (HostBoundary, AfterANewPreparationTheDelayNeverReplaysOlderAudio)
+{
+    using Set = juce::AudioChannelSet;
+    struct Step { int block; double rate; bool mono; bool release; const char* what; };
+    const Step steps[] = {
+        { 256, 48000.0, false, false, "new block size" },
+        { 256, 48000.0, true, false, "to mono" },
+        { 256, 48000.0, false, true, "back to stereo after a release" },
+        { 1024, 48000.0, false, true, "new block size after a release" },
+        { 1024, 96000.0, false, false, "new rate" },
+        { 64, 96000.0, false, false, "new block size again" },
+    };
+
+    for (const int mode : { 6, 9, 8 })
+    {
+        AssertionCounter assertions;
+        Host h ({ "stereo", Set::stereo(), 0 }, 48000.0, 512);
+        h.set (THRESH_ID_04, 0.0f);
+        h.setMode (mode, false);
+
+        // Loud, then the quiet input of the new runs: an old sample is far from any new one.
+        const auto old = [] (int ch, long n) { return (ch == 0 ? 0.7f : -0.6f) + 0.05f * (float) std::sin ((double) n * 0.01); };
+        while (h.position < 30000)
+            h.block (512, false, old);
+
+        for (const auto& step : steps)
+        {
+            const auto what = std::string (step.what) + ", mode " + std::to_string (mode);
+            if (step.release)
+                h.p->releaseResources();
+
+            auto layout = h.p->getBusesLayout();
+            layout.inputBuses.getReference (0) = layout.outputBuses.getReference (0) = step.mono ? Set::mono() : Set::stereo();
+            ASSERT_TRUE (h.p->setBusesLayout (layout)) << what;
+            h.prepare (step.rate, step.block);
+
+            const auto n = (long) std::lround (0.2 * step.rate);
+            ASSERT_EQ ((long) h.p->getLatencySamples(), n) << what;
+
+            const auto first = h.position;
+            for (auto& o : h.out)
+                o.clear();
+            const auto shifted = [first] (int ch, long i) { return quiet (ch, i - first); };
+            while (h.position < first + 2 * n)
+                h.block (step.block, false, shifted);
+
+            // The first turn: silence or the new input exactly as late as the latency; then only
+            // the latter.
+            for (int ch = 0; ch < (step.mono ? 1 : 2); ++ch)
+                for (long i = 0; i < 2 * n; ++i)
+                {
+                    const auto v = h.out[ch][(size_t) i];
+                    const auto expected = i >= n ? quiet (ch, i - n) : 0.0f;
+                    ASSERT_NEAR (v, expected, 1.0e-6f) << what << ", channel " << ch << ", sample " << i << " after the preparation";
+                }
+
+            // What the next step's preparation must not bring back.
+            while (h.position < first + 2 * n + 30000)
+                h.block (step.block, false, old);
+        }
+
+        EXPECT_EQ (h.allocations, 0) << mode;
+        EXPECT_EQ (assertions.count.load(), 0) << mode;
+    }
+}
