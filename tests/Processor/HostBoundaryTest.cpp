@@ -256,3 +256,68 @@ TEST (HostBoundary, AfterANewPreparationTheDelayNeverReplaysOlderAudio)
         EXPECT_EQ (assertions.count.load(), 0) << mode;
     }
 }
+
+// A host that prepares again at another rate gets, once the follower has settled, what a new
+// instance prepared at that rate gives: times, hold, filter and lead all follow the rate.
+TEST (HostBoundary, AfterARateChangeTheEngineSoundsAsIfPreparedAtThatRate)
+{
+    struct Change { double from, to; int block; };
+    const Change changes[] = { { 44100.0, 96000.0, 512 }, { 96000.0, 8000.0, 128 }, { 48000.0, 384000.0, 1024 }, { 192000.0, 22050.0, 333 } };
+
+    for (const auto& c : changes)
+        for (const int mode : { 0, 3, 6, 10 })
+        {
+            const auto what = std::to_string ((int) c.from) + " to " + std::to_string ((int) c.to) + ", mode " + std::to_string (mode);
+            const auto setUp = [mode] (Host& h)
+            {
+                h.set (THRESH_ID_04, -30.0f);
+                h.set (ATTACK_ID_07, 3.0f);
+                h.set (RELEASE_ID_08, 40.0f);
+                h.set (HOLD_ID_10, 60.0f);
+                h.set (FILTER_ON_OFF_ID_15, 1.0f);
+                h.set (FILTER_TYPE_ID_14, 1.0f);
+                h.set (FILTER_FREQ_ID_13, 700.0f);
+                h.setProperty (LAHEAD_SLIDER_ID, 20.0);
+                h.setMode (mode, mode == 10);
+            };
+
+            // A beating pair of tones at the rate in use, from the preparation on.
+            const auto tones = [] (double rate, long first)
+            {
+                return [rate, first] (int ch, long n)
+                {
+                    const auto t = (double) (n - first) / rate;
+                    return (ch == 0 ? 0.5f : 0.3f) * (float) (std::sin (2.0 * 3.14159265 * 600.0 * t) * (1.0 + 0.8 * std::sin (2.0 * 3.14159265 * 3.0 * t)));
+                };
+            };
+
+            Host moved ({ "stereo", juce::AudioChannelSet::stereo(), 0 }, c.from, c.block);
+            setUp (moved);
+            while (moved.position < (long) c.from)
+                moved.block (c.block, false, tones (c.from, 0));
+
+            moved.prepare (c.to, c.block);
+            const auto first = moved.position;
+            for (auto& o : moved.out)
+                o.clear();
+
+            Host fresh ({ "stereo", juce::AudioChannelSet::stereo(), 0 }, c.to, c.block);
+            setUp (fresh);
+
+            const auto length = (long) (2.0 * c.to);
+            while (moved.position < first + length)
+                moved.block (c.block, false, tones (c.to, first));
+            while (fresh.position < length)
+                fresh.block (c.block, false, tones (c.to, 0));
+
+            EXPECT_EQ (moved.p->getLatencySamples(), fresh.p->getLatencySamples()) << what;
+            EXPECT_EQ (moved.p->lookAheadLead, fresh.p->lookAheadLead) << what;
+
+            // The last quarter second.
+            float worst = 0.0f;
+            for (int ch = 0; ch < 2; ++ch)
+                for (long i = length - (long) (0.25 * c.to); i < length; ++i)
+                    worst = juce::jmax (worst, std::abs (moved.out[ch][(size_t) i] - fresh.out[ch][(size_t) i]));
+            EXPECT_LT (worst, 1.0e-4f) << what;
+        }
+}
