@@ -321,3 +321,84 @@ TEST (HostBoundary, AfterARateChangeTheEngineSoundsAsIfPreparedAtThatRate)
             EXPECT_LT (worst, 1.0e-4f) << what;
         }
 }
+
+// Every layout a host may set up (mono or stereo main buses, the side chain disabled, mono,
+// stereo or wider) in every mode, with the side chain chosen or not: the side chain drives the
+// detector exactly when the host enabled it, a disabled one leaves the block as it came (late
+// by the latency), and whatever the blocks, nothing allocates, asserts or leaves the range.
+TEST (HostBoundary, EveryLayoutInEveryModeFollowsTheSideChainTheHostEnabled)
+{
+    using Set = juce::AudioChannelSet;
+    const Layout layouts[] = {
+        { "stereo", Set::stereo(), 0 }, { "stereo, mono side chain", Set::stereo(), 1 },
+        { "stereo, stereo side chain", Set::stereo(), 2 }, { "stereo, 5.1 side chain", Set::stereo(), 6 },
+        { "mono", Set::mono(), 0 }, { "mono, mono side chain", Set::mono(), 1 }, { "mono, stereo side chain", Set::mono(), 2 },
+    };
+
+    for (const auto& layout : layouts)
+        for (const bool sideChain : { false, true })
+            for (int mode = 0; mode < 12; ++mode)
+                for (const bool linked : { false, true })
+                {
+                    AssertionCounter assertions;
+                    const auto what = std::string (layout.name) + (sideChain ? ", side chain chosen" : "") + ", mode "
+                                    + std::to_string (mode) + (linked ? " linked" : "");
+
+                    Host h (layout, 48000.0, 512);
+                    const auto mainChannels = layout.main.size();
+                    h.set (THRESH_ID_04, -30.0f);
+                    h.set (ATTACK_ID_07, 1.0f);
+                    h.setMode (mode, linked);
+                    h.setProperty (SC_SOURCE_ID, sideChain);
+
+                    // A quiet main signal, the same on both sides (so mid/side has only a mid
+                    // to turn down, whichever detector), and a loud side chain.
+                    const auto input = [mainChannels] (int ch, long n)
+                    {
+                        if (ch < mainChannels)
+                            return 0.05f * (float) std::sin ((double) n * 0.05);
+                        return 0.9f * (float) std::sin ((double) n * (ch % 2 == 0 ? 0.05 : 0.021));
+                    };
+
+                    int k = 0;
+                    while (h.position < 40000)
+                        for (const auto samples : pattern)
+                            h.block (samples, ++k % 3 == 0, input);
+                    // The last stretch processed, in ordinary blocks.
+                    const auto tail = h.position;
+                    while (h.position < tail + 4096)
+                        h.block (512, false, input);
+
+                    bool inRange = true;
+                    for (int ch = 0; ch < mainChannels; ++ch)
+                        for (const auto v : h.out[ch])
+                            inRange = inRange && std::isfinite (v) && std::abs (v) <= 1.8f;
+                    EXPECT_TRUE (inRange) << what;
+                    EXPECT_EQ (h.allocations, 0) << what;
+                    EXPECT_EQ (assertions.count.load(), 0) << what;
+
+                    const auto m = mode % 6;
+                    if (m == 2 || m == 5)
+                        continue;   // the audition plays the detector
+
+                    // How much the main signal was turned down in the last stretch.
+                    const auto delay = mode >= 6 ? 9600L : 0L;
+                    float worst = 1.0f, best = 0.0f;
+                    for (long n = tail + 1024; n < tail + 4096; ++n)
+                    {
+                        const auto x = input (0, n - delay);
+                        if (std::abs (x) < 0.03f)
+                            continue;
+                        const auto g = h.out[0][(size_t) n] / x;
+                        worst = juce::jmin (worst, g);
+                        best = juce::jmax (best, g);
+                    }
+
+                    if (sideChain && layout.sideChainChannels > 0)
+                        EXPECT_LT (best, 0.5f) << what;            // the loud side chain compresses
+                    else if (sideChain)
+                        EXPECT_TRUE (worst == 1.0f && best == 1.0f) << what << ": " << worst << " to " << best;   // untouched
+                    else
+                        EXPECT_GT (worst, 0.5f) << what;           // the quiet main signal barely
+                }
+}
