@@ -321,3 +321,51 @@ TEST (HostTest, ProcessesABlockBelowThresholdUntouched)
     }
     plugin->releaseResources();
 }
+
+// Through the wrapper, with look-ahead on: blocks of every size up to the announced one
+// (empty ones too, as hosts send to flush parameters) and the host's bypass switched every few
+// blocks; what comes out is the input exactly as late as the reported latency throughout.
+TEST (HostTest, TheHostsBypassKeepsTheLatencyThroughBlocksOfEverySize)
+{
+    constexpr int announced = 4096;
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (sampleRate, announced);
+    plugin->releaseResources();
+    enableLookAheadThroughAChunk (*plugin);
+    plugin->prepareToPlay (sampleRate, announced);
+
+    const long latency = plugin->getLatencySamples();
+    ASSERT_EQ (latency, (long) std::lround (0.2 * sampleRate));
+
+    auto* bypass = plugin->getParameters()[21];
+    juce::AudioBuffer<float> buffer (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), announced);
+    juce::MidiBuffer midi;
+    const auto input = [] (int ch, long n) { return sine ((int) n, ch == 0 ? 0.05f : -0.03f); };
+
+    const int sizes[] = { 512, 0, 1, 7, 4096, 3, 0, 1023, 2000, 129, 511, 64 };
+    long position = 0;
+    int k = 0;
+    while (position < 5 * latency)
+        for (const auto size : sizes)
+        {
+            if (++k % 4 == 0)
+                bypass->setValueNotifyingHost (bypass->getValue() < 0.5f ? 1.0f : 0.0f);
+
+            buffer.setSize (buffer.getNumChannels(), size, false, false, true);
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < size; ++i)
+                    buffer.setSample (ch, i, input (ch % 2, position + i));
+
+            plugin->processBlock (buffer, midi);
+
+            // Past the start-up fade, which the delay brings out late too.
+            for (int i = 0; i < size; ++i)
+                for (int ch = 0; ch < 2 && position + i >= latency + 2 * announced; ++ch)
+                    ASSERT_NEAR (buffer.getSample (ch, i), input (ch, position + i - latency), 1.0e-6f)
+                        << "channel " << ch << " sample " << position + i << " bypassed " << (bypass->getValue() >= 0.5f);
+            position += size;
+        }
+
+    plugin->releaseResources();
+}
