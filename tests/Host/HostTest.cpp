@@ -79,6 +79,13 @@ namespace
     }
 }
 
+namespace juce
+{
+    // The Linux message loop's own dispatcher: delivers what was posted to the host's message
+    // thread without a running loop.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 //==============================================================================
 TEST (HostTest, IdentityAsTheHostSeesIt)
 {
@@ -368,4 +375,72 @@ TEST (HostTest, TheHostsBypassKeepsTheLatencyThroughBlocksOfEverySize)
         }
 
     plugin->releaseResources();
+}
+
+// Prepared again at another rate or block size, the latency the host reads is the new rate's
+// delay, an impulse comes out exactly that late, and nothing of the run before comes out first.
+TEST (HostTest, APreparationAtANewRateOrBlockSizeReportsItsLatencyAndStartsClean)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (sampleRate, blockSize);
+    plugin->releaseResources();
+    enableLookAheadThroughAChunk (*plugin);
+
+    struct Run { double rate; int block; };
+    const Run runs[] = { { 44100.0, 512 }, { 44100.0, 128 }, { 96000.0, 128 }, { 8000.0, 1024 }, { 192000.0, 256 } };
+
+    for (const auto& run : runs)
+    {
+        plugin->prepareToPlay (run.rate, run.block);
+        const long n = std::lround (0.2 * run.rate);
+
+        // The plug-in's latency change reaches the host as a restart request, delivered on the
+        // host's message thread a moment after the preparation.
+        for (int waited = 0; waited < 2000 && (long) plugin->getLatencySamples() != n; ++waited)
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true))
+            {
+            }
+            juce::Thread::sleep (1);
+        }
+        EXPECT_EQ ((long) plugin->getLatencySamples(), n) << run.rate;
+
+        juce::AudioBuffer<float> buffer (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), run.block);
+        juce::MidiBuffer midi;
+
+        // A loud run, one impulse in silence, and loud again while the impulse comes out, so
+        // that the rings end full.
+        long position = 0, found = -1;
+        const long impulseAt = 3 * n;
+        const auto input = [&] (long i) { return i < 2 * n || i > 4 * n ? 0.5f : (i == impulseAt ? 0.1f : 0.0f); };
+        for (; position < 5 * n; position += run.block)
+        {
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < run.block; ++i)
+                    buffer.setSample (ch, i, input (position + i));
+
+            plugin->processBlock (buffer, midi);
+
+            for (int i = 0; i < run.block && found < 0; ++i)
+                if (position + i >= impulseAt && std::abs (buffer.getSample (0, i)) > 0.05f)
+                    found = position + i;
+        }
+        EXPECT_EQ (found, impulseAt + n) << run.rate << " " << run.block;
+        plugin->releaseResources();
+
+        // The next preparation must not bring the loud run back: its first turn is silence.
+        plugin->prepareToPlay (run.rate, run.block * 2);
+        buffer.setSize (buffer.getNumChannels(), run.block * 2);
+        buffer.clear();
+        float loudest = 0.0f;
+        for (long p = 0; p < n; p += run.block * 2)
+        {
+            buffer.clear();
+            plugin->processBlock (buffer, midi);
+            loudest = juce::jmax (loudest, buffer.getMagnitude (0, 0, buffer.getNumSamples()));
+        }
+        EXPECT_EQ (loudest, 0.0f) << run.rate << " " << run.block;
+        plugin->releaseResources();
+    }
 }
