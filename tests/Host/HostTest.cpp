@@ -444,3 +444,82 @@ TEST (HostTest, APreparationAtANewRateOrBlockSizeReportsItsLatencyAndStartsClean
         plugin->releaseResources();
     }
 }
+
+// The layouts a host sets up through the wrapper, with the side chain chosen: an enabled side
+// chain of one or two channels drives the detector wherever the wrapper puts its channels, a
+// disabled one leaves the main signal untouched, in mono as in stereo.
+TEST (HostTest, TheSideChainTheHostEnablesDrivesTheDetectorInEveryLayout)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case { const char* name; Set main, sideChain; };
+    const Case cases[] = {
+        { "stereo, no side chain", Set::stereo(), Set::disabled() },
+        { "stereo, stereo side chain", Set::stereo(), Set::stereo() },
+        { "stereo, mono side chain", Set::stereo(), Set::mono() },
+        { "mono, no side chain", Set::mono(), Set::disabled() },
+        { "mono, stereo side chain", Set::mono(), Set::stereo() },
+        { "mono, mono side chain", Set::mono(), Set::mono() },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto plugin = loadPlugin();
+        ASSERT_NE (plugin, nullptr);
+
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (c.main);
+        l.inputBuses.add (c.sideChain);
+        l.outputBuses.add (c.main);
+        if (! plugin->setBusesLayout (l))
+        {
+            ADD_FAILURE() << c.name << ": the host could not set the layout";
+            continue;
+        }
+
+        ASSERT_TRUE (HostBundle::editState (*plugin, [] (juce::XmlElement& xml) { xml.setAttribute (SC_SOURCE_ID, 1); })) << c.name;
+        plugin->getParameters()[3]->setValueNotifyingHost (30.0f / 60.0f);   // threshold -30 dB
+        plugin->prepareToPlay (sampleRate, blockSize);
+
+        const int mainChannels = c.main.size();
+        ASSERT_EQ (plugin->getMainBusNumOutputChannels(), mainChannels) << c.name;
+        ASSERT_EQ (plugin->getTotalNumInputChannels(), mainChannels + c.sideChain.size()) << c.name;
+
+        juce::AudioBuffer<float> buffer (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), blockSize);
+        juce::MidiBuffer midi;
+        float lowest = 2.0f, highest = 0.0f;
+        long n = 0;
+        for (int block = 0; block < 60; ++block)
+        {
+            // A quiet main signal, a loud side chain behind it in the host's buffer.
+            for (int i = 0; i < blockSize; ++i, ++n)
+                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                    buffer.setSample (ch, i, sine ((int) n, ch < mainChannels ? 0.05f : 0.9f));
+
+            plugin->processBlock (buffer, midi);
+
+            if (block >= 40)
+                for (int i = 0; i < blockSize; ++i)
+                    for (int ch = 0; ch < mainChannels; ++ch)
+                    {
+                        const auto x = sine ((int) (n - blockSize + i), 0.05f);
+                        if (std::abs (x) > 0.03f)
+                        {
+                            const auto g = buffer.getSample (ch, i) / x;
+                            lowest = juce::jmin (lowest, g);
+                            highest = juce::jmax (highest, g);
+                        }
+                    }
+        }
+
+        if (c.sideChain.isDisabled())
+        {
+            EXPECT_NEAR (lowest, 1.0f, 1.0e-5f) << c.name;
+            EXPECT_NEAR (highest, 1.0f, 1.0e-5f) << c.name;
+        }
+        else
+        {
+            EXPECT_LT (highest, 0.5f) << c.name;
+        }
+        plugin->releaseResources();
+    }
+}
