@@ -308,7 +308,12 @@ void ZephTeskAudioProcessor::startRamps (int numSamples, float fs) noexcept
 // The dry factor follows the wet glide as 1 - wet and lands on its own target at the end.
 void ZephTeskAudioProcessor::startDryCompanion (bool wetGliding) noexcept
 {
-    dryEnd = load (dryTarget);
+    // As for the wet glide, a target that is not a number (a host's automation) is not taken.
+    const auto target = load (dryTarget);
+    if (! std::isfinite (target))
+        return;
+
+    dryEnd = target;
     if (! wetGliding)
         dryCurrent = dryEnd;
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,9 +30,11 @@ namespace
 
         void logMessage (const juce::String& message) override
         {
+            // Counted, not printed: a test decides which reports it expects.
             if (message.startsWith ("JUCE Assertion failure"))
                 ++count;
-            std::cerr << message << std::endl;
+            else
+                std::cerr << message << std::endl;
         }
 
         std::atomic<int> count { 0 };
@@ -401,4 +404,46 @@ TEST (HostBoundary, EveryLayoutInEveryModeFollowsTheSideChainTheHostEnabled)
                     else
                         EXPECT_GT (worst, 0.5f) << what;           // the quiet main signal barely
                 }
+}
+
+// Automation as a careless host may send it: every parameter at values outside 0..1, not a
+// number, and jumping every block, blocks of one sample among them. The output stays finite
+// and within what the gains allow.
+TEST (HostBoundary, AutomationOutOfRangeOrNotANumberKeepsTheOutputFinite)
+{
+    const float values[] = { -0.5f, 1.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.0f, 1.0f };
+
+    for (const int mode : { 0, 3, 6, 9 })
+        for (const auto value : values)
+        {
+            AssertionCounter assertions;
+            Host h ({ "stereo", juce::AudioChannelSet::stereo(), 0 }, 48000.0, 512);
+            h.setMode (mode, false);
+            const auto loud = [] (int ch, long n) { return (ch == 0 ? 0.9f : 0.4f) * (float) std::sin ((double) n * 0.02); };
+            while (h.position < 20000)
+                h.block (512, false, loud);
+
+            int k = 0;
+            for (auto* parameter : h.p->getParameters())
+            {
+                // The host's bypass is not ours; the switch off would leave nothing to hear.
+                if (parameter == h.p->getParameters()[20])
+                    continue;
+                parameter->setValue (value);
+                parameter->sendValueChangedMessageToListeners (value);
+                h.block (++k % 2 == 0 ? 1 : 300, false, loud);
+            }
+            while (h.position < 60000)
+                h.block (512, false, loud);
+
+            // +24 dB at most from each of input, output and master.
+            bool finite = true;
+            for (const auto& o : h.out)
+                for (const auto v : o)
+                    finite = finite && std::isfinite (v) && std::abs (v) <= 0.9f * 16.0f * 16.0f * 16.0f;
+            EXPECT_TRUE (finite) << "mode " << mode << " value " << value;
+            // The framework's range reports a value that is not a number itself.
+            if (! std::isnan (value))
+                EXPECT_EQ (assertions.count.load(), 0) << "mode " << mode << " value " << value;
+        }
 }
