@@ -130,6 +130,8 @@ void ZephTeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 //==============================================================================
 void ZephTeskAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    settleFades();
+
     const bool lookAhead = lookAheadOn.load (std::memory_order_acquire) && lookAheadLength > 0;
     enterLookAhead (lookAhead);
 
@@ -151,6 +153,29 @@ void ZephTeskAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
         buffer.clear (ch, 0, buffer.getNumSamples());
 
     delayWithDetector (buffer, false);
+}
+
+// While the host bypasses, the host plays the dry signal: the plug-in's own fades (the start-up
+// fade-in above all) land at once, so that the first processed block goes on from the dry
+// signal instead of dipping to silence.
+void ZephTeskAudioProcessor::settleFades() noexcept
+{
+    if (! bypassFadeRequested.load (std::memory_order_acquire) && ! bypassFadeActive)
+        return;
+
+    consume (bypassFadeRequested);
+    for (auto* ramp : { &audioInputRamp, &detectorInputRamp, &outputRamp, &masterRamp, &wetRamp })
+    {
+        const auto target = load (ramp->target);
+        if (std::isfinite (target))
+            ramp->current = target;
+        ramp->active = ramp->fadeActive = false;
+        ramp->changed.store (false, relaxed);
+    }
+
+    startDryCompanion (false);
+    bypassFadeActive = false;
+    processingActive.store (pluginOn.load (std::memory_order_acquire), std::memory_order_release);
 }
 
 void ZephTeskAudioProcessor::delayWithDetector (juce::AudioBuffer<float>& buffer, bool feedTheMeters) noexcept

@@ -447,3 +447,29 @@ TEST (HostBoundary, AutomationOutOfRangeOrNotANumberKeepsTheOutputFinite)
                 EXPECT_EQ (assertions.count.load(), 0) << "mode " << mode << " value " << value;
         }
 }
+
+// A project opened with the plug-in bypassed by the host, or an instance inserted bypassed:
+// when the host lets it process, a signal below the threshold goes on as it was, with no dip
+// to silence for the start-up fade, nor for a switch of the plug-in's own on/off made while
+// bypassed.
+TEST (HostBoundary, LeavingTheHostsBypassBelowTheThresholdIsSeamless)
+{
+    for (const int mode : { 0, 3, 6, 9 })
+        for (const bool switchedWhileBypassed : { false, true })
+        {
+            const auto what = "mode " + std::to_string (mode) + (switchedWhileBypassed ? ", switched off and on while bypassed" : "");
+            Host h ({ "stereo", juce::AudioChannelSet::stereo(), 0 }, 48000.0, 512);
+            h.set (THRESH_ID_04, 0.0f);
+            h.setMode (mode, false);
+            const auto latency = (long) h.p->getLatencySamples();
+
+            for (int b = 0; b < 60; ++b)
+            {
+                if (switchedWhileBypassed && (b == 20 || b == 30))
+                    h.set (ON_OFF_ID_21, b == 20 ? 0.0f : 1.0f);
+                h.block (512, b < 40, quiet);
+            }
+
+            EXPECT_TRUE (delayedBy (h, latency + 512, latency)) << what;
+        }
+}
