@@ -473,3 +473,45 @@ TEST (HostBoundary, LeavingTheHostsBypassBelowTheThresholdIsSeamless)
             EXPECT_TRUE (delayedBy (h, latency + 512, latency)) << what;
         }
 }
+
+// At 352.8 and 384 kHz the side-chain filter at its lowest corners: the auditioned detector
+// stays as loud as the input allows, and compression goes on as at other rates, instead of
+// the detector running away.
+TEST (HostBoundary, TheSideChainFilterStaysStableAtTheHighestRates)
+{
+    for (const auto rate : { 352800.0, 384000.0 })
+        for (const int type : { 0, 1, 2 })
+            for (const float hz : { 15.0f, 20.0f })
+                for (const bool audition : { true, false })
+                {
+                    const auto what = std::to_string ((int) rate) + " type " + std::to_string (type) + " at " + std::to_string ((int) hz)
+                                    + (audition ? " Hz, auditioned" : " Hz");
+                    Host h ({ "stereo", juce::AudioChannelSet::stereo(), 0 }, rate, 512);
+                    h.set (THRESH_ID_04, -20.0f);
+                    h.set (FILTER_ON_OFF_ID_15, 1.0f);
+                    h.set (FILTER_TYPE_ID_14, (float) type);
+                    h.set (FILTER_FREQ_ID_13, hz);
+                    h.setMode (audition ? 2 : 0, false);
+
+                    // Noise with a slow swell, two seconds.
+                    juce::Random random (7);
+                    std::vector<float> noise ((size_t) (2.0 * rate / 512.0 + 1.0) * 512);
+                    for (size_t i = 0; i < noise.size(); ++i)
+                        noise[i] = 0.5f * (random.nextFloat() * 2.0f - 1.0f) + 0.3f * (float) std::sin ((double) i * 2.0 * 3.14159265 * 20.0 / rate);
+                    while (h.position < (long) noise.size())
+                        h.block (512, false, [&noise] (int, long n) { return noise[(size_t) n]; });
+
+                    float peak = 0.0f;
+                    bool finite = true;
+                    for (const auto& o : h.out)
+                        for (const auto v : o)
+                        {
+                            finite = finite && std::isfinite (v);
+                            peak = juce::jmax (peak, std::abs (v));
+                        }
+                    EXPECT_TRUE (finite) << what;
+                    EXPECT_LT (peak, 2.0f) << what;
+                    if (! audition)
+                        EXPECT_GT (peak, 0.1f) << what;   // compressed, never silenced
+                }
+}
