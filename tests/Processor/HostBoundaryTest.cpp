@@ -515,3 +515,52 @@ TEST (HostBoundary, TheSideChainFilterStaysStableAtTheHighestRates)
                         EXPECT_GT (peak, 0.1f) << what;   // compressed, never silenced
                 }
 }
+
+// At the lowest rates a host block can be longer than the whole delay: compressing noise in
+// every look-ahead mode, blocks longer than the ring give the floats that short blocks give.
+TEST (HostBoundary, BlocksLongerThanTheDelayGiveWhatShortBlocksGive)
+{
+    for (const auto rate : { 8000.0, 11025.0 })
+        for (int mode = 6; mode < 12; ++mode)
+            for (const bool linked : { false, true })
+            {
+                const auto what = std::to_string ((int) rate) + " mode " + std::to_string (mode) + (linked ? " linked" : "");
+                std::vector<float> outs[2][2];
+
+                for (int run = 0; run < 2; ++run)
+                {
+                    Host h ({ "stereo", juce::AudioChannelSet::stereo(), 0 }, rate, 512);
+                    h.set (THRESH_ID_04, -30.0f);
+                    h.set (ATTACK_ID_07, 1.0f);
+                    h.set (RELEASE_ID_08, 30.0f);
+                    h.setMode (mode, linked);
+                    h.setProperty (LAHEAD_SLIDER_ID, 60.0);
+
+                    juce::Random random (11);
+                    std::vector<float> noise[2];
+                    for (auto& channel : noise)
+                        for (int i = 0; i < 60000; ++i)
+                            channel.push_back ((i / 700) % 3 == 0 ? 0.01f * random.nextFloat() : 0.8f * (random.nextFloat() * 2.0f - 1.0f));
+                    const auto input = [&noise] (int ch, long n) { return noise[ch % 2][(size_t) n]; };
+
+                    // The same start, then blocks of 64 or blocks longer than the ring.
+                    while (h.position < 2048)
+                        h.block (64, false, input);
+                    const int sizes[] = { 8191, 1601, 4096, 1599, 6000 };
+                    for (int k = 0; h.position + 8191 < 60000; ++k)
+                        h.block (run == 0 ? 64 : sizes[k % 5], false, input);
+
+                    outs[run][0] = h.out[0];
+                    outs[run][1] = h.out[1];
+                }
+
+                const auto length = juce::jmin (outs[0][0].size(), outs[1][0].size());
+                for (int ch = 0; ch < 2; ++ch)
+                    for (size_t i = 0; i < length; ++i)
+                        if (outs[0][ch][i] != outs[1][ch][i])
+                        {
+                            ADD_FAILURE() << what << ": channel " << ch << " sample " << i << ": " << outs[1][ch][i] << " instead of " << outs[0][ch][i];
+                            break;
+                        }
+            }
+}
