@@ -313,6 +313,7 @@ TEST (HostBoundary, AfterARateChangeTheEngineSoundsAsIfPreparedAtThatRate)
             while (fresh.position < length)
                 fresh.block (c.block, false, tones (c.to, 0));
 
+            EXPECT_EQ (moved.allocations, 0) << what;   // the new rate's coefficients and filters are made in place
             EXPECT_EQ (moved.p->getLatencySamples(), fresh.p->getLatencySamples()) << what;
             EXPECT_EQ (moved.p->lookAheadLead, fresh.p->lookAheadLead) << what;
 
