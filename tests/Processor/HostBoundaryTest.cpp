@@ -565,3 +565,48 @@ TEST (HostBoundary, BlocksLongerThanTheDelayGiveWhatShortBlocksGive)
                         }
             }
 }
+
+// A host that processes before preparing (with or without having set the rate), look-ahead on
+// or off, processed or bypassed: the block comes back finite, nothing allocates or asserts,
+// and the preparation that follows starts the delay as in a new instance.
+TEST (HostBoundary, BlocksBeforeAnyPreparationAreHarmless)
+{
+    for (const bool rateSet : { false, true })
+        for (const bool lookAhead : { false, true })
+        {
+            const auto what = std::string (rateSet ? "rate set" : "nothing set") + (lookAhead ? ", look-ahead" : "");
+            AssertionCounter assertions;
+            ZephTeskAudioProcessor p;
+            p.apvts.state.setProperty (LAHEAD_BUTTON_ID, lookAhead, nullptr);
+            if (rateSet)
+                p.setRateAndBufferSizeDetails (48000.0, 512);
+
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            int allocations = 0;
+            for (int b = 0; b < 8; ++b)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 512; ++i)
+                        buffer.setSample (ch, i, quiet (ch, b * 512 + i));
+
+                ZephTest::AllocationGuard guard;
+                if (b % 3 == 2)
+                    p.processBlockBypassed (buffer, midi);
+                else
+                    p.processBlock (buffer, midi);
+                allocations += guard.allocations() + guard.deallocations();
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 512; ++i)
+                        ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << what;
+            }
+            EXPECT_EQ (allocations, 0) << what;
+            EXPECT_EQ (p.getLatencySamples(), 0) << what;
+
+            p.setRateAndBufferSizeDetails (48000.0, 512);
+            p.prepareToPlay (48000.0, 512);
+            EXPECT_EQ (p.getLatencySamples(), lookAhead ? 9600 : 0) << what;
+            EXPECT_EQ (assertions.count.load(), 0) << what;
+        }
+}
