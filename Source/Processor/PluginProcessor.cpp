@@ -594,6 +594,10 @@ void ZephTeskAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
     }
     plannerIdle = false;
 
+    // With the positions back at 0, what the rings hold would come out in the wrong order, or
+    // from long before (a channel that was gone): the next block starts the delay from silence.
+    lookAheadLive = false;
+
     // The next block makes the lead for the rate and glides to it.
     lookAheadLead = 0;
     lookAheadRamp.active = false;

@@ -239,6 +239,7 @@ private:
     //==============================================================================
     // Block processing.
     void processSwitchedOff (juce::AudioBuffer<float>&) noexcept;
+    void settleFades() noexcept;
     void updateCoefficients (float sampleRate) noexcept;
     void startRamps (int numSamples, float sampleRate) noexcept;
     void startDryCompanion (bool wetGliding) noexcept;

@@ -130,15 +130,22 @@ void ZephTeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 //==============================================================================
 void ZephTeskAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    settleFades();
+
     const bool lookAhead = lookAheadOn.load (std::memory_order_acquire) && lookAheadLength > 0;
     enterLookAhead (lookAhead);
 
     blockChannels = juce::jmin (load (mainChannels), buffer.getNumChannels(), 2);
-    if (! lookAhead || blockChannels <= 0 || buffer.getNumSamples() <= 0)
+    if (! lookAhead)
     {
         AudioProcessor::processBlockBypassed (buffer, midi);
         return;
     }
+
+    // The framework's bypass has no delay and asserts while latency is reported; a host's
+    // empty block (a parameter flush) has nothing to delay anyway.
+    if (blockChannels <= 0 || buffer.getNumSamples() <= 0)
+        return;
 
     juce::ScopedNoDenormals noDenormals;
 
@@ -146,6 +153,29 @@ void ZephTeskAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
         buffer.clear (ch, 0, buffer.getNumSamples());
 
     delayWithDetector (buffer, false);
+}
+
+// While the host bypasses, the host plays the dry signal: the plug-in's own fades (the start-up
+// fade-in above all) land at once, so that the first processed block goes on from the dry
+// signal instead of dipping to silence.
+void ZephTeskAudioProcessor::settleFades() noexcept
+{
+    if (! bypassFadeRequested.load (std::memory_order_acquire) && ! bypassFadeActive)
+        return;
+
+    consume (bypassFadeRequested);
+    for (auto* ramp : { &audioInputRamp, &detectorInputRamp, &outputRamp, &masterRamp, &wetRamp })
+    {
+        const auto target = load (ramp->target);
+        if (std::isfinite (target))
+            ramp->current = target;
+        ramp->active = ramp->fadeActive = false;
+        ramp->changed.store (false, relaxed);
+    }
+
+    startDryCompanion (false);
+    bypassFadeActive = false;
+    processingActive.store (pluginOn.load (std::memory_order_acquire), std::memory_order_release);
 }
 
 void ZephTeskAudioProcessor::delayWithDetector (juce::AudioBuffer<float>& buffer, bool feedTheMeters) noexcept
@@ -303,7 +333,12 @@ void ZephTeskAudioProcessor::startRamps (int numSamples, float fs) noexcept
 // The dry factor follows the wet glide as 1 - wet and lands on its own target at the end.
 void ZephTeskAudioProcessor::startDryCompanion (bool wetGliding) noexcept
 {
-    dryEnd = load (dryTarget);
+    // As for the wet glide, a target that is not a number (a host's automation) is not taken.
+    const auto target = load (dryTarget);
+    if (! std::isfinite (target))
+        return;
+
+    dryEnd = target;
     if (! wetGliding)
         dryCurrent = dryEnd;
 }

@@ -16,6 +16,58 @@ ZephSideChainFilter::ZephSideChainFilter()
     install (lowPassFilters, 2, makeCoefficients (lowPass, 20000.0f, 48000.0));
 }
 
+namespace
+{
+    // Poles inside the unit circle, judged on the float coefficients as the filter runs them.
+    bool isStable (const std::array<float, 5>& c) noexcept
+    {
+        const auto a1 = (double) c[3], a2 = (double) c[4];
+        return std::abs (a2) < 1.0 && 1.0 + a1 + a2 > 0.0 && 1.0 - a1 + a2 > 0.0;
+    }
+
+    // The same design in double, for corners so low against the rate (below about 25 Hz at
+    // 352.8 and 384 kHz) that the float formula puts a pole on or past the unit circle.
+    std::array<float, 5> makeCoefficientsExactly (int type, double fc, double fs) noexcept
+    {
+        const auto K = std::tan ((double) dPi * fc / fs);
+        const auto k = 1.0 / K;
+        std::array<double, 5> c {};
+
+        switch (type)
+        {
+            case ZephSideChainFilter::lowPass:
+            {
+                const auto n = 1.0 / (1.0 + 2.0 * k + k * k);
+                c = { n, 2.0 * n, n, 2.0 * (1.0 - k * k) * n, (1.0 - 2.0 * k + k * k) * n };
+                break;
+            }
+            case ZephSideChainFilter::bandPass:
+            {
+                const auto n = 1.0 / (1.0 + k + k * k);
+                c = { k * n, 0.0, -k * n, (2.0 - 2.0 * k * k) * n, (1.0 - k + k * k) * n };
+                break;
+            }
+            default:
+            {
+                const auto n = 1.0 / (1.0 + 2.0 * K + K * K);
+                c = { n, -2.0 * n, n, 2.0 * (K * K - 1.0) * n, (1.0 - 2.0 * K + K * K) * n };
+                break;
+            }
+        }
+
+        std::array<float, 5> f { (float) c[0], (float) c[1], (float) c[2], (float) c[3], (float) c[4] };
+
+        // Rounded to float the poles may still sit on the circle: a1 steps towards 0 (and a2
+        // below 1) until they are inside, which moves the corner by a hair.
+        if (! (std::abs (f[4]) < 1.0f))
+            f[4] = std::copysign (std::nextafter (1.0f, 0.0f), f[4]);
+        for (int i = 0; i < 64 && ! isStable (f); ++i)
+            f[3] = std::nextafter (f[3], 0.0f);
+
+        return f;
+    }
+}
+
 std::array<float, 5> ZephSideChainFilter::makeCoefficients (int type, float fc, double fs) noexcept
 {
     const auto rate = (float) fs;
@@ -28,24 +80,30 @@ std::array<float, 5> ZephSideChainFilter::makeCoefficients (int type, float fc, 
     const auto K = std::tan (dPi * fc / rate);
     const auto k = 1.0f / K;
 
+    std::array<float, 5> c;
     switch (type)
     {
         case lowPass:
         {
             const auto n = 1.0f / (1.0f + 2.0f * k + k * k);
-            return { n, 2.0f * n, n, 2.0f * (1.0f - k * k) * n, (1.0f - 2.0f * k + k * k) * n };
+            c = { n, 2.0f * n, n, 2.0f * (1.0f - k * k) * n, (1.0f - 2.0f * k + k * k) * n };
+            break;
         }
         case bandPass:
         {
             const auto n = 1.0f / (1.0f + k + k * k);
-            return { k * n, 0.0f, -k * n, (2.0f - 2.0f * k * k) * n, (1.0f - k + k * k) * n };
+            c = { k * n, 0.0f, -k * n, (2.0f - 2.0f * k * k) * n, (1.0f - k + k * k) * n };
+            break;
         }
         default:
         {
             const auto n = 1.0f / (1.0f + 2.0f * K + K * K);
-            return { n, -2.0f * n, n, 2.0f * (K * K - 1.0f) * n, (1.0f - 2.0f * K + K * K) * n };
+            c = { n, -2.0f * n, n, 2.0f * (K * K - 1.0f) * n, (1.0f - 2.0f * K + K * K) * n };
+            break;
         }
     }
+
+    return isStable (c) ? c : makeCoefficientsExactly (type, fc, fs);
 }
 
 void ZephSideChainFilter::install (FilterPair& pair, int channels, const std::array<float, 5>& c) noexcept

@@ -79,6 +79,13 @@ namespace
     }
 }
 
+namespace juce
+{
+    // The Linux message loop's own dispatcher: delivers what was posted to the host's message
+    // thread without a running loop.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 //==============================================================================
 TEST (HostTest, IdentityAsTheHostSeesIt)
 {
@@ -320,4 +327,199 @@ TEST (HostTest, ProcessesABlockBelowThresholdUntouched)
             }
     }
     plugin->releaseResources();
+}
+
+// Through the wrapper, with look-ahead on: blocks of every size up to the announced one
+// (empty ones too, as hosts send to flush parameters) and the host's bypass switched every few
+// blocks; what comes out is the input exactly as late as the reported latency throughout.
+TEST (HostTest, TheHostsBypassKeepsTheLatencyThroughBlocksOfEverySize)
+{
+    constexpr int announced = 4096;
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (sampleRate, announced);
+    plugin->releaseResources();
+    enableLookAheadThroughAChunk (*plugin);
+    plugin->prepareToPlay (sampleRate, announced);
+
+    const long latency = plugin->getLatencySamples();
+    ASSERT_EQ (latency, (long) std::lround (0.2 * sampleRate));
+
+    auto* bypass = plugin->getParameters()[21];
+    juce::AudioBuffer<float> buffer (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), announced);
+    juce::MidiBuffer midi;
+    const auto input = [] (int ch, long n) { return sine ((int) n, ch == 0 ? 0.05f : -0.03f); };
+
+    const int sizes[] = { 512, 0, 1, 7, 4096, 3, 0, 1023, 2000, 129, 511, 64 };
+    long position = 0;
+    int k = 0;
+    while (position < 5 * latency)
+        for (const auto size : sizes)
+        {
+            if (++k % 4 == 0)
+                bypass->setValueNotifyingHost (bypass->getValue() < 0.5f ? 1.0f : 0.0f);
+
+            buffer.setSize (buffer.getNumChannels(), size, false, false, true);
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < size; ++i)
+                    buffer.setSample (ch, i, input (ch % 2, position + i));
+
+            plugin->processBlock (buffer, midi);
+
+            // Past the start-up fade, which the delay brings out late too.
+            for (int i = 0; i < size; ++i)
+                for (int ch = 0; ch < 2 && position + i >= latency + 2 * announced; ++ch)
+                    ASSERT_NEAR (buffer.getSample (ch, i), input (ch, position + i - latency), 1.0e-6f)
+                        << "channel " << ch << " sample " << position + i << " bypassed " << (bypass->getValue() >= 0.5f);
+            position += size;
+        }
+
+    plugin->releaseResources();
+}
+
+// Prepared again at another rate or block size, the latency the host reads is the new rate's
+// delay, an impulse comes out exactly that late, and nothing of the run before comes out first.
+TEST (HostTest, APreparationAtANewRateOrBlockSizeReportsItsLatencyAndStartsClean)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (sampleRate, blockSize);
+    plugin->releaseResources();
+    enableLookAheadThroughAChunk (*plugin);
+
+    struct Run { double rate; int block; };
+    const Run runs[] = { { 44100.0, 512 }, { 44100.0, 128 }, { 96000.0, 128 }, { 8000.0, 1024 }, { 192000.0, 256 } };
+
+    for (const auto& run : runs)
+    {
+        plugin->prepareToPlay (run.rate, run.block);
+        const long n = std::lround (0.2 * run.rate);
+
+        // The plug-in's latency change reaches the host as a restart request, delivered on the
+        // host's message thread a moment after the preparation.
+        for (int waited = 0; waited < 2000 && (long) plugin->getLatencySamples() != n; ++waited)
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true))
+            {
+            }
+            juce::Thread::sleep (1);
+        }
+        EXPECT_EQ ((long) plugin->getLatencySamples(), n) << run.rate;
+
+        juce::AudioBuffer<float> buffer (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), run.block);
+        juce::MidiBuffer midi;
+
+        // A loud run, one impulse in silence, and loud again while the impulse comes out, so
+        // that the rings end full.
+        long position = 0, found = -1;
+        const long impulseAt = 3 * n;
+        const auto input = [&] (long i) { return i < 2 * n || i > 4 * n ? 0.5f : (i == impulseAt ? 0.1f : 0.0f); };
+        for (; position < 5 * n; position += run.block)
+        {
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < run.block; ++i)
+                    buffer.setSample (ch, i, input (position + i));
+
+            plugin->processBlock (buffer, midi);
+
+            for (int i = 0; i < run.block && found < 0; ++i)
+                if (position + i >= impulseAt && std::abs (buffer.getSample (0, i)) > 0.05f)
+                    found = position + i;
+        }
+        EXPECT_EQ (found, impulseAt + n) << run.rate << " " << run.block;
+        plugin->releaseResources();
+
+        // The next preparation must not bring the loud run back: its first turn is silence.
+        plugin->prepareToPlay (run.rate, run.block * 2);
+        buffer.setSize (buffer.getNumChannels(), run.block * 2);
+        buffer.clear();
+        float loudest = 0.0f;
+        for (long p = 0; p < n; p += run.block * 2)
+        {
+            buffer.clear();
+            plugin->processBlock (buffer, midi);
+            loudest = juce::jmax (loudest, buffer.getMagnitude (0, 0, buffer.getNumSamples()));
+        }
+        EXPECT_EQ (loudest, 0.0f) << run.rate << " " << run.block;
+        plugin->releaseResources();
+    }
+}
+
+// The layouts a host sets up through the wrapper, with the side chain chosen: an enabled side
+// chain of one or two channels drives the detector wherever the wrapper puts its channels, a
+// disabled one leaves the main signal untouched, in mono as in stereo.
+TEST (HostTest, TheSideChainTheHostEnablesDrivesTheDetectorInEveryLayout)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case { const char* name; Set main, sideChain; };
+    const Case cases[] = {
+        { "stereo, no side chain", Set::stereo(), Set::disabled() },
+        { "stereo, stereo side chain", Set::stereo(), Set::stereo() },
+        { "stereo, mono side chain", Set::stereo(), Set::mono() },
+        { "mono, no side chain", Set::mono(), Set::disabled() },
+        { "mono, stereo side chain", Set::mono(), Set::stereo() },
+        { "mono, mono side chain", Set::mono(), Set::mono() },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto plugin = loadPlugin();
+        ASSERT_NE (plugin, nullptr);
+
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (c.main);
+        l.inputBuses.add (c.sideChain);
+        l.outputBuses.add (c.main);
+        if (! plugin->setBusesLayout (l))
+        {
+            ADD_FAILURE() << c.name << ": the host could not set the layout";
+            continue;
+        }
+
+        ASSERT_TRUE (HostBundle::editState (*plugin, [] (juce::XmlElement& xml) { xml.setAttribute (SC_SOURCE_ID, 1); })) << c.name;
+        plugin->getParameters()[3]->setValueNotifyingHost (30.0f / 60.0f);   // threshold -30 dB
+        plugin->prepareToPlay (sampleRate, blockSize);
+
+        const int mainChannels = c.main.size();
+        ASSERT_EQ (plugin->getMainBusNumOutputChannels(), mainChannels) << c.name;
+        ASSERT_EQ (plugin->getTotalNumInputChannels(), mainChannels + c.sideChain.size()) << c.name;
+
+        juce::AudioBuffer<float> buffer (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), blockSize);
+        juce::MidiBuffer midi;
+        float lowest = 2.0f, highest = 0.0f;
+        long n = 0;
+        for (int block = 0; block < 60; ++block)
+        {
+            // A quiet main signal, a loud side chain behind it in the host's buffer.
+            for (int i = 0; i < blockSize; ++i, ++n)
+                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                    buffer.setSample (ch, i, sine ((int) n, ch < mainChannels ? 0.05f : 0.9f));
+
+            plugin->processBlock (buffer, midi);
+
+            if (block >= 40)
+                for (int i = 0; i < blockSize; ++i)
+                    for (int ch = 0; ch < mainChannels; ++ch)
+                    {
+                        const auto x = sine ((int) (n - blockSize + i), 0.05f);
+                        if (std::abs (x) > 0.03f)
+                        {
+                            const auto g = buffer.getSample (ch, i) / x;
+                            lowest = juce::jmin (lowest, g);
+                            highest = juce::jmax (highest, g);
+                        }
+                    }
+        }
+
+        if (c.sideChain.isDisabled())
+        {
+            EXPECT_NEAR (lowest, 1.0f, 1.0e-5f) << c.name;
+            EXPECT_NEAR (highest, 1.0f, 1.0e-5f) << c.name;
+        }
+        else
+        {
+            EXPECT_LT (highest, 0.5f) << c.name;
+        }
+        plugin->releaseResources();
+    }
 }

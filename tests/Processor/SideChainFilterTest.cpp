@@ -112,6 +112,28 @@ TEST (SideChainFilter, CornerStaysBelowNyquist)
         }
 }
 
+TEST (SideChainFilter, EveryCornerAtEveryRateKeepsItsPolesInsideTheUnitCircle)
+{
+    // Low corners at the highest rates put the poles within float rounding of the circle.
+    for (double fs : { 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 352800.0, 384000.0 })
+        for (int type : { 0, 1, 2 })
+            for (float fc = 15.0f; fc <= 20000.0f; fc *= 1.01f)
+            {
+                const auto c = ZephSideChainFilter::makeCoefficients (type, fc, fs);
+                const auto a1 = (double) c[3], a2 = (double) c[4];
+                ASSERT_LT (std::abs (a2), 1.0) << fs << " type " << type << " fc " << fc;
+                ASSERT_LT (std::abs (a1), 1.0 + a2) << fs << " type " << type << " fc " << fc;
+                for (auto v : c)
+                    ASSERT_TRUE (std::isfinite (v));
+            }
+
+    // Where the float formula alone fails, the corner stays where it was asked for.
+    struct Case { int type; float fc; double gainAtFc; };
+    for (const auto& k : { Case { ZephSideChainFilter::highPass, 15.0f, 0.5 }, Case { ZephSideChainFilter::bandPass, 15.0f, 1.0 },
+                           Case { ZephSideChainFilter::lowPass, 20.0f, 0.5 } })
+        EXPECT_NEAR (responseOf (ZephSideChainFilter::makeCoefficients (k.type, k.fc, 384000.0), k.fc, 384000.0), k.gainAtFc, 0.05) << k.type;
+}
+
 TEST (SideChainFilter, RecoversFromNonFiniteInput)
 {
     for (int type : { 0, 1, 2 })
