@@ -128,8 +128,9 @@ void ZephSideChainFilter::process (int channel, const float* in, float* out, int
 
 void ZephSideChainFilter::process (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept
 {
-    // Eight segments where each is at least four samples long, else four.
-    if (n >= 32 && n <= 4 * segmentLength)
+    // Eight segments where each is at least sixteen samples long, else four: shorter ones
+    // gain less from the second chain than their joins cost.
+    if (n >= 128 && n <= 4 * segmentLength)
         return wideLanes ? processInSegmentsWide<2> (in0, in1, out0, out1, n) : processInSegments<2> (in0, in1, out0, out1, n);
     if (n >= 16 && n <= 4 * segmentLength)
         return wideLanes ? processInSegmentsWide<1> (in0, in1, out0, out1, n) : processInSegments<1> (in0, in1, out0, out1, n);
@@ -185,8 +186,9 @@ void ZephSideChainFilter::reset() noexcept
 // eight segments), their chains run side by side. Each segment's last state S, joined in turn,
 // then adds to the next segment what it makes of the output free of input,
 // S1 fromS1 + S2 fromS2, and to its last state. Segments are a multiple of four samples long;
-// the few samples past them follow one by one. Each output, once final, adds its product by 0
-// to a sum: 0 where it is finite, else NaN, which stays; no pass of its own looks for them.
+// the few samples past them follow one by one. Each output, once final, ors the bits of its
+// product by 0 into a mark: ±0 where it is finite, else a NaN, whose bits stay (an or waits one
+// cycle, where an add waited three); no pass of its own looks for them.
 template <int Groups>
 void ZephSideChainFilter::processInSegments (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept
 {
@@ -198,7 +200,7 @@ void ZephSideChainFilter::processInSegments (const float* in0, const float* in1,
     float* out[] { out0, out1 };
     ZephVec b0[2], b1[2], b2[2], a1[2], a2[2], v1[2][Groups], v2[2][Groups];
     auto notFinite = ZephVec (0.0f);
-    const auto meet = [&notFinite] (ZephVec y) { notFinite = notFinite + y * 0.0f; };
+    const auto meet = [&notFinite] (ZephVec y) { notFinite = ZephVec (_mm_or_ps (notFinite.v, (y * 0.0f).v)); };
 
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -266,7 +268,7 @@ namespace wide
 
     __attribute__ ((target ("avx"))) inline void meet (__m256& notFinite, __m256 y) noexcept
     {
-        notFinite = _mm256_add_ps (notFinite, _mm256_mul_ps (y, _mm256_setzero_ps()));
+        notFinite = _mm256_or_ps (notFinite, _mm256_mul_ps (y, _mm256_setzero_ps()));
     }
 
     // Rows to columns in each half, as _MM_TRANSPOSE4_PS does.
@@ -363,11 +365,11 @@ void ZephSideChainFilter::processInSegmentsWide (const float* in0, const float* 
                 const auto v = _mm_add_ps (_mm_add_ps (_mm_loadu_ps (y + i), _mm_mul_ps (_mm_loadu_ps (r1 + i), _mm256_castps256_ps128 (S1))),
                                            _mm_mul_ps (_mm_loadu_ps (r2 + i), _mm256_castps256_ps128 (S2)));
                 _mm_storeu_ps (y + i, v);
-                notFiniteFour = _mm_add_ps (notFiniteFour, _mm_mul_ps (v, _mm_setzero_ps()));
+                notFiniteFour = _mm_or_ps (notFiniteFour, _mm_mul_ps (v, _mm_setzero_ps()));
             }
         }
 
-    const auto sum = _mm_add_ps (_mm_add_ps (_mm256_castps256_ps128 (notFinite), _mm256_extractf128_ps (notFinite, 1)), notFiniteFour);
+    const auto sum = _mm_or_ps (_mm_or_ps (_mm256_castps256_ps128 (notFinite), _mm256_extractf128_ps (notFinite, 1)), notFiniteFour);
     const bool finite = _mm_movemask_ps (_mm_cmpunord_ps (sum, sum)) == 0;
 
     // Code of 128-bit registers that follows would otherwise wait on their upper halves.
@@ -381,22 +383,29 @@ ZephSideChainFilter::SegmentStates ZephSideChainFilter::joinSegments (int length
     SegmentStates joined;
 
     // In double precision: a state's rounding would otherwise pass on to every later segment.
+    // The state moves over a segment free of input by a matrix, made first: each join then
+    // waits for one product and two sums. The channels go side by side.
+    double m11[2], m12[2], m21[2], m22[2], S1[2], S2[2];
     for (int ch = 0; ch < 2; ++ch)
     {
-        double S1 = last.s1[ch][0], S2 = last.s2[ch][0];
-        joined.s1[ch][0] = (float) S1;
-        joined.s2[ch][0] = (float) S2;
-
-        for (int k = 1; k < segments; ++k)
-        {
-            const auto carried1 = (double) f.fromS1[ch][length] * S1 + (double) f.fromS2[ch][length] * S2;
-            const auto carried2 = (double) f.fromS1[ch][length - 1] * S1 + (double) f.fromS2[ch][length - 1] * S2;
-            S1 = last.s1[ch][k] + carried1;
-            S2 = last.s2[ch][k] - (double) f.a2[ch] * carried2;
-            joined.s1[ch][k] = (float) S1;
-            joined.s2[ch][k] = (float) S2;
-        }
+        m11[ch] = f.fromS1[ch][length];
+        m12[ch] = f.fromS2[ch][length];
+        m21[ch] = -(double) f.a2[ch] * f.fromS1[ch][length - 1];
+        m22[ch] = -(double) f.a2[ch] * f.fromS2[ch][length - 1];
+        S1[ch] = joined.s1[ch][0] = last.s1[ch][0];
+        S2[ch] = joined.s2[ch][0] = last.s2[ch][0];
     }
+
+    for (int k = 1; k < segments; ++k)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto next1 = last.s1[ch][k] + (m11[ch] * S1[ch] + m12[ch] * S2[ch]);
+            const auto next2 = last.s2[ch][k] + (m21[ch] * S1[ch] + m22[ch] * S2[ch]);
+            S1[ch] = next1;
+            S2[ch] = next2;
+            joined.s1[ch][k] = (float) next1;
+            joined.s2[ch][k] = (float) next2;
+        }
 
     return joined;
 }
