@@ -15,12 +15,14 @@
 // fraction of its real-time duration; the runs marked "100ms<->1ms" glide the lead to 1 ms and
 // back once a second. The planners alone (the plain one the engine started with, one sample at
 // a time, and the engine's own, in the stretches the engine hands it) are timed on the gains a
-// follower makes of the same programs.
+// follower makes of the same programs. The side-chain filter alone takes stretches of 64 and
+// 256 samples of both channels, in 128- and 256-bit registers.
 
 #include "Processor/PluginProcessor.h"
 #include "Processor/ZephConstants.h"
 #include "Processor/ZephGainPlanner.h"
 #include "Processor/ZephGainPlannerReference.h"
+#include "Processor/ZephSideChainFilter.h"
 
 #include "HostBundle.h"
 
@@ -401,6 +403,31 @@ namespace
         Program signal;
     };
 
+    // The side-chain filter alone on both channels of the compressing signal, in stretches of a
+    // given length, in 128-bit or (where the processor has them) 256-bit registers.
+    void sideChainFilter (benchmark::State& state, int length, bool wide)
+    {
+        const auto& source = input (Signal::compressing);
+        ZephSideChainFilter filter;
+        filter.wideLanes = wide && ZephSideChainFilter::hasWideLanes();
+        filter.design (2, 100.0f, rate);
+        filter.select (ZephSideChainFilter::highPass);
+        std::vector<float> out[2] { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
+        int start = 0;
+
+        for (auto _ : state)
+        {
+            if (start + length > source.getNumSamples())
+                start = 0;
+            filter.process (source.getReadPointer (0, start), source.getReadPointer (1, start), out[0].data(), out[1].data(), length);
+            benchmark::DoNotOptimize (out[0].data());
+            benchmark::DoNotOptimize (out[1].data());
+            start += length;
+        }
+
+        state.SetItemsProcessed (state.iterations() * length);
+    }
+
     std::string plannerName (const PlannerConfig& c)
     {
         return std::string ("planner/") + (c.reference ? "plain" : "bounded") + "/rate:" + std::to_string (c.sampleRate / 1000)
@@ -546,6 +573,11 @@ int main (int argc, char** argv)
                         lookAheadConfigs.push_back ({ sampleRate, mode, lead, s });
                     lookAheadConfigs.push_back ({ sampleRate, mode, 100, s, true });
                 }
+
+        for (int length : { 64, 256 })
+            for (bool wide : { false, true })
+                benchmark::RegisterBenchmark ((std::string ("filter/stretch:") + std::to_string (length) + (wide ? "/wide" : "/narrow")).c_str(),
+                                              sideChainFilter, length, wide);
 
         std::vector<PlannerConfig> plannerConfigs;
         for (int sampleRate : { 48000, 192000 })

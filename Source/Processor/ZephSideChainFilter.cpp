@@ -120,7 +120,7 @@ void ZephSideChainFilter::install (FilterPair& pair, int channels, const std::ar
     // Without input the output is s1, and the state moves as s1' = s2 - a1 y, s2' = -a2 y.
     // Every channel has the same coefficients, so the same responses.
     for (auto [response, v1, v2] : { std::tuple { pair.fromS1[0], 1.0f, 0.0f }, std::tuple { pair.fromS2[0], 0.0f, 1.0f } })
-        for (int k = 0; k <= quarterLength; ++k)
+        for (int k = 0; k <= segmentLength; ++k)
             response[k] = tick (0.0f, c[0], c[1], c[2], c[3], c[4], v1, v2);
 
     if (channels > 1)
@@ -186,8 +186,12 @@ void ZephSideChainFilter::process (int channel, const float* in, float* out, int
 
 void ZephSideChainFilter::process (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept
 {
-    if (n >= 16 && n <= 4 * quarterLength)
-        return wideLanes ? processInQuartersWide (in0, in1, out0, out1, n) : processInQuarters (in0, in1, out0, out1, n);
+    // Eight segments where each is at least sixteen samples long, else four: shorter ones
+    // gain less from the second chain than their joins cost.
+    if (n >= 128 && n <= 4 * segmentLength)
+        return wideLanes ? processInSegmentsWide<2> (in0, in1, out0, out1, n) : processInSegments<2> (in0, in1, out0, out1, n);
+    if (n >= 16 && n <= 4 * segmentLength)
+        return wideLanes ? processInSegmentsWide<1> (in0, in1, out0, out1, n) : processInSegments<1> (in0, in1, out0, out1, n);
 
     auto& f = *activeFilters;
     const auto b0 = ZephVec::load (f.b0), b1 = ZephVec::load (f.b1), b2 = ZephVec::load (f.b2);
@@ -234,60 +238,70 @@ void ZephSideChainFilter::reset() noexcept
             pair->reset (ch);
 }
 
-// Four quarters of a stretch at once, so that the filter's chain of dependent steps is a
-// quarter as long: each channel's register holds its four quarters side by side, the first
-// from the filter's state, the others from silence. Each quarter's last state S, joined in
-// turn, then adds to the next quarter what it makes of the output free of input,
-// S1 fromS1 + S2 fromS2, and to its last state. Quarters are a multiple of four samples long;
-// the few samples past them follow one by one. Each output, once final, adds its product by 0
-// to a sum: 0 where it is finite, else NaN, which stays; no pass of its own looks for them.
-void ZephSideChainFilter::processInQuarters (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept
+// Segments of a stretch at once, so that the filter's chain of dependent steps is as many
+// times shorter: each register holds four segments of a channel side by side, the first from
+// the filter's state, the others from silence; with `Groups` registers per channel (four or
+// eight segments), their chains run side by side. Each segment's last state S, joined in turn,
+// then adds to the next segment what it makes of the output free of input,
+// S1 fromS1 + S2 fromS2, and to its last state. Segments are a multiple of four samples long;
+// the few samples past them follow one by one. Each output, once final, ors the bits of its
+// product by 0 into a mark: ±0 where it is finite, else a NaN, whose bits stay (an or waits one
+// cycle, where an add waited three); no pass of its own looks for them.
+template <int Groups>
+void ZephSideChainFilter::processInSegments (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept
 {
     using namespace ZephSimd;
+    constexpr int segments = 4 * Groups;
     auto& f = *activeFilters;
-    const int length = (n / 16) * 4;
+    const int length = (n / (4 * segments)) * 4;
     const float* in[] { in0, in1 };
     float* out[] { out0, out1 };
-    ZephVec b0[2], b1[2], b2[2], a1[2], a2[2], v1[2], v2[2];
+    ZephVec b0[2], b1[2], b2[2], a1[2], a2[2], v1[2][Groups], v2[2][Groups];
     auto notFinite = ZephVec (0.0f);
-    const auto meet = [&notFinite] (ZephVec y) { notFinite = notFinite + y * 0.0f; };
+    const auto meet = [&notFinite] (ZephVec y) { notFinite = ZephVec (_mm_or_ps (notFinite.v, (y * 0.0f).v)); };
 
     for (int ch = 0; ch < 2; ++ch)
     {
         b0[ch] = f.b0[ch], b1[ch] = f.b1[ch], b2[ch] = f.b2[ch], a1[ch] = f.a1[ch], a2[ch] = f.a2[ch];
-        v1[ch] = _mm_setr_ps (f.s1[ch], 0.0f, 0.0f, 0.0f);
-        v2[ch] = _mm_setr_ps (f.s2[ch], 0.0f, 0.0f, 0.0f);
+        for (int g = 0; g < Groups; ++g)
+        {
+            v1[ch][g] = _mm_setr_ps (g == 0 ? f.s1[ch] : 0.0f, 0.0f, 0.0f, 0.0f);
+            v2[ch][g] = _mm_setr_ps (g == 0 ? f.s2[ch] : 0.0f, 0.0f, 0.0f, 0.0f);
+        }
     }
 
     for (int j = 0; j < length; j += 4)
         for (int ch = 0; ch < 2; ++ch)
+            for (int g = 0; g < Groups; ++g)
+            {
+                // Four samples of each of four segments in, as each sample of the four segments.
+                __m128 x[4];
+                for (int k = 0; k < 4; ++k)
+                    x[k] = ZephVec::load (in[ch] + (4 * g + k) * length + j).v;
+                _MM_TRANSPOSE4_PS (x[0], x[1], x[2], x[3]);
+
+                for (auto& v : x)
+                    v = tick (ZephVec (v), b0[ch], b1[ch], b2[ch], a1[ch], a2[ch], v1[ch][g], v2[ch][g]).v;
+
+                _MM_TRANSPOSE4_PS (x[0], x[1], x[2], x[3]);
+                for (int k = 0; k < 4; ++k)
+                    ZephVec (x[k]).store (out[ch] + (4 * g + k) * length + j);
+                if (g == 0)
+                    meet (x[0]);   // the first segment's are final
+            }
+
+    SegmentStates last;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int g = 0; g < Groups; ++g)
         {
-            // Four samples of each quarter in, as each sample of the four quarters.
-            __m128 x[4];
-            for (int k = 0; k < 4; ++k)
-                x[k] = ZephVec::load (in[ch] + k * length + j).v;
-            _MM_TRANSPOSE4_PS (x[0], x[1], x[2], x[3]);
-
-            for (auto& v : x)
-                v = tick (ZephVec (v), b0[ch], b1[ch], b2[ch], a1[ch], a2[ch], v1[ch], v2[ch]).v;
-
-            _MM_TRANSPOSE4_PS (x[0], x[1], x[2], x[3]);
-            for (int k = 0; k < 4; ++k)
-                ZephVec (x[k]).store (out[ch] + k * length + j);
-            meet (x[0]);   // the first quarter's are final
+            v1[ch][g].store (last.s1[ch] + 4 * g);
+            v2[ch][g].store (last.s2[ch] + 4 * g);
         }
 
-    QuarterStates last;
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        v1[ch].store (last.s1[ch]);
-        v2[ch].store (last.s2[ch]);
-    }
-
-    const auto joined = joinQuarters (length, last);
+    const auto joined = joinSegments (length, segments, last);
 
     for (int ch = 0; ch < 2; ++ch)
-        for (int k = 1; k < 4; ++k)
+        for (int k = 1; k < segments; ++k)
         {
             auto* y = out[ch] + k * length;
             const auto S1 = ZephVec (joined.s1[ch][k - 1]), S2 = ZephVec (joined.s2[ch][k - 1]);
@@ -299,7 +313,7 @@ void ZephSideChainFilter::processInQuarters (const float* in0, const float* in1,
             }
         }
 
-    finishQuarters (in0, in1, out0, out1, n, length, joined, (notFinite == notFinite).every());
+    finishSegments (in0, in1, out0, out1, n, length, segments, joined, (notFinite == notFinite).every());
 }
 
 // Helpers of the 256-bit path: a lambda would not take its function's target.
@@ -312,7 +326,7 @@ namespace wide
 
     __attribute__ ((target ("avx"))) inline void meet (__m256& notFinite, __m256 y) noexcept
     {
-        notFinite = _mm256_add_ps (notFinite, _mm256_mul_ps (y, _mm256_setzero_ps()));
+        notFinite = _mm256_or_ps (notFinite, _mm256_mul_ps (y, _mm256_setzero_ps()));
     }
 
     // Rows to columns in each half, as _MM_TRANSPOSE4_PS does.
@@ -327,54 +341,69 @@ namespace wide
     }
 }
 
-// As processInQuarters, with both channels' quarters in one 256-bit register (channel 0 in the
-// low half), in the same operations lane by lane, so to the same floats.
+// As processInSegments, with both channels' four segments of a group in one 256-bit register
+// (channel 0 in the low half), in the same operations lane by lane, so to the same floats.
+template <int Groups>
 __attribute__ ((target ("avx")))
-void ZephSideChainFilter::processInQuartersWide (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept
+void ZephSideChainFilter::processInSegmentsWide (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept
 {
+    constexpr int segments = 4 * Groups;
     auto& f = *activeFilters;
-    const int length = (n / 16) * 4;
+    const int length = (n / (4 * segments)) * 4;
     float* out[] { out0, out1 };
     const auto b0 = wide::both (f.b0), b1 = wide::both (f.b1), b2 = wide::both (f.b2), a1 = wide::both (f.a1), a2 = wide::both (f.a2);
-    auto v1 = _mm256_setr_ps (f.s1[0], 0.0f, 0.0f, 0.0f, f.s1[1], 0.0f, 0.0f, 0.0f);
-    auto v2 = _mm256_setr_ps (f.s2[0], 0.0f, 0.0f, 0.0f, f.s2[1], 0.0f, 0.0f, 0.0f);
+    __m256 v1[Groups], v2[Groups];
+    for (int g = 0; g < Groups; ++g)
+    {
+        v1[g] = g == 0 ? _mm256_setr_ps (f.s1[0], 0.0f, 0.0f, 0.0f, f.s1[1], 0.0f, 0.0f, 0.0f) : _mm256_setzero_ps();
+        v2[g] = g == 0 ? _mm256_setr_ps (f.s2[0], 0.0f, 0.0f, 0.0f, f.s2[1], 0.0f, 0.0f, 0.0f) : _mm256_setzero_ps();
+    }
     auto notFinite = _mm256_setzero_ps();
 
     for (int j = 0; j < length; j += 4)
+        for (int g = 0; g < Groups; ++g)
+        {
+            __m256 x[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                const auto at = (4 * g + k) * length + j;
+                x[k] = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (in0 + at)), _mm_loadu_ps (in1 + at), 1);
+            }
+            wide::transpose (x);
+
+            for (auto& v : x)
+            {
+                const auto y = _mm256_add_ps (_mm256_mul_ps (b0, v), v1[g]);
+                v1[g] = _mm256_sub_ps (_mm256_add_ps (_mm256_mul_ps (b1, v), v2[g]), _mm256_mul_ps (a1, y));
+                v2[g] = _mm256_sub_ps (_mm256_mul_ps (b2, v), _mm256_mul_ps (a2, y));
+                v = y;
+            }
+
+            wide::transpose (x);
+            for (int k = 0; k < 4; ++k)
+            {
+                const auto at = (4 * g + k) * length + j;
+                _mm_storeu_ps (out0 + at, _mm256_castps256_ps128 (x[k]));
+                _mm_storeu_ps (out1 + at, _mm256_extractf128_ps (x[k], 1));
+            }
+            if (g == 0)
+                wide::meet (notFinite, x[0]);   // the first segment's are final
+        }
+
+    SegmentStates last;
+    for (int g = 0; g < Groups; ++g)
     {
-        __m256 x[4];
-        for (int k = 0; k < 4; ++k)
-            x[k] = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (in0 + k * length + j)), _mm_loadu_ps (in1 + k * length + j), 1);
-        wide::transpose (x);
-
-        for (auto& v : x)
-        {
-            const auto y = _mm256_add_ps (_mm256_mul_ps (b0, v), v1);
-            v1 = _mm256_sub_ps (_mm256_add_ps (_mm256_mul_ps (b1, v), v2), _mm256_mul_ps (a1, y));
-            v2 = _mm256_sub_ps (_mm256_mul_ps (b2, v), _mm256_mul_ps (a2, y));
-            v = y;
-        }
-
-        wide::transpose (x);
-        for (int k = 0; k < 4; ++k)
-        {
-            _mm_storeu_ps (out0 + k * length + j, _mm256_castps256_ps128 (x[k]));
-            _mm_storeu_ps (out1 + k * length + j, _mm256_extractf128_ps (x[k], 1));
-        }
-        wide::meet (notFinite, x[0]);   // the first quarter's are final
+        _mm_storeu_ps (last.s1[0] + 4 * g, _mm256_castps256_ps128 (v1[g]));
+        _mm_storeu_ps (last.s1[1] + 4 * g, _mm256_extractf128_ps (v1[g], 1));
+        _mm_storeu_ps (last.s2[0] + 4 * g, _mm256_castps256_ps128 (v2[g]));
+        _mm_storeu_ps (last.s2[1] + 4 * g, _mm256_extractf128_ps (v2[g], 1));
     }
 
-    QuarterStates last;
-    _mm_storeu_ps (last.s1[0], _mm256_castps256_ps128 (v1));
-    _mm_storeu_ps (last.s1[1], _mm256_extractf128_ps (v1, 1));
-    _mm_storeu_ps (last.s2[0], _mm256_castps256_ps128 (v2));
-    _mm_storeu_ps (last.s2[1], _mm256_extractf128_ps (v2, 1));
-
-    const auto joined = joinQuarters (length, last);
+    const auto joined = joinSegments (length, segments, last);
     auto notFiniteFour = _mm_setzero_ps();
 
     for (int ch = 0; ch < 2; ++ch)
-        for (int k = 1; k < 4; ++k)
+        for (int k = 1; k < segments; ++k)
         {
             auto* y = out[ch] + k * length;
             const auto* r1 = f.fromS1[ch];
@@ -394,53 +423,65 @@ void ZephSideChainFilter::processInQuartersWide (const float* in0, const float* 
                 const auto v = _mm_add_ps (_mm_add_ps (_mm_loadu_ps (y + i), _mm_mul_ps (_mm_loadu_ps (r1 + i), _mm256_castps256_ps128 (S1))),
                                            _mm_mul_ps (_mm_loadu_ps (r2 + i), _mm256_castps256_ps128 (S2)));
                 _mm_storeu_ps (y + i, v);
-                notFiniteFour = _mm_add_ps (notFiniteFour, _mm_mul_ps (v, _mm_setzero_ps()));
+                notFiniteFour = _mm_or_ps (notFiniteFour, _mm_mul_ps (v, _mm_setzero_ps()));
             }
         }
 
-    const auto sum = _mm_add_ps (_mm_add_ps (_mm256_castps256_ps128 (notFinite), _mm256_extractf128_ps (notFinite, 1)), notFiniteFour);
+    const auto sum = _mm_or_ps (_mm_or_ps (_mm256_castps256_ps128 (notFinite), _mm256_extractf128_ps (notFinite, 1)), notFiniteFour);
     const bool finite = _mm_movemask_ps (_mm_cmpunord_ps (sum, sum)) == 0;
 
     // Code of 128-bit registers that follows would otherwise wait on their upper halves.
     _mm256_zeroupper();
-    finishQuarters (in0, in1, out0, out1, n, length, joined, finite);
+    finishSegments (in0, in1, out0, out1, n, length, segments, joined, finite);
 }
 
-ZephSideChainFilter::QuarterStates ZephSideChainFilter::joinQuarters (int length, const QuarterStates& last) const noexcept
+ZephSideChainFilter::SegmentStates ZephSideChainFilter::joinSegments (int length, int segments, const SegmentStates& last) const noexcept
 {
     const auto& f = *activeFilters;
-    QuarterStates joined;
+    SegmentStates joined;
 
+    // In double precision: a state's rounding would otherwise pass on to every later segment.
+    // The state moves over a segment free of input by a matrix, made first: each join then
+    // waits for one product and two sums. The channels go side by side.
+    double m11[2], m12[2], m21[2], m22[2], S1[2], S2[2];
     for (int ch = 0; ch < 2; ++ch)
     {
-        auto S1 = last.s1[ch][0], S2 = last.s2[ch][0];
-        joined.s1[ch][0] = S1;
-        joined.s2[ch][0] = S2;
-
-        for (int k = 1; k < 4; ++k)
-        {
-            const auto carried1 = f.fromS1[ch][length] * S1 + f.fromS2[ch][length] * S2;
-            const auto carried2 = f.fromS1[ch][length - 1] * S1 + f.fromS2[ch][length - 1] * S2;
-            S1 = joined.s1[ch][k] = last.s1[ch][k] + carried1;
-            S2 = joined.s2[ch][k] = last.s2[ch][k] - f.a2[ch] * carried2;
-        }
+        m11[ch] = f.fromS1[ch][length];
+        m12[ch] = f.fromS2[ch][length];
+        m21[ch] = -(double) f.a2[ch] * f.fromS1[ch][length - 1];
+        m22[ch] = -(double) f.a2[ch] * f.fromS2[ch][length - 1];
+        S1[ch] = joined.s1[ch][0] = last.s1[ch][0];
+        S2[ch] = joined.s2[ch][0] = last.s2[ch][0];
     }
+
+    for (int k = 1; k < segments; ++k)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto next1 = last.s1[ch][k] + (m11[ch] * S1[ch] + m12[ch] * S2[ch]);
+            const auto next2 = last.s2[ch][k] + (m21[ch] * S1[ch] + m22[ch] * S2[ch]);
+            S1[ch] = next1;
+            S2[ch] = next2;
+            joined.s1[ch][k] = (float) next1;
+            joined.s2[ch][k] = (float) next2;
+        }
 
     return joined;
 }
 
-// The samples past the quarters, one by one from the last quarter's joined state; then the
+// The samples past the segments, one by one from the last segment's joined state; then the
 // state, or, where any output was not finite, the stretch again sample by sample.
-void ZephSideChainFilter::finishQuarters (const float* in0, const float* in1, float* out0, float* out1, int n, int length,
-                                          const QuarterStates& joined, bool finite) noexcept
+void ZephSideChainFilter::finishSegments (const float* in0, const float* in1, float* out0, float* out1, int n, int length, int segments,
+                                          const SegmentStates& joined, bool finite) noexcept
 {
     using namespace ZephSimd;
     auto& f = *activeFilters;
     auto notFinite = ZephVec (0.0f);
-    auto s1 = ZephVec::pair (joined.s1[0][3], joined.s1[1][3]), s2 = ZephVec::pair (joined.s2[0][3], joined.s2[1][3]);
+    const auto lastSegment = segments - 1;
+    auto s1 = ZephVec::pair (joined.s1[0][lastSegment], joined.s1[1][lastSegment]);
+    auto s2 = ZephVec::pair (joined.s2[0][lastSegment], joined.s2[1][lastSegment]);
     const auto pairOf = [] (const float* c) { return ZephVec::pair (c[0], c[1]); };
 
-    for (int i = 4 * length; i < n; ++i)
+    for (int i = segments * length; i < n; ++i)
     {
         const auto y = tick (ZephVec::pair (in0[i], in1[i]), pairOf (f.b0), pairOf (f.b1), pairOf (f.b2), pairOf (f.a1), pairOf (f.a2), s1, s2);
         out0[i] = y.lane0();

@@ -14,8 +14,8 @@
 class ZephSideChainFilter
 {
 public:
-    // The longest quarter of a stretch that process() of both channels splits in four.
-    static constexpr int quarterLength = 128;
+    // The longest segment of a stretch that process() of both channels splits in four or eight.
+    static constexpr int segmentLength = 128;
 
     // One biquad per channel: coefficients b0, b1, b2, a1, a2 and the state s1, s2; and what a
     // state of s1 = 1 (and of s2 = 1) alone makes of the output over the samples that follow,
@@ -24,7 +24,7 @@ public:
     {
         alignas (16) float b0[4] {}, b1[4] {}, b2[4] {}, a1[4] {}, a2[4] {};
         alignas (16) float s1[4] {}, s2[4] {};
-        alignas (16) float fromS1[2][quarterLength + 4] {}, fromS2[2][quarterLength + 4] {};
+        alignas (16) float fromS1[2][segmentLength + 4] {}, fromS2[2][segmentLength + 4] {};
 
         void reset (int channel) noexcept { s1[channel] = s2[channel] = 0.0f; }
     };
@@ -129,13 +129,13 @@ public:
 private:
     static void install (FilterPair& pair, int channels, const std::array<float, 5>& c) noexcept;
     void processOneByOne (int channel, const float* in, float* out, int n) noexcept;
-    void processInQuarters (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept;
-    void processInQuartersWide (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept;
+    template <int Groups> void processInSegments (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept;
+    template <int Groups> __attribute__ ((target ("avx"))) void processInSegmentsWide (const float* in0, const float* in1, float* out0, float* out1, int n) noexcept;
 
-    // The states at the ends of a stretch's quarters, each quarter's own state from silence
+    // The states at the ends of a stretch's segments, each segment's own state from silence
     // (`last`, from the filter's state for the first) joined in turn.
-    struct QuarterStates { float s1[2][4], s2[2][4]; };
-    QuarterStates joinQuarters (int length, const QuarterStates& last) const noexcept;
-    void finishQuarters (const float* in0, const float* in1, float* out0, float* out1, int n, int length,
-                         const QuarterStates& joined, bool finite) noexcept;
+    struct SegmentStates { float s1[2][8], s2[2][8]; };
+    SegmentStates joinSegments (int length, int segments, const SegmentStates& last) const noexcept;
+    void finishSegments (const float* in0, const float* in1, float* out0, float* out1, int n, int length, int segments,
+                         const SegmentStates& joined, bool finite) noexcept;
 };

@@ -144,7 +144,7 @@ namespace
         return std::memcmp (&a, &b, sizeof a) == 0 || (std::isnan (a) && std::isnan (b));
     }
 
-    // The side-chain filter takes a stretch of both channels in quarters, which rounds apart
+    // The side-chain filter takes a stretch of both channels in segments, which rounds apart
     // from the samples one by one: with it, near enough.
     bool agree (float a, float b, bool exact)
     {
@@ -271,7 +271,7 @@ TEST (PathAgreement, BlockSizesAndMetersLeaveTheOneSampleRoutinesFloats)
 
     for (const auto& setting : settings())
     {
-        // The side-chain filter takes a stretch of both channels in quarters, and the automatic
+        // The side-chain filter takes a stretch of both channels in segments, and the automatic
         // release folds its coefficient into a polynomial: both round apart from the samples.
         bool exact = true;
         for (const auto& [id, value] : setting.parameters)

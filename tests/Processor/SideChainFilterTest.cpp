@@ -167,11 +167,11 @@ TEST (SideChainFilter, RedesignDoesNotAllocate)
     EXPECT_EQ (guard.allocations(), 0);
 }
 
-// Stretches of both channels run their four quarters at once and join them by the filter's
-// response to each quarter's last state: they must stay as near the filter made in double
+// Stretches of both channels run their four or eight segments at once and join them by the
+// filter's response to each segment's last state: they must stay as near the filter made in double
 // precision as the samples one by one do (whose own rounding grows with the poles' nearness
 // to 1), for every type, odd and even lengths, and a stretch that meets a value that is not
-// finite, and leave the state the samples leave.
+// finite, and leave the state the samples leave. 200 samples and more take eight segments.
 TEST (SideChainFilter, StretchesGiveWhatSamplesGive)
 {
     struct Case { int type; float fc; int length; bool nonFinite; };
@@ -233,7 +233,7 @@ TEST (SideChainFilter, StretchesGiveWhatSamplesGive)
 
 // Where the processor has 256-bit registers, stretches of both channels run in them: the same
 // operations lane by lane, so the same floats and states as in 128-bit registers, bit for bit,
-// across stretches that carry the state on, stretches of every length the quarters take, and
+// across stretches that carry the state on, stretches of every length the segments take (four of them below 128 samples, else eight), and
 // one that meets a value that is not finite.
 TEST (SideChainFilter, WideLanesGiveTheSameFloats)
 {
