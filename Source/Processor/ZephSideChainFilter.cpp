@@ -18,6 +18,33 @@ ZephSideChainFilter::ZephSideChainFilter()
 
 namespace
 {
+    // The bilinear designs of the three types from K = tan (pi fc / fs), in float or double.
+    template <typename T>
+    std::array<T, 5> bilinear (int type, T K) noexcept
+    {
+        const T one = 1, two = 2;
+        const auto k = one / K;
+
+        switch (type)
+        {
+            case ZephSideChainFilter::lowPass:
+            {
+                const auto n = one / (one + two * k + k * k);
+                return { n, two * n, n, two * (one - k * k) * n, (one - two * k + k * k) * n };
+            }
+            case ZephSideChainFilter::bandPass:
+            {
+                const auto n = one / (one + k + k * k);
+                return { k * n, T (0), -k * n, (two - two * k * k) * n, (one - k + k * k) * n };
+            }
+            default:
+            {
+                const auto n = one / (one + two * K + K * K);
+                return { n, -two * n, n, two * (K * K - one) * n, (one - two * K + K * K) * n };
+            }
+        }
+    }
+
     // Poles inside the unit circle, judged on the float coefficients as the filter runs them.
     bool isStable (const std::array<float, 5>& c) noexcept
     {
@@ -29,32 +56,7 @@ namespace
     // 352.8 and 384 kHz) that the float formula puts a pole on or past the unit circle.
     std::array<float, 5> makeCoefficientsExactly (int type, double fc, double fs) noexcept
     {
-        const auto K = std::tan ((double) dPi * fc / fs);
-        const auto k = 1.0 / K;
-        std::array<double, 5> c {};
-
-        switch (type)
-        {
-            case ZephSideChainFilter::lowPass:
-            {
-                const auto n = 1.0 / (1.0 + 2.0 * k + k * k);
-                c = { n, 2.0 * n, n, 2.0 * (1.0 - k * k) * n, (1.0 - 2.0 * k + k * k) * n };
-                break;
-            }
-            case ZephSideChainFilter::bandPass:
-            {
-                const auto n = 1.0 / (1.0 + k + k * k);
-                c = { k * n, 0.0, -k * n, (2.0 - 2.0 * k * k) * n, (1.0 - k + k * k) * n };
-                break;
-            }
-            default:
-            {
-                const auto n = 1.0 / (1.0 + 2.0 * K + K * K);
-                c = { n, -2.0 * n, n, 2.0 * (K * K - 1.0) * n, (1.0 - 2.0 * K + K * K) * n };
-                break;
-            }
-        }
-
+        const auto c = bilinear (type, std::tan ((double) dPi * fc / fs));
         std::array<float, 5> f { (float) c[0], (float) c[1], (float) c[2], (float) c[3], (float) c[4] };
 
         // Rounded to float the poles may still sit on the circle: a1 steps towards 0 (and a2
@@ -77,32 +79,7 @@ std::array<float, 5> ZephSideChainFilter::makeCoefficients (int type, float fc, 
         fc = std::isnan (fc) ? 15.0f : 1.0f;
     fc = std::min (fc, maxFrequencyRatio * rate);
 
-    const auto K = std::tan (dPi * fc / rate);
-    const auto k = 1.0f / K;
-
-    std::array<float, 5> c;
-    switch (type)
-    {
-        case lowPass:
-        {
-            const auto n = 1.0f / (1.0f + 2.0f * k + k * k);
-            c = { n, 2.0f * n, n, 2.0f * (1.0f - k * k) * n, (1.0f - 2.0f * k + k * k) * n };
-            break;
-        }
-        case bandPass:
-        {
-            const auto n = 1.0f / (1.0f + k + k * k);
-            c = { k * n, 0.0f, -k * n, (2.0f - 2.0f * k * k) * n, (1.0f - k + k * k) * n };
-            break;
-        }
-        default:
-        {
-            const auto n = 1.0f / (1.0f + 2.0f * K + K * K);
-            c = { n, -2.0f * n, n, 2.0f * (K * K - 1.0f) * n, (1.0f - 2.0f * K + K * K) * n };
-            break;
-        }
-    }
-
+    const auto c = bilinear (type, std::tan (dPi * fc / rate));
     return isStable (c) ? c : makeCoefficientsExactly (type, fc, fs);
 }
 
