@@ -129,12 +129,10 @@ TEST (TextRules, TypedChannelBalance)
 
 //==============================================================================
 // On the sliders of an open editor: the text box shows the rule's text, typed text goes
-// through the rule, and a refused entry changes nothing.
-TEST (TextRules, InstalledOnTheEditorsSliders)
+// through the rule, and a refused entry changes nothing; the threshold handle's label shows
+// the knob's text.
+static void expectTextRules (CompGraph& g, const char* when)
 {
-    OpenEditor open;
-    auto& g = open.g();
-
     struct SliderCase
     {
         MySlider& slider;
@@ -162,17 +160,22 @@ TEST (TextRules, InstalledOnTheEditorsSliders)
     for (const auto& c : cases)
     {
         auto& slider = c.slider;
-        slider.textBox.setText (c.typed, juce::dontSendNotification);
-        slider.labelTextChanged (&slider.textBox);
-        EXPECT_NEAR (slider.getValue(), c.value, 2e-3) << slider.getName();
-        EXPECT_EQ (slider.textBox.getText(), c.text) << slider.getName();
-
-        // A refused entry leaves value and text as they are.
-        slider.textBox.setText ("nonsense", juce::dontSendNotification);
-        slider.labelTextChanged (&slider.textBox);
-        EXPECT_NEAR (slider.getValue(), c.value, 2e-3) << slider.getName();
-        EXPECT_EQ (slider.textBox.getText(), c.text) << slider.getName();
+        for (const auto* typed : { c.typed, "nonsense" })
+        {
+            slider.textBox.setText (typed, juce::dontSendNotification);
+            slider.labelTextChanged (&slider.textBox);
+            EXPECT_NEAR (slider.getValue(), c.value, 2e-3) << slider.getName() << " " << when << ", typed " << typed;
+            EXPECT_EQ (slider.textBox.getText(), juce::String (c.text)) << slider.getName() << " " << when << ", typed " << typed;
+        }
     }
+
+    EXPECT_EQ (g.graphHandles.thresholdHandle.valueLabel.getText(), "-12.0 dB") << when;
+}
+
+TEST (TextRules, InstalledOnTheEditorsSliders)
+{
+    OpenEditor open;
+    expectTextRules (open.g(), "when opened");
 }
 
 //==============================================================================
@@ -181,45 +184,6 @@ TEST (TextRules, InstalledOnTheEditorsSliders)
 // rules ("12" on the threshold would be +12 dB, held to 0 dB).
 TEST (TextRules, StayInstalledWhenTheBusLayoutChanges)
 {
-    struct SliderCase
-    {
-        MySlider& slider;
-        const char* typed;
-        double value;
-        const char* text;
-    };
-
-    auto expectRules = [] (CompGraph& g, const char* when)
-    {
-        const SliderCase cases[] {
-            { g.thresholdSlider, "12", -12.0, "-12.0 dB" },
-            { g.kneeSlider, "12 dB", 0.24, "12.0 dB" },
-            { g.ratioSlider, "4 : 1", 4.2144, "4.00 : 1 dB" },
-            { g.attackSlider, "0.5", 0.5, "0.500 ms" },
-            { g.releaseSlider, "150", 150.0, "150 ms" },
-            { g.diodeSlider, "1", -0.4, "1.00" },
-            { g.mixSlider, "50 %", 50.0, "50.0 %" },
-            { g.inputGainSlider, "-3", -3.0, "-3.00 dB" },
-            { g.outputGainSlider, "12", 12.0, "12.0 dB" },
-            { g.scFilterFreqSlider, "1 kHz", 1000.0, "1.00 kHz" },
-            { g.holdSwitch, "200 ms", 200.0, "200.0 ms" },
-            { g.lookAheadSwitch, "100", 100.0, "100.0 ms" },
-            { g.channelBalanceSwitch, "L 10", 10.0, "-10.0dB / 0dB" },
-        };
-
-        for (const auto& c : cases)
-        {
-            auto& slider = c.slider;
-            slider.textBox.setText (c.typed, juce::dontSendNotification);
-            slider.labelTextChanged (&slider.textBox);
-            EXPECT_NEAR (slider.getValue(), c.value, 2e-3) << slider.getName() << " " << when;
-            EXPECT_EQ (slider.textBox.getText(), juce::String (c.text)) << slider.getName() << " " << when;
-        }
-
-        // The threshold handle's label shows the knob's text.
-        EXPECT_EQ (g.graphHandles.thresholdHandle.valueLabel.getText(), "-12.0 dB") << when;
-    };
-
     auto setLayout = [] (ZephTeskAudioProcessor& p, const juce::AudioChannelSet& set)
     {
         juce::AudioProcessor::BusesLayout layout;
@@ -235,7 +199,7 @@ TEST (TextRules, StayInstalledWhenTheBusLayoutChanges)
         OpenEditor open;
         setLayout (*open.processor, juce::AudioChannelSet::mono());
         setLayout (*open.processor, juce::AudioChannelSet::stereo());
-        expectRules (open.g(), "after mono and back to stereo");
+        expectTextRules (open.g(), "after mono and back to stereo");
     }
 
     {
@@ -243,7 +207,7 @@ TEST (TextRules, StayInstalledWhenTheBusLayoutChanges)
         OpenEditor open (2, 446.0f, true, false);
         open.processor->setRateAndBufferSizeDetails (48000.0, 512);
         open.processor->prepareToPlay (48000.0, 512);
-        expectRules (open.g(), "after the first preparation");
+        expectTextRules (open.g(), "after the first preparation");
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "Processor/PluginProcessor.h"
 #include "Processor/ZephConstants.h"
+#include "ProcessorTestSupport.h"
 #include "AllocationGuard.h"
 
 #include <gtest/gtest.h>
@@ -71,24 +72,11 @@ namespace
             p->prepareToPlay (rate, announced);
         }
 
-        void set (const juce::String& id, float plain)
-        {
-            auto* parameter = p->apvts.getParameter (id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-        }
+        void set (const juce::String& id, float plain) { ProcessorTestSupport::set (*p, id, plain); }
 
         void setProperty (const juce::String& id, const juce::var& value) { p->apvts.state.setProperty (id, value, nullptr); }
 
-        // Modes 0 to 11 as the switches choose them.
-        void setMode (int mode, bool linked)
-        {
-            const auto m = mode % 6;
-            set (CHAN_TYPE_ID_16, m >= 3 ? 1.0f : 0.0f);
-            set (FBACK_ID_03, (m == 1 || m == 4) ? 1.0f : 0.0f);
-            set (CH_LINK_ID_18, linked ? 1.0f : 0.0f);
-            setProperty (AUDITION_ID, m == 2 || m == 5);
-            setProperty (LAHEAD_BUTTON_ID, mode >= 6);
-        }
+        void setMode (int mode, bool linked) { ProcessorTestSupport::setMode (*p, mode, linked); }
 
         // One block of `samples` samples of f (channel, absolute index) on every input channel,
         // processed or bypassed by the host; appends the main outputs to `out`. Allocations and
