@@ -50,6 +50,18 @@ namespace EditorTest
         return p;
     }
 
+    // A host's change of the main buses to `set` (side chain off) and its preparation after it.
+    inline void changeLayout (ZephTeskAudioProcessor& p, const juce::AudioChannelSet& set)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.inputBuses.add (juce::AudioChannelSet::disabled());
+        layout.outputBuses.add (set);
+        p.releaseResources();
+        EXPECT_TRUE (p.setBusesLayout (layout));
+        p.prepareToPlay (48000.0, 512);
+    }
+
     // The editor settings an instance opens with, written into its state as a saved project
     // would hold them.
     inline void storeEditorSettings (ZephTeskAudioProcessor& p, double height, bool graph, double zoom = -24.0,

@@ -237,16 +237,7 @@ TEST (EditorLayout, RebuiltAfterABusLayoutChange)
     auto& p = *open.processor;
     auto& g = open.g();
 
-    auto setLayout = [&p] (const juce::AudioChannelSet& set)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.inputBuses.add (juce::AudioChannelSet::disabled());
-        layout.outputBuses.add (set);
-        p.releaseResources();
-        ASSERT_TRUE (p.setBusesLayout (layout));
-        p.prepareToPlay (48000.0, 512);
-    };
+    const auto setLayout = [&p] (const juce::AudioChannelSet& set) { changeLayout (p, set); };
 
     setLayout (juce::AudioChannelSet::mono());
     EXPECT_EQ (open.e().channelsLabel, nullptr);

@@ -184,21 +184,10 @@ TEST (TextRules, InstalledOnTheEditorsSliders)
 // rules ("12" on the threshold would be +12 dB, held to 0 dB).
 TEST (TextRules, StayInstalledWhenTheBusLayoutChanges)
 {
-    auto setLayout = [] (ZephTeskAudioProcessor& p, const juce::AudioChannelSet& set)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.inputBuses.add (juce::AudioChannelSet::disabled());
-        layout.outputBuses.add (set);
-        p.releaseResources();
-        ASSERT_TRUE (p.setBusesLayout (layout));
-        p.prepareToPlay (48000.0, 512);
-    };
-
     {
         OpenEditor open;
-        setLayout (*open.processor, juce::AudioChannelSet::mono());
-        setLayout (*open.processor, juce::AudioChannelSet::stereo());
+        changeLayout (*open.processor, juce::AudioChannelSet::mono());
+        changeLayout (*open.processor, juce::AudioChannelSet::stereo());
         expectTextRules (open.g(), "after mono and back to stereo");
     }
 
