@@ -56,6 +56,7 @@ ZephTeskAudioProcessorEditor::ZephTeskAudioProcessorEditor (ZephTeskAudioProcess
         audioProcessor.numChannels.store (input != nullptr ? juce::jmin (2, input->getNumberOfChannels()) : 0);
     }
 
+    balanceRules = audioProcessor.numChannels.load() >= 2;
     addAllAndMakeVisible();
     setAllParamsAndListeners();
     setTextToValueFunctions();

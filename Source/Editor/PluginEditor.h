@@ -72,6 +72,10 @@ public:
     // The value-to-text and text-to-value rules of the thirteen sliders that show values.
     void setTextToValueFunctions();
 
+    // The channel balance's rules go on only for an editor built with two channels; a later
+    // change of layout keeps what the editor was built with.
+    bool balanceRules = false;
+
     // Writes the editor settings to the preferences file and into the instance's state.
     void saveGuiSettingsToGlobalFile();
 

@@ -370,7 +370,7 @@ void ZephTeskAudioProcessorEditor::setTextToValueFunctions()
     // The balance reads as a dB pair, or as a percent pair while the channels are linked.
     auto& balance = g.channelBalanceSwitch;
 
-    if (audioProcessor.numChannels.load() >= 2)
+    if (balanceRules)
     {
         auto* linked = channelLinkForGUI;
         install (balance, [linked] (double v) { return balanceText (v, linked->load()); },

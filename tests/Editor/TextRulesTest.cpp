@@ -198,6 +198,22 @@ TEST (TextRules, StayInstalledWhenTheBusLayoutChanges)
         open.processor->prepareToPlay (48000.0, 512);
         expectTextRules (open.g(), "after the first preparation");
     }
+
+    {
+        // Built in mono, the balance keeps the framework's texts after a change to stereo,
+        // while every other control takes its rules again.
+        OpenEditor open (1);
+        changeLayout (*open.processor, juce::AudioChannelSet::stereo());
+        auto& g = open.g();
+        EXPECT_FALSE (g.channelBalanceSwitch.textFromValueFunction);
+        EXPECT_FALSE (g.channelBalanceSwitch.valueFromTextFunction);
+
+        auto& threshold = g.thresholdSlider;
+        threshold.textBox.setText ("12", juce::dontSendNotification);
+        threshold.labelTextChanged (&threshold.textBox);
+        EXPECT_NEAR (threshold.getValue(), -12.0, 2e-3);
+        EXPECT_EQ (threshold.textBox.getText(), "-12.0 dB");
+    }
 }
 
 // What the balance shows reads back as the same balance, the full attenuation of one side
