@@ -59,7 +59,6 @@ ZephTeskAudioProcessorEditor::ZephTeskAudioProcessorEditor (ZephTeskAudioProcess
     balanceRules = audioProcessor.numChannels.load() >= 2;
     addAllAndMakeVisible();
     setAllParamsAndListeners();
-    setTextToValueFunctions();
 
     setInitialGraphState();
 
@@ -496,9 +495,6 @@ void ZephTeskAudioProcessorEditor::rebuildForLayout (ZephTeskAudioProcessor& pro
     {
         editor->addAllAndMakeVisible();
         editor->setAllParamsAndListeners();
-
-        // A new binding gives each knob the parameter's own texts; the editor's rules go back on.
-        editor->setTextToValueFunctions();
         editor->resized();
     }
 }

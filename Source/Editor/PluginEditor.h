@@ -66,7 +66,8 @@ public:
     // Places the logo in its current layout for the last layout width.
     void drawLOGOs();
 
-    // Names, help texts, bindings, reset values and listeners of every control.
+    // Names, help texts, bindings, reset values and listeners of every control, and the text
+    // rules, which a binding replaces.
     void setAllParamsAndListeners();
 
     // The value-to-text and text-to-value rules of the thirteen sliders that show values.

@@ -271,6 +271,9 @@ void ZephTeskAudioProcessorEditor::setAllParamsAndListeners()
         readout.setButtonText (readoutText);
         readout.repaint();
     }
+
+    // A binding gives each knob the parameter's own texts: the editor's rules go on after it.
+    setTextToValueFunctions();
 }
 
 void ZephTeskAudioProcessorEditor::setChannelSectionParams()

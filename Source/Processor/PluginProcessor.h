@@ -93,6 +93,9 @@ public:
     //==============================================================================
     // Audio path: written by the listeners (any thread), consumed by the block.
     ZephRamp audioInputRamp, detectorInputRamp, outputRamp, masterRamp, balanceRamp, thresholdRamp, wetRamp, lookAheadRamp;
+
+    // The ramps the on/off switch fades.
+    std::array<ZephRamp*, 5> fadeRamps() noexcept { return { &audioInputRamp, &detectorInputRamp, &outputRamp, &masterRamp, &wetRamp }; }
     std::atomic<float> dryTarget { 1.0f };   // companion of the wet ramp
     float dryCurrent = 1.0f;
 

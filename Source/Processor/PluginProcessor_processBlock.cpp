@@ -20,6 +20,14 @@ namespace
         return flag.exchange (false, std::memory_order_acq_rel);
     }
 
+    // A ramp at its target at once; a target that is not a number is never taken.
+    void land (ZephRamp& ramp)
+    {
+        const auto target = load (ramp.target);
+        if (std::isfinite (target))
+            ramp.current = target;
+    }
+
     // Starts a glide of `ramp` from its current value to its target over `length` samples.
     // Returns true when the glide runs; a ramp already at its target does not start.
     bool startGlide (ZephRamp& ramp, float length)
@@ -33,8 +41,7 @@ namespace
         if (step == 0.0f || ! std::isfinite (step))
         {
             // A target that is not a number never starts a glide; a finite one is taken at once.
-            if (std::isfinite (target))
-                ramp.current = target;
+            land (ramp);
             return false;
         }
 
@@ -164,11 +171,9 @@ void ZephTeskAudioProcessor::settleFades() noexcept
         return;
 
     consume (bypassFadeRequested);
-    for (auto* ramp : { &audioInputRamp, &detectorInputRamp, &outputRamp, &masterRamp, &wetRamp })
+    for (auto* ramp : fadeRamps())
     {
-        const auto target = load (ramp->target);
-        if (std::isfinite (target))
-            ramp->current = target;
+        land (*ramp);
         ramp->active = ramp->fadeActive = false;
         ramp->changed.store (false, relaxed);
     }
@@ -246,13 +251,11 @@ void ZephTeskAudioProcessor::startRamps (int numSamples, float fs) noexcept
     sideChainFilter.select (load (filterType));
 
     const auto length = 2.0f * (float) numSamples;
-    ZephRamp* const fadeRamps[] { &audioInputRamp, &detectorInputRamp, &outputRamp, &masterRamp, &wetRamp };
-
     if (bypassFadeRequested.load (std::memory_order_acquire))
     {
         // The fade takes over from the current values: running glides stop, and the
         // threshold lands on its target instead of being left mid-glide.
-        for (auto* ramp : fadeRamps)
+        for (auto* ramp : fadeRamps())
         {
             ramp->active = false;
             ramp->changed.store (false, relaxed);
@@ -269,7 +272,7 @@ void ZephTeskAudioProcessor::startRamps (int numSamples, float fs) noexcept
         }
 
         bypassFadeActive = false;
-        for (auto* ramp : fadeRamps)
+        for (auto* ramp : fadeRamps())
         {
             ramp->fadeActive = startGlide (*ramp, length);
             bypassFadeActive = bypassFadeActive || ramp->fadeActive;
@@ -438,7 +441,7 @@ void ZephTeskAudioProcessor::applyRamp() noexcept
     {
         bool fading = false;
 
-        for (auto* ramp : { &audioInputRamp, &detectorInputRamp, &outputRamp, &masterRamp, &wetRamp })
+        for (auto* ramp : fadeRamps())
             if (ramp->fadeActive)
             {
                 ramp->fadeActive = advance (*ramp);

@@ -427,15 +427,10 @@ juce::File MyComboBox::presetFileToDelete() const
         return currentPresetFile;
 
     // A file opened from elsewhere stays the one meant, also when its name selected a menu item.
-    const auto isMenuFile = [this] (const juce::File& file)
-    {
-        for (const auto& [id, path] : idToPath)
-            if ((id > 1 || hasUserDefault) && fileFromPath (path) == file)
-                return true;
-        return false;
-    };
+    const auto defaultEntry = idToPath.find (1);
+    const bool isUserDefault = hasUserDefault && defaultEntry != idToPath.end() && fileFromPath (defaultEntry->second) == currentPresetFile;
 
-    if (! isMenuFile (currentPresetFile))
+    if (menuIdOf (currentPresetFile) == 0 && ! isUserDefault)
         return currentPresetFile;
 
     // After an A/B switch the file read last can be another preset of the menu, the other
