@@ -68,6 +68,7 @@ ZephTeskAudioProcessor::ZephTeskAudioProcessor()
 
     undoHistoryVT.push_backVT (apvts.state.createCopy());
     listenToUndoHistory();
+    stateForOtherThreads.update();
 }
 
 ZephTeskAudioProcessor::~ZephTeskAudioProcessor() = default;
@@ -656,8 +657,10 @@ juce::ValueTree::Listener* ZephTeskAudioProcessor::editorTreeListener()
 //==============================================================================
 void ZephTeskAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // copyState flushes parameter changes that have not reached the tree yet.
-    const auto state = apvts.copyState();
+    // copyState flushes parameter changes that have not reached the tree yet. Another thread
+    // leaves the live state to the message thread.
+    const auto state = juce::MessageManager::existsAndIsLockedByCurrentThread() ? apvts.copyState()
+                                                                                 : stateForOtherThreads.copy();
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
@@ -748,6 +751,88 @@ void ZephTeskAudioProcessor::setStateInformation (const void* data, int sizeInBy
         copy_AP_VT_state (snapshot, restored, nullptr, nullptr);
         copy_CB_VT_state (snapshot, restored, nullptr, nullptr);
     }
+
+    // A host that saves right after restoring gets what it restored.
+    stateForOtherThreads.update();
+}
+
+//==============================================================================
+ZephTeskAudioProcessor::StateForOtherThreads::StateForOtherThreads (ZephTeskAudioProcessor& p) : processor (p)
+{
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            parameters.add (ranged);
+
+    latest = std::make_unique<std::atomic<float>[]> ((size_t) parameters.size());
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        latest[(size_t) i].store (parameters[i]->getValue());
+        parameters[i]->addListener (this);
+    }
+
+    processor.apvts.state.addListener (this);
+}
+
+ZephTeskAudioProcessor::StateForOtherThreads::~StateForOtherThreads()
+{
+    processor.apvts.state.removeListener (this);
+    for (auto* parameter : parameters)
+        parameter->removeListener (this);
+
+    cancelPendingUpdate();
+}
+
+// The parameter values reach the copy through the parameters themselves, so only the message
+// thread's changes of the root count; a change made on another thread (a host's restore) is
+// copied by that thread when it is complete.
+void ZephTeskAudioProcessor::StateForOtherThreads::changed (const juce::ValueTree& tree)
+{
+    if (tree == processor.apvts.state && juce::MessageManager::existsAndIsLockedByCurrentThread())
+        triggerAsyncUpdate();
+}
+
+void ZephTeskAudioProcessor::StateForOtherThreads::parameterValueChanged (int index, float newValue)
+{
+    // The message thread's changes are taken as a whole once they are complete; the host's
+    // from other threads (its automation on the audio thread among them) at once.
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+        triggerAsyncUpdate();
+    else if (index >= 0 && index < parameters.size() && parameters.getUnchecked (index)->getParameterIndex() == index)
+        latest[(size_t) index].store (newValue, std::memory_order_relaxed);
+}
+
+void ZephTeskAudioProcessor::StateForOtherThreads::update()
+{
+    auto tree = processor.apvts.state.createCopy();
+
+    const juce::ScopedLock sl (lock);
+    snapshot = tree;
+
+    // A value the host's automation stores meanwhile is newer than the one read here.
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        auto held = latest[(size_t) i].load();
+        latest[(size_t) i].compare_exchange_strong (held, parameters.getUnchecked (i)->getValue());
+    }
+}
+
+juce::ValueTree ZephTeskAudioProcessor::StateForOtherThreads::copy() const
+{
+    const juce::ScopedLock sl (lock);
+    auto tree = snapshot.createCopy();
+
+    // As the parameter-state object's flush writes them: a value only where it differs.
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const auto* parameter = parameters.getUnchecked (i);
+        auto child = tree.getChildWithProperty ("id", parameter->paramID);
+        const auto value = parameter->convertFrom0to1 (latest[(size_t) i].load (std::memory_order_relaxed));
+
+        if (child.isValid() && (float) child.getProperty ("value") != value)
+            child.setProperty ("value", value, nullptr);
+    }
+
+    return tree;
 }
 
 //==============================================================================

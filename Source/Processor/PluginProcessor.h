@@ -238,6 +238,41 @@ public:
 
     EditorRebuild editorRebuild { *this };
 
+    // What a save from a thread other than the message thread writes. The live state belongs to
+    // the message thread, which may be in the middle of a preset load or a restore: such a save
+    // neither reads nor writes it, but takes the copy made once the message thread's last change
+    // was complete, with the parameter values the host has set since from its own threads.
+    class StateForOtherThreads : private juce::AsyncUpdater,
+                                 private juce::ValueTree::Listener,
+                                 private juce::AudioProcessorParameter::Listener
+    {
+    public:
+        explicit StateForOtherThreads (ZephTeskAudioProcessor&);
+        ~StateForOtherThreads() override;
+
+        // Copies the live state; on the thread that last changed it.
+        void update();
+        juce::ValueTree copy() const;
+
+    private:
+        void handleAsyncUpdate() override { update(); }
+        void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&) override { changed (tree); }
+        void valueTreeChildAdded (juce::ValueTree& tree, juce::ValueTree&) override { changed (tree); }
+        void valueTreeChildRemoved (juce::ValueTree& tree, juce::ValueTree&, int) override { changed (tree); }
+        void valueTreeChildOrderChanged (juce::ValueTree& tree, int, int) override { changed (tree); }
+        void changed (const juce::ValueTree&);
+        void parameterValueChanged (int index, float newValue) override;
+        void parameterGestureChanged (int, bool) override {}
+
+        ZephTeskAudioProcessor& processor;
+        juce::Array<juce::RangedAudioParameter*> parameters;
+        std::unique_ptr<std::atomic<float>[]> latest;   // normalised, per parameter
+        juce::CriticalSection lock;
+        juce::ValueTree snapshot;
+    };
+
+    StateForOtherThreads stateForOtherThreads { *this };
+
 private:
     //==============================================================================
     // Block processing.
