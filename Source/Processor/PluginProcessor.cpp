@@ -185,38 +185,63 @@ int ZephTeskAudioProcessor::modeIndex (bool audition, bool lookAhead, bool midSi
 }
 
 //==============================================================================
+// The host's automation (on its own thread) and the editor (on the message thread) may change
+// two of the settings a value is derived from at once, each deriving it before seeing the
+// other's setting. Whichever derivation is stored last must have seen every setting stored
+// before it: one that another completed meanwhile is made again.
+template <typename Derive>
+void ZephTeskAudioProcessor::deriveFromSettings (Derive&& derive)
+{
+    for (;;)
+    {
+        auto seen = derivations.load (std::memory_order_acquire);
+        derive();
+        if (derivations.compare_exchange_strong (seen, seen + 1, std::memory_order_acq_rel))
+            return;
+    }
+}
+
 void ZephTeskAudioProcessor::updateInputRouting()
 {
-    const float g = load (inputGain);
+    deriveFromSettings ([this]
+    {
+        const float g = load (inputGain);
+        const bool detectorOnly = load (inputSliderTarget), sideChain = load (sideChainSource) != 0;
+        const float audio = detectorOnly ? 1.0f : g;
+        const float detector = detectorOnly ? g : (sideChain ? 1.0f : g);
 
-    if (load (inputSliderTarget))
-    {
-        store (audioInputGain, 1.0f);
-        store (detectorInputGain, g);
-    }
-    else if (load (sideChainSource) != 0)
-    {
-        store (audioInputGain, g);
-        store (detectorInputGain, 1.0f);
-    }
-    else
-    {
-        store (audioInputGain, g);
-        store (detectorInputGain, g);
-    }
+        store (audioInputGain, audio);
+        store (detectorInputGain, detector);
 
-    if (load (pluginOn))
-    {
-        audioInputRamp.setTarget (load (audioInputGain));
-        detectorInputRamp.setTarget (load (detectorInputGain));
-        raise (anyRampChanged);
-    }
+        if (load (pluginOn))
+        {
+            audioInputRamp.setTarget (audio);
+            detectorInputRamp.setTarget (detector);
+            raise (anyRampChanged);
+        }
+        else
+        {
+            holdSwitchedOff (audioInputRamp, 1.0f);
+            holdSwitchedOff (detectorInputRamp, 1.0f);
+        }
+    });
+}
+
+// Switched off, a fade's target is that of the untouched signal. It is already there unless a
+// listener that still saw the switch on wrote over it; that write is undone without raising a
+// flag, since nothing of it is heard once the fade has ended.
+void ZephTeskAudioProcessor::holdSwitchedOff (ZephRamp& ramp, float offTarget) noexcept
+{
+    ramp.target.store (offTarget, std::memory_order_relaxed);
 }
 
 void ZephTeskAudioProcessor::updateProcessingMode()
 {
-    store (processingMode, modeIndex (load (auditionOn), load (lookAheadOn), load (midSide) != 0, load (feedbackOn)));
-    raise (modeChanged);
+    deriveFromSettings ([this]
+    {
+        store (processingMode, modeIndex (load (auditionOn), load (lookAheadOn), load (midSide) != 0, load (feedbackOn)));
+        raise (modeChanged);
+    });
 }
 
 // The channel section exists only in stereo: with fewer main channels, mid/side, link and
@@ -256,11 +281,18 @@ void ZephTeskAudioProcessor::createListeners()
     onFloat (OUT_ID_02, [this] (const float& dB)
     {
         store (outputGain, dbToGain (dB));
-        if (load (pluginOn))
+        deriveFromSettings ([this]
         {
-            outputRamp.setTarget (load (outputGain));
-            raise (anyRampChanged);
-        }
+            if (load (pluginOn))
+            {
+                outputRamp.setTarget (load (outputGain));
+                raise (anyRampChanged);
+            }
+            else
+            {
+                holdSwitchedOff (outputRamp, 1.0f);
+            }
+        });
     });
 
     onFloat (THRESH_ID_04, [this] (const float& dB)
@@ -393,45 +425,63 @@ void ZephTeskAudioProcessor::createListeners()
         const float wet = wetFromPercent (percent);
         store (wetValue, wet);
         store (dryValue, dryFromWet (wet));
-        if (load (pluginOn))
+        deriveFromSettings ([this]
         {
-            store (dryTarget, load (dryValue));
-            wetRamp.setTarget (wet);
-            raise (anyRampChanged);
-        }
+            if (load (pluginOn))
+            {
+                store (dryTarget, load (dryValue));
+                wetRamp.setTarget (load (wetValue));
+                raise (anyRampChanged);
+            }
+            else
+            {
+                dryTarget.store (1.0f, std::memory_order_relaxed);
+                holdSwitchedOff (wetRamp, 0.0f);
+            }
+        });
     });
 
     onFloat (MAST_ID_20, [this] (const float& dB)
     {
         store (masterGain, dbToGain (dB));
-        if (load (pluginOn))
+        deriveFromSettings ([this]
         {
-            masterRamp.setTarget (load (masterGain));
-            raise (anyRampChanged);
-        }
+            if (load (pluginOn))
+            {
+                masterRamp.setTarget (load (masterGain));
+                raise (anyRampChanged);
+            }
+            else
+            {
+                holdSwitchedOff (masterRamp, 1.0f);
+            }
+        });
     });
 
     onBool (ON_OFF_ID_21, [this] (const bool& on)
     {
         store (pluginOn, on);
 
-        if (on)
+        deriveFromSettings ([this]
         {
-            store (dryTarget, load (dryValue));
-            wetRamp.setTarget (load (wetValue));
-            audioInputRamp.setTarget (load (audioInputGain));
-            detectorInputRamp.setTarget (load (detectorInputGain));
-            outputRamp.setTarget (load (outputGain));
-            masterRamp.setTarget (load (masterGain));
-            store (processingActive, true);
-        }
-        else
-        {
-            store (dryTarget, 1.0f);
-            wetRamp.setTarget (0.0f);
-            for (auto* ramp : { &audioInputRamp, &detectorInputRamp, &outputRamp, &masterRamp })
-                ramp->setTarget (1.0f);
-        }
+            if (load (pluginOn))
+            {
+                store (dryTarget, load (dryValue));
+                wetRamp.setTarget (load (wetValue));
+                audioInputRamp.setTarget (load (audioInputGain));
+                detectorInputRamp.setTarget (load (detectorInputGain));
+                outputRamp.setTarget (load (outputGain));
+                masterRamp.setTarget (load (masterGain));
+                store (processingActive, true);
+            }
+            else
+            {
+                store (dryTarget, 1.0f);
+                wetRamp.setTarget (0.0f);
+                for (auto* ramp : { &audioInputRamp, &detectorInputRamp, &outputRamp, &masterRamp })
+                    ramp->setTarget (1.0f);
+            }
+        });
 
         // The block stops the running glides when it starts the fade.
         raise (bypassFadeRequested);

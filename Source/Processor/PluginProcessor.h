@@ -455,6 +455,9 @@ private:
     void loadDefaultPreset();
     void updateInputRouting();
     void updateProcessingMode();
+    template <typename Derive> void deriveFromSettings (Derive&&);
+    static void holdSwitchedOff (ZephRamp&, float offTarget) noexcept;
+    std::atomic<unsigned> derivations { 0 };
     void applyChannelSettings();
     void rebuildEditorForLayout();
     juce::ValueTree::Listener* editorTreeListener();
