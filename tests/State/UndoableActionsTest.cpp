@@ -61,6 +61,39 @@ TEST (PresetChange, UndoBringsBackTheEditsMadeAfterTheEarlierPreset)
     EXPECT_FALSE (um.canUndo());
 }
 
+TEST (PresetChange, UndoShowsThePresetOfTheSlotThatWasLiveBeforeTheChange)
+{
+    Session s ({ -12.0f, -20.0f, -30.0f });
+    auto& um = s.undoManager();
+
+    // P in slot A; the switch puts slot B, "Default", in front, edited; then Q.
+    s.choose (2);
+    s.editor->clickAB();
+    ASSERT_EQ (s.selectedId(), 1);
+    setThreshold (s.live(), -33.0f, &um);
+    s.choose (4);
+
+    // Undoing Q brings back slot B as it was, and with it its preset, not P.
+    um.undo();
+    EXPECT_EQ (thresholdOf (s.live()), -33.0f);
+    EXPECT_EQ (s.selectedId(), 1);
+    EXPECT_EQ ((int) s.live()[INDEX_OF_CHOOSEN_PRESET_ID], 1);
+    EXPECT_EQ (thresholdOf (s.bar().loadedPresetVT), -6.0f);
+    EXPECT_EQ (s.processor->currentPresetFile, juce::File());
+
+    // Redo and undo again: the same two presets.
+    um.redo();
+    EXPECT_EQ (s.selectedId(), 4);
+    um.undo();
+    EXPECT_EQ (s.selectedId(), 1);
+
+    // Back through the edit and the switch to P in slot A.
+    um.undo();
+    um.undo();
+    EXPECT_EQ (s.selectedId(), 2);
+    EXPECT_EQ (thresholdOf (s.live()), -12.0f);
+}
+
 TEST (PresetChange, UndoAndRedoFindPresetsByTheirMenuId)
 {
     Session s ({ -12.0f, -20.0f });

@@ -1,0 +1,223 @@
+// Sequences of preset loads, edits, A/B switches, copies, undos and redos in the open editor,
+// with the editor closed and opened again between steps: the preset bar, the A/B button and
+// the Copy button must keep showing what is live.
+
+#include "EditorTestSupport.h"
+
+#include "State/ZephStateFunctions.h"
+
+using namespace EditorTest;
+
+namespace
+{
+    const juce::String thresholdID { THRESH_ID_04 };
+
+    juce::String presetText (float threshold)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS>\n  <PARAM id=\"THRESHOLD_ID\" value=\""
+             + juce::String (threshold) + "\"/>\n</PARAMETERS>\n";
+    }
+
+    float thresholdOf (const juce::ValueTree& tree)
+    {
+        return (float) tree.getChildWithProperty ("id", thresholdID).getProperty ("value");
+    }
+
+    bool same (juce::ValueTree a, juce::ValueTree b)
+    {
+        return are_AP_VT_state_the_same (a, b) && are_AP_VT_state_the_same (b, a);
+    }
+
+    void click (juce::Component& c)
+    {
+        const juce::Point<float> at { 4.0f, 4.0f };
+        Mouse mouse { c };
+        c.mouseDown (mouse.event (at, leftButton(), -1, at));
+        c.mouseUp (mouse.event (at, {}, -1, at));
+    }
+
+    // A processor whose preset folder holds files at menu ids 2 .. n + 1, with its editor open.
+    struct PresetEditor
+    {
+        juce::File folder;
+        std::unique_ptr<OpenEditor> open;
+
+        explicit PresetEditor (std::initializer_list<float> thresholds)
+            : folder (ZephTest::home().getChildFile ("presets"))
+        {
+            ZephTest::resetHome();
+            folder.createDirectory();
+            int n = 0;
+            for (float t : thresholds)
+                fileAt (2 + n++).replaceWithText (presetText (t));
+
+            const auto path = folder.getFullPathName();
+            const juce::String noDefault;
+            const bool installed = true;
+            saveZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr, &path, &noDefault, &installed, nullptr);
+
+            open = std::make_unique<OpenEditor>();
+        }
+
+        ~PresetEditor()
+        {
+            open->close();
+            open->processor->undoManager.clearUndoHistory();
+            pumpMessages();
+        }
+
+        juce::File fileAt (int id) const
+        {
+            return folder.getChildFile ("preset " + juce::String (id - 1).paddedLeft ('0', 2) + ".zpr");
+        }
+
+        ZephTeskAudioProcessor& p() { return *open->processor; }
+        ZephTeskAudioProcessorEditor& e() { return open->e(); }
+        PresetComboBox& bar() { return e().presetComboBox; }
+        juce::ValueTree live() { return p().apvts.state; }
+        juce::UndoManager& um() { return p().undoManager; }
+
+        void reopen()
+        {
+            open->close();
+            open->open();
+        }
+
+        void choose (int id) { bar().myComboBox.setSelectedId (id, juce::sendNotificationSync); }
+
+        void edit (float threshold)
+        {
+            um().beginNewTransaction();
+            live().getChildWithProperty ("id", thresholdID).setProperty ("value", (double) threshold, &um());
+        }
+
+        bool shownModified() { return bar().myComboBox.textColour.getAlpha() == 0xBF; }
+    };
+
+    // What the user sees and what is live after a step.
+    struct Seen
+    {
+        juce::ValueTree live, slot;
+        int shownId;
+        bool abOn;
+    };
+}
+
+TEST (PresetSequences, UndoAndRedoPassThroughWhatWasShownAfterEachStepAcrossReopenedEditors)
+{
+    for (int seed = 1; seed <= 40; ++seed)
+    {
+        PresetEditor s ({ -12.0f, -20.0f, -30.0f });
+        juce::Random random (seed);
+        juce::StringArray steps;
+
+        const auto look = [&s]
+        {
+            return Seen { s.live().createCopy(), s.p().abStateVT.createCopy(), s.bar().myComboBox.getSelectedId(),
+                          s.e().abButton.getToggleState() };
+        };
+
+        std::vector<Seen> seen { look() };
+        size_t position = 0;
+
+        const auto check = [&] (const juce::String& where)
+        {
+            auto& e = s.e();
+            auto& menu = s.bar().myComboBox;
+
+            // The bar shows the preset the live state records, the A/B button the live slot.
+            EXPECT_EQ (menu.getSelectedId(), (int) s.live()[INDEX_OF_CHOOSEN_PRESET_ID]) << where;
+            EXPECT_EQ (e.abButton.getToggleState(), s.p().abToggleState) << where;
+
+            const auto& expected = seen[position];
+            EXPECT_TRUE (same (s.live(), expected.live)) << where;
+            EXPECT_TRUE (same (s.p().abStateVT, expected.slot)) << where;
+            EXPECT_EQ (menu.getSelectedId(), expected.shownId) << where;
+            EXPECT_EQ (e.abButton.getToggleState(), expected.abOn) << where;
+        };
+
+        for (int i = 0; i < 24; ++i)
+        {
+            const int kind = random.nextInt (7);
+            bool recorded = true, undoneOrRedone = false;
+
+            switch (kind)
+            {
+                case 0:
+                {
+                    auto t = -1.0f - (float) random.nextInt (50);
+                    if (t == thresholdOf (s.live()))
+                        t -= 0.5f;
+                    s.edit (t);
+                    steps.add ("edit");
+                    break;
+                }
+                case 1:  { const int id = 1 + random.nextInt (4); s.choose (id); steps.add ("preset " + juce::String (id)); break; }
+                case 2:  click (s.e().abButton); steps.add ("A/B"); break;
+                case 3:  s.e().copyButton.setEnabled (true); click (s.e().copyButton); steps.add ("copy"); break;
+                case 4:
+                    recorded = false;
+                    steps.add ("undo");
+                    pumpMessages();
+                    if (s.um().canUndo()) { click (s.e().undoButton); --position; undoneOrRedone = true; }
+                    break;
+                case 5:
+                    recorded = false;
+                    steps.add ("redo");
+                    pumpMessages();
+                    if (s.um().canRedo()) { click (s.e().redoButton); ++position; undoneOrRedone = true; }
+                    break;
+                default:
+                    recorded = false;
+                    steps.add ("reopen");
+                    s.reopen();
+                    break;
+            }
+
+            if (random.nextBool())
+                pumpMessages();
+
+            if (recorded)
+            {
+                seen.resize (position + 1);
+                seen.push_back (look());
+                ++position;
+            }
+
+            const auto where = "seed " + juce::String (seed) + ": " + steps.joinIntoString (", ");
+            check (where);
+
+            // Undo and redo bring Copy and the marker in step with the live state.
+            if (undoneOrRedone)
+            {
+                EXPECT_EQ (s.e().copyButton.isEnabled(), ! are_AP_VT_state_the_same (s.p().abStateVT, s.live())) << where;
+                EXPECT_EQ (s.shownModified(), ! are_AP_VT_state_the_same (s.bar().loadedPresetVT, s.live())) << where;
+            }
+
+            if (::testing::Test::HasFailure())
+                return;
+        }
+
+        // Then all the way back and all the way forward again.
+        const auto where = "seed " + juce::String (seed) + ": " + steps.joinIntoString (", ");
+
+        while (position > 0)
+        {
+            pumpMessages();
+            click (s.e().undoButton);
+            --position;
+            check (where + "; undone to step " + juce::String ((int) position));
+        }
+
+        while (position + 1 < seen.size())
+        {
+            pumpMessages();
+            click (s.e().redoButton);
+            ++position;
+            check (where + "; redone to step " + juce::String ((int) position));
+        }
+
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
