@@ -2,6 +2,7 @@
 
 #include "ZephConstants.h"
 #include "Editor/PluginEditor.h"
+#include "State/ZephActionEditor.h"
 #include "State/ZephFactoryPresets.h"
 #include "State/ZephPreferences.h"
 #include "State/ZephSafeXml.h"
@@ -748,6 +749,17 @@ void ZephTeskAudioProcessor::setStateInformation (const void* data, int sizeInBy
         copy_AP_VT_state (snapshot, restored, nullptr, nullptr);
         copy_CB_VT_state (snapshot, restored, nullptr, nullptr);
     }
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        editorResync.handleAsyncUpdate();
+    else
+        editorResync.triggerAsyncUpdate();
+}
+
+void ZephTeskAudioProcessor::EditorResync::handleAsyncUpdate()
+{
+    if (auto* editor = dynamic_cast<ZephActionEditor*> (processor.getActiveEditor()))
+        editor->stateRestored();
 }
 
 //==============================================================================

@@ -221,3 +221,40 @@ TEST (PresetSequences, UndoAndRedoPassThroughWhatWasShownAfterEachStepAcrossReop
             return;
     }
 }
+
+TEST (PresetSequences, AStateRestoredWhileTheEditorIsOpenShowsItsPresetAsAReopenedEditorWould)
+{
+    // Whether the saved state was edited after its preset was loaded.
+    for (bool edited : { false, true })
+    {
+        PresetEditor s ({ -12.0f, -20.0f, -30.0f });
+        s.choose (3);
+        if (edited)
+            s.edit (-44.0f);
+
+        juce::MemoryBlock chunk;
+        s.p().getStateInformation (chunk);
+
+        s.choose (2);
+        s.edit (-2.0f);
+        click (s.e().abButton);
+        s.p().setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+        const auto where = edited ? "edited" : "as loaded";
+        const auto look = [&s]
+        {
+            auto& e = s.e();
+            return std::make_tuple (s.bar().myComboBox.getSelectedId(), s.bar().myComboBox.getText(), s.shownModified(),
+                                    thresholdOf (s.bar().loadedPresetVT), e.copyButton.isEnabled(), e.abButton.getToggleState());
+        };
+
+        const auto shown = look();
+        EXPECT_EQ (std::get<0> (shown), 3) << where;
+        EXPECT_EQ (std::get<2> (shown), edited) << where;
+        EXPECT_EQ (std::get<3> (shown), -20.0f) << where;
+        EXPECT_EQ (thresholdOf (s.live()), edited ? -44.0f : -20.0f) << where;
+
+        s.reopen();
+        EXPECT_EQ (look(), shown) << where;
+    }
+}
