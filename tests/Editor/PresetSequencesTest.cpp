@@ -258,3 +258,33 @@ TEST (PresetSequences, AStateRestoredWhileTheEditorIsOpenShowsItsPresetAsAReopen
         EXPECT_EQ (look(), shown) << where;
     }
 }
+
+TEST (PresetSequences, EveryFactoryPresetLoadsUnmarkedAndStaysSoOnceTheParametersSettle)
+{
+    // A first run: the factory presets installed, the menu built from them.
+    ZephTest::resetHome();
+    OpenEditor open;
+    auto& e = open.e();
+    auto& p = *open.processor;
+    auto& menu = e.presetComboBox.myComboBox;
+    ASSERT_GT (menu.lastItemId, 20);
+
+    for (int id = 1; id <= menu.lastItemId; ++id)
+    {
+        menu.setSelectedId (id, juce::sendNotificationSync);
+        const auto steps = p.undoManager.getNumActionsInCurrentTransaction();
+
+        // The parameter-state object writes its parameters back into the tree on its timer.
+        ControlsTest::pumpUntil ([] { return false; }, 150);
+
+        const auto where = menu.getText();
+        EXPECT_EQ (menu.textColour.getAlpha(), 0xFF) << where;
+        EXPECT_TRUE ((bool) p.apvts.state[IS_ALL_PRESET_VALUES_ID]) << where;
+        EXPECT_EQ (p.undoManager.getNumActionsInCurrentTransaction(), steps) << where;
+        EXPECT_TRUE (are_AP_VT_state_the_same (e.presetComboBox.loadedPresetVT, p.apvts.state)) << where;
+    }
+
+    open.close();
+    p.undoManager.clearUndoHistory();
+    pumpMessages();
+}
