@@ -330,3 +330,21 @@ TEST (GraphShower, PicturesMidAnimation)
         expectAtRest (f, true);
     }
 }
+
+TEST (GraphShower, AnEditorClosedMidAnimationOpensAgainAtRestInTheRequestedState)
+{
+    // Hiding or showing, closed after each number of frames up to the end.
+    for (bool hide : { true, false })
+        for (int frames : { 0, 1, 7, 12, 25, 35 })
+        {
+            SCOPED_TRACE (juce::String (hide ? "hide after " : "show after ") + juce::String (frames));
+            Animated f (1.5f, hide);
+            f.setProperty (SHOW_GRAPH_ID, ! hide);
+            f.frames (frames);
+
+            f.close();
+            EditorTest::pumpMessages();
+            f.open();
+            expectAtRest (f, ! hide);
+        }
+}
