@@ -77,6 +77,10 @@ public:
     std::unique_ptr<ZephPresetDialogs> dialogs;
 
 private:
+    // What the bar showed when Open or a save outside the folder made a file the menu does not
+    // list the current preset file.
+    juce::String currentFileShownAs;
+
     // The answer reaches onOk / onChosen only while the menu exists; a dismissed chooser
     // reaches nothing.
     void confirmThen (ZephPresetDialogs::Icon, const juce::String& title, const juce::String& message,
