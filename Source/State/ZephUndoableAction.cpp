@@ -72,7 +72,12 @@ void ZephUndoManagerAction::perform_AB (const ActionType&)
     if (idx != presetIndexOf (live))
         bar.myComboBox.recordPreset (live, idx, listener);
 
-    bar.myComboBox.setSelectedId (idx, juce::dontSendNotification);
+    // A preset the menu no longer lists has no name to show; selecting id 0 would leave the
+    // other slot's name standing.
+    if (idx > 0)
+        bar.myComboBox.setSelectedId (idx, juce::dontSendNotification);
+    else
+        bar.myComboBox.setText ({}, juce::dontSendNotification);
 
     if (! isRedo())
     {

@@ -325,6 +325,35 @@ TEST (ABSwitch, TheFirstSwitchMarksThePresetByWhatBecameLive)
     }
 }
 
+TEST (ABSwitch, ASlotWhosePresetIsNotInTheMenuShowsNoPresetName)
+{
+    Session s ({ -12.0f });
+    auto& menu = s.bar().myComboBox;
+
+    // Slot A holds preset 01, slot B "Default"; then a folder without either preset file.
+    s.choose (2);
+    s.editor->clickAB();
+    menu.changePresetPath (s.folder.getChildFile ("empty"));
+
+    // Switching shows each slot's preset by name where the menu has it, and no name where not.
+    const struct { const char* step; juce::String text; float threshold; } steps[] {
+        { "to A", {}, -12.0f }, { "to B", "Default", -6.0f }, { "to A again", {}, -12.0f },
+    };
+
+    for (const auto& step : steps)
+    {
+        s.editor->clickAB();
+        EXPECT_EQ (thresholdOf (s.live()), step.threshold) << step.step;
+        EXPECT_EQ (menu.getText(), step.text) << step.step;
+    }
+
+    // Undo and redo as well.
+    s.undoManager().undo();
+    EXPECT_EQ (menu.getText(), "Default");
+    s.undoManager().redo();
+    EXPECT_EQ (menu.getText(), juce::String());
+}
+
 TEST (ABSwitch, TwoSwitchesAreTwoStepsAndUndoingOneReturnsToThePreviousSlot)
 {
     Session s;
