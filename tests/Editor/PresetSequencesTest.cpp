@@ -4,6 +4,7 @@
 
 #include "EditorTestSupport.h"
 
+#include "FakePeer.h"
 #include "State/ZephStateFunctions.h"
 
 using namespace EditorTest;
@@ -287,4 +288,52 @@ TEST (PresetSequences, EveryFactoryPresetLoadsUnmarkedAndStaysSoOnceTheParameter
     open.close();
     p.undoManager.clearUndoHistory();
     pumpMessages();
+}
+
+TEST (PresetSequences, ABoxAnsweredAfterTheEditorClosedChangesNothing)
+{
+    // Delete asks first; OK with the editor still open, or after it closed.
+    for (bool closeFirst : { false, true })
+    {
+        PresetEditor s ({ -12.0f, -20.0f });
+        s.choose (2);
+
+        s.bar().myComboBox.askAndDeletePreset();
+        ASSERT_TRUE (ControlsTest::pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+
+        if (closeFirst)
+        {
+            s.open->close();
+            pumpMessages();
+        }
+
+        if (auto* box = juce::Component::getCurrentlyModalComponent())
+            box->exitModalState (1);
+
+        pumpMessages();
+        EXPECT_EQ (s.fileAt (2).existsAsFile(), closeFirst) << closeFirst;
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0) << closeFirst;
+
+        if (closeFirst)
+            s.open->open();
+    }
+}
+
+TEST (PresetSequences, AChooserOpenWhenTheEditorClosesGoesWithIt)
+{
+    PresetEditor s ({ -12.0f, -20.0f });
+    const auto before = s.live().createCopy();
+
+    // On screen, as a chooser needs its parent to be; the editor closes while the chooser is open.
+    auto window = std::make_unique<ZephTest::FakeWindow> (s.e());
+    s.bar().myComboBox.chooseAndOpenPreset();
+    ASSERT_TRUE (ControlsTest::pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+
+    s.open->close();
+    pumpMessages();
+    window.reset();
+
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+    EXPECT_TRUE (s.live().isEquivalentTo (before));
+    s.open->open();
 }

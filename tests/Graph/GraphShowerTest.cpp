@@ -3,6 +3,7 @@
 
 #include "../Editor/EditorTestSupport.h"
 
+#include "FakePeer.h"
 #include "Graph/GraphShower.h"
 
 #include <gtest/gtest.h>
@@ -339,11 +340,20 @@ TEST (GraphShower, AnEditorClosedMidAnimationOpensAgainAtRestInTheRequestedState
         {
             SCOPED_TRACE (juce::String (hide ? "hide after " : "show after ") + juce::String (frames));
             Animated f (1.5f, hide);
+
+            // On screen: the display refreshes drive the frames.
+            auto window = std::make_unique<ZephTest::FakeWindow> (f.e());
             f.setProperty (SHOW_GRAPH_ID, ! hide);
-            f.frames (frames);
+            for (int i = 0; i < frames; ++i)
+                window->vBlank();
+
+            ASSERT_EQ (hide ? f.timer().frameCount : f.timer().showCallbacks, juce::jmin (frames, hide ? 31 : 40));
 
             f.close();
+            window->vBlank();
             EditorTest::pumpMessages();
+            window.reset();
+
             f.open();
             expectAtRest (f, ! hide);
         }
