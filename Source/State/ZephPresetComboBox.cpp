@@ -201,6 +201,14 @@ void MyComboBox::recordPreset (juce::ValueTree& state, int id, juce::ValueTree::
     state.setPropertyExcludingListener (excluded, PRESET_NAME_ID, path, nullptr);
 }
 
+void MyComboBox::showPreset (int id)
+{
+    if (id > 0)
+        setSelectedId (id, juce::dontSendNotification);
+    else
+        setText ({}, juce::dontSendNotification);
+}
+
 //==============================================================================
 bool MyComboBox::writeStateTo (const juce::File& file) const
 {

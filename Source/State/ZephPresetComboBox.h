@@ -44,6 +44,10 @@ public:
     // What a state records of the preset behind an id: the id and the preset's file.
     void recordPreset (juce::ValueTree& state, int id, juce::ValueTree::Listener* excluded) const;
 
+    // Shows the preset of an id without notification; for a preset the menu does not list
+    // (id 0) no name, where selecting id 0 would leave the name shown before standing.
+    void showPreset (int id);
+
     //==============================================================================
     // The Options items.
     void chooseAndOpenPreset();          // "Open"

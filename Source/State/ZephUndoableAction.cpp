@@ -72,12 +72,7 @@ void ZephUndoManagerAction::perform_AB (const ActionType&)
     if (idx != presetIndexOf (live))
         bar.myComboBox.recordPreset (live, idx, listener);
 
-    // A preset the menu no longer lists has no name to show; selecting id 0 would leave the
-    // other slot's name standing.
-    if (idx > 0)
-        bar.myComboBox.setSelectedId (idx, juce::dontSendNotification);
-    else
-        bar.myComboBox.setText ({}, juce::dontSendNotification);
+    bar.myComboBox.showPreset (idx);
 
     if (! isRedo())
     {
@@ -140,10 +135,10 @@ void ZephUndoManagerAction::perform_PRESET_CHANGE (const ActionType& type)
 
         // The preset shown before this change, which an A/B switch since the previous change
         // may have made another than the one that change loaded.
-        const int idx = indexBeforeChange > 0 ? indexBeforeChange : presetIndexOf (*current);
+        const int idx = indexBeforeChange >= 0 ? indexBeforeChange : presetIndexOf (*current);
         bar.myComboBox.recordPreset (live, idx, listener);
         bar.loadedPresetVT = bar.getPresetVT (idx);
-        bar.myComboBox.setSelectedId (idx, juce::dontSendNotification);
+        bar.myComboBox.showPreset (idx);
         return;
     }
 

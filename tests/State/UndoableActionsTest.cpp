@@ -354,6 +354,30 @@ TEST (ABSwitch, ASlotWhosePresetIsNotInTheMenuShowsNoPresetName)
     EXPECT_EQ (menu.getText(), juce::String());
 }
 
+TEST (PresetChange, UndoToASlotWhosePresetIsNotInTheMenuShowsNoPresetName)
+{
+    Session s ({ -12.0f });
+    auto& menu = s.bar().myComboBox;
+    const auto other = s.folder.getChildFile ("other");
+    ASSERT_TRUE (writeFile (other.getChildFile ("other.zpr"), presetText (-40.0f)));
+
+    // Slot A holds preset 01, which the other folder does not list; its id there is another's.
+    s.choose (2);
+    s.editor->clickAB();
+    menu.changePresetPath (other);
+    s.editor->clickAB();
+    ASSERT_EQ (menu.getText(), juce::String());
+
+    s.choose (1);
+    s.undoManager().undo();
+    EXPECT_EQ (thresholdOf (s.live()), -12.0f);
+    EXPECT_EQ (menu.getText(), juce::String());
+    EXPECT_EQ ((int) s.live()[INDEX_OF_CHOOSEN_PRESET_ID], 0);
+
+    s.undoManager().redo();
+    EXPECT_EQ (menu.getText(), "Default");
+}
+
 TEST (ABSwitch, TwoSwitchesAreTwoStepsAndUndoingOneReturnsToThePreviousSlot)
 {
     Session s;
