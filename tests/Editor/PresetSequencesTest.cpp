@@ -126,8 +126,11 @@ TEST (PresetSequences, UndoAndRedoPassThroughWhatWasShownAfterEachStepAcrossReop
             auto& e = s.e();
             auto& menu = s.bar().myComboBox;
 
-            // The bar shows the preset the live state records, the A/B button the live slot.
+            // The bar shows the preset the live state records, by its name, with the marker the
+            // state keeps for the next editor; the A/B button shows the live slot.
             EXPECT_EQ (menu.getSelectedId(), (int) s.live()[INDEX_OF_CHOOSEN_PRESET_ID]) << where;
+            EXPECT_EQ (menu.getText(), menu.getItemText (menu.indexOfItemId (menu.getSelectedId()))) << where;
+            EXPECT_EQ (s.shownModified(), ! (bool) s.live()[IS_ALL_PRESET_VALUES_ID]) << where;
             EXPECT_EQ (e.abButton.getToggleState(), s.p().abToggleState) << where;
 
             const auto& expected = seen[position];
