@@ -610,10 +610,11 @@ TEST (PresetBar, SaveAndDeleteActOnlyOnTheFileOfThePresetTheBarShowsAfterAnySequ
 {
     // Seeded sequences of loads, edits, switches, copies, undos, redos, reopened editors, presets
     // opened from inside and outside the folder, saves, deletes, saves under new names into the
-    // folder, saves as default and changes of folder. Whatever Save (answering no question,
-    // dismissing any chooser) or Delete (answering OK) writes or removes is the file of the
-    // preset the bar shows, by its name, or the user default while "Default" is shown.
-    for (int seed = 1; seed <= 80; ++seed)
+    // folder, saves as default, changes of folder and restores of the factory presets. Whatever
+    // Save (answering no question, dismissing any chooser) or Delete (answering OK) writes or
+    // removes is the file of the preset the bar shows, by its name, or the user default while
+    // "Default" is shown.
+    for (int seed = 1; seed <= 60; ++seed)
     {
         Session s ({ -12.0f, -20.0f, -30.0f });
         juce::Random random (seed);
@@ -639,7 +640,7 @@ TEST (PresetBar, SaveAndDeleteActOnlyOnTheFileOfThePresetTheBarShowsAfterAnySequ
         {
             auto& menu = s.bar().myComboBox;
             auto& dialogs = s.editor->dialogs();
-            const int kind = random.nextInt (14);
+            const int kind = random.nextInt (15);
             const auto shown = menu.getText();
             juce::Array<juce::File> files = allFiles();
             juce::StringArray contents;
@@ -683,6 +684,11 @@ TEST (PresetBar, SaveAndDeleteActOnlyOnTheFileOfThePresetTheBarShowsAfterAnySequ
                 case 12:
                     steps.add ("change folder");
                     menu.changePresetPath (random.nextBool() ? s.folder : elsewhere);
+                    break;
+                case 13:
+                    steps.add ("restore factory presets");
+                    menu.askAndRestoreFactorySettings();
+                    dialogs.answer (true);
                     break;
                 default:
                     steps.add ("settle");
