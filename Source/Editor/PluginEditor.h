@@ -154,6 +154,7 @@ public:
     juce::Button& getABButton() override                      { return abButton; }
     juce::Button& getCopyButton() override                    { return copyButton; }
     juce::ValueTree::Listener* getStateListener() override    { return this; }
+    void stateRestored() override;
 
     // Grid step of the graph and the meter rulers for a zoom.
     static float gridStepForZoom (float zoom);

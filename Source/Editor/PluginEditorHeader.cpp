@@ -54,6 +54,13 @@ void ZephTeskAudioProcessorEditor::refreshAfterUndoRedo()
     presetComboBox.addAsterixToName (! are_AP_VT_state_the_same (presetComboBox.loadedPresetVT, live));
 }
 
+void ZephTeskAudioProcessorEditor::stateRestored()
+{
+    // As a newly opened editor shows the restored state.
+    presetComboBox.showRecordedPreset();
+    refreshAfterUndoRedo();
+}
+
 void ZephTeskAudioProcessorEditor::setHelpMode (bool on)
 {
     helpOn = on;

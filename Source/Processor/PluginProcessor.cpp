@@ -2,6 +2,7 @@
 
 #include "ZephConstants.h"
 #include "Editor/PluginEditor.h"
+#include "State/ZephActionEditor.h"
 #include "State/ZephFactoryPresets.h"
 #include "State/ZephPreferences.h"
 #include "State/ZephSafeXml.h"
@@ -804,6 +805,11 @@ void ZephTeskAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     // A host that saves right after restoring gets what it restored.
     stateForOtherThreads.update();
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        editorResync.handleAsyncUpdate();
+    else
+        editorResync.triggerAsyncUpdate();
 }
 
 //==============================================================================
@@ -883,6 +889,12 @@ juce::ValueTree ZephTeskAudioProcessor::StateForOtherThreads::copy() const
     }
 
     return tree;
+}
+
+void ZephTeskAudioProcessor::EditorResync::handleAsyncUpdate()
+{
+    if (auto* editor = dynamic_cast<ZephActionEditor*> (processor.getActiveEditor()))
+        editor->stateRestored();
 }
 
 //==============================================================================

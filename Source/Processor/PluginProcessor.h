@@ -273,6 +273,17 @@ public:
 
     StateForOtherThreads stateForOtherThreads { *this };
 
+    // Brings the open editor in step with a state the host restored, on the message thread.
+    struct EditorResync : public juce::AsyncUpdater
+    {
+        explicit EditorResync (ZephTeskAudioProcessor& p) : processor (p) {}
+        ~EditorResync() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override;
+        ZephTeskAudioProcessor& processor;
+    };
+
+    EditorResync editorResync { *this };
+
 private:
     //==============================================================================
     // Block processing.

@@ -21,4 +21,8 @@ public:
 
     // The editor as the listener of the live state that copies into that state leave out.
     virtual juce::ValueTree::Listener* getStateListener() = 0;
+
+    // The host restored the state, leaving the editor out of its notifications: the preset
+    // shown, its marker and Copy are to follow the restored state.
+    virtual void stateRestored() {}
 };

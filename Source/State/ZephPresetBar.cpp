@@ -62,14 +62,7 @@ PresetComboBox::PresetComboBox (ZephActionEditor& owner, std::unique_ptr<ZephPre
     isAllPresetValues.referTo (state.getPropertyAsValue (IS_ALL_PRESET_VALUES_ID, nullptr));
     presetIndex.referTo (state.getPropertyAsValue (INDEX_OF_CHOOSEN_PRESET_ID, &processor.undoManager));
 
-    // A project reopened after presets were added or removed finds its preset by its file.
-    const int idx = myComboBox.idOfRecordedPreset (state);
-    if (idx != (int) presetIndex.getValue())
-        state.setProperty (INDEX_OF_CHOOSEN_PRESET_ID, idx, nullptr);
-
-    myComboBox.setSelectedId (idx, juce::dontSendNotification);
-
-    copy_AP_VT_state (loadedPresetVT, getPresetVT (idx), nullptr, nullptr);
+    showRecordedPreset();
 
     // The stored flag, not a comparison, decides the marker of a new editor.
     addAsterixToName (! (bool) isAllPresetValues.getValue());
@@ -137,6 +130,21 @@ juce::ValueTree PresetComboBox::getPresetVT (int id)
     tree.setProperty (INDEX_OF_CHOOSEN_PRESET_ID, id, nullptr);
     REPAIR_AP_VT_STATE_TYPES (tree);
     return tree;
+}
+
+void PresetComboBox::showRecordedPreset()
+{
+    auto state = editor.getZephProcessor().apvts.state;
+
+    // A project reopened after presets were added or removed finds its preset by its file.
+    const int idx = myComboBox.idOfRecordedPreset (state);
+    if (idx != (int) presetIndex.getValue())
+        state.setProperty (INDEX_OF_CHOOSEN_PRESET_ID, idx, nullptr);
+
+    myComboBox.setSelectedId (idx, juce::dontSendNotification);
+
+    loadedPresetVT = juce::ValueTree ("PRESET");
+    copy_AP_VT_state (loadedPresetVT, getPresetVT (idx), nullptr, nullptr);
 }
 
 void PresetComboBox::addAsterixToName (bool modified)

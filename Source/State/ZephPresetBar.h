@@ -58,6 +58,10 @@ public:
     // differs from the loaded preset. Also stored in the state for the next editor.
     void addAsterixToName (bool modified);
 
+    // Selects the preset the live state records and loads it as the loaded preset, as the bar
+    // does when it opens.
+    void showRecordedPreset();
+
     PresetNAV_Button prevPresetButton { "Previous preset" };
     PresetNAV_Button nextPresetButton { "Next preset" };
     MyComboBox myComboBox;

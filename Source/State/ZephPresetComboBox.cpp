@@ -201,6 +201,14 @@ void MyComboBox::recordPreset (juce::ValueTree& state, int id, juce::ValueTree::
     state.setPropertyExcludingListener (excluded, PRESET_NAME_ID, path, nullptr);
 }
 
+void MyComboBox::showPreset (int id)
+{
+    if (id > 0)
+        setSelectedId (id, juce::dontSendNotification);
+    else
+        setText ({}, juce::dontSendNotification);
+}
+
 //==============================================================================
 bool MyComboBox::writeStateTo (const juce::File& file) const
 {
@@ -298,6 +306,7 @@ void MyComboBox::openPreset (const juce::File& chosen)
 
     setSelectedId (0, juce::dontSendNotification);
     setText (chosen.getFileNameWithoutExtension(), juce::dontSendNotification);
+    currentFileShownAs = getText();
 }
 
 bool MyComboBox::isCurrentFileBehindIndex (int index) const
@@ -391,6 +400,8 @@ void MyComboBox::writePresetAs (juce::File& presetFile, const juce::File& chosen
     // A file saved outside the folder is not in the menu: the selection stays as it was.
     if (idToSelect >= 0)
         setSelectedId (idToSelect, juce::sendNotification);
+    else
+        currentFileShownAs = getText();
 }
 
 void MyComboBox::saveAsDefault()
@@ -426,11 +437,13 @@ juce::File MyComboBox::presetFileToDelete() const
     if (shown == 0 || isCurrentFileBehindIndex (shown))
         return currentPresetFile;
 
-    // A file opened from elsewhere stays the one meant, also when its name selected a menu item.
+    // A file opened or saved from elsewhere stays the one meant while the bar shows what it
+    // showed then, also when the opened name selected a menu item; an A/B switch since has put
+    // the other slot's preset in front.
     const auto defaultEntry = idToPath.find (1);
     const bool isUserDefault = hasUserDefault && defaultEntry != idToPath.end() && fileFromPath (defaultEntry->second) == currentPresetFile;
 
-    if (menuIdOf (currentPresetFile) == 0 && ! isUserDefault)
+    if (menuIdOf (currentPresetFile) == 0 && ! isUserDefault && getText() == currentFileShownAs)
         return currentPresetFile;
 
     // After an A/B switch the file read last can be another preset of the menu, the other

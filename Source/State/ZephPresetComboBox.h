@@ -44,6 +44,10 @@ public:
     // What a state records of the preset behind an id: the id and the preset's file.
     void recordPreset (juce::ValueTree& state, int id, juce::ValueTree::Listener* excluded) const;
 
+    // Shows the preset of an id without notification; for a preset the menu does not list
+    // (id 0) no name, where selecting id 0 would leave the name shown before standing.
+    void showPreset (int id);
+
     //==============================================================================
     // The Options items.
     void chooseAndOpenPreset();          // "Open"
@@ -77,6 +81,10 @@ public:
     std::unique_ptr<ZephPresetDialogs> dialogs;
 
 private:
+    // What the bar showed when Open or a save outside the folder made a file the menu does not
+    // list the current preset file.
+    juce::String currentFileShownAs;
+
     // The answer reaches onOk / onChosen only while the menu exists; a dismissed chooser
     // reaches nothing.
     void confirmThen (ZephPresetDialogs::Icon, const juce::String& title, const juce::String& message,

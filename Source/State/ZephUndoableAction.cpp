@@ -72,7 +72,7 @@ void ZephUndoManagerAction::perform_AB (const ActionType&)
     if (idx != presetIndexOf (live))
         bar.myComboBox.recordPreset (live, idx, listener);
 
-    bar.myComboBox.setSelectedId (idx, juce::dontSendNotification);
+    bar.myComboBox.showPreset (idx);
 
     if (! isRedo())
     {
@@ -133,10 +133,12 @@ void ZephUndoManagerAction::perform_PRESET_CHANGE (const ActionType& type)
 
         copy_AP_VT_state (live, *current, listener, nullptr);
 
-        const int idx = presetIndexOf (*current);
+        // The preset shown before this change, which an A/B switch since the previous change
+        // may have made another than the one that change loaded.
+        const int idx = indexBeforeChange >= 0 ? indexBeforeChange : presetIndexOf (*current);
         bar.myComboBox.recordPreset (live, idx, listener);
         bar.loadedPresetVT = bar.getPresetVT (idx);
-        bar.myComboBox.setSelectedId (idx, juce::dontSendNotification);
+        bar.myComboBox.showPreset (idx);
         return;
     }
 
@@ -152,6 +154,7 @@ void ZephUndoManagerAction::perform_PRESET_CHANGE (const ActionType& type)
         snapshots.erase (std::next (current), snapshots.end());
 
         copy_AP_VT_state (*current, live, nullptr, nullptr);
+        indexBeforeChange = presetIndexOf (live);
         idx = bar.myComboBox.getSelectedId();
     }
     else if (std::next (current) == snapshots.end())

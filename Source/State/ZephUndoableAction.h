@@ -40,6 +40,10 @@ public:
     ZephActionEditor* editor = nullptr;
     const ActionKind actionKind;
 
+    // A preset change: the index of the preset the live state held just before its first
+    // perform, which its undo shows again; -1 until then.
+    int indexBeforeChange = -1;
+
 private:
     bool run (ActionType type);
 

@@ -275,3 +275,40 @@ TEST (EditorSettings, OpenPanelPicture)
                                          _ZEPH_BACKGROUND, 4));
     }
 }
+
+TEST (EditorSettings, ASizeAndGraphStateSetByTheUserComeBackWhenTheEditorReopens)
+{
+    // Graph hidden (by the animation) before the drag or not; drags down, sideways and up.
+    struct Case { bool hide; float dx, dy; };
+    const Case cases[] { { false, 0.0f, 54.0f }, { false, 37.0f, 0.0f }, { true, 0.0f, 54.0f }, { true, 23.0f, 0.0f },
+                         { false, 0.0f, -123.0f }, { true, 0.0f, 333.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.hide ? "hidden " : "shown ") + juce::String (c.dx) + ", " + juce::String (c.dy));
+        OpenEditor f (2, 446.0f, true);
+        Gestures gestures;
+
+        if (c.hide)
+        {
+            f.setProperty (SHOW_GRAPH_ID, false);
+            for (int i = 0; i < 40; ++i)
+                f.g().showTimer.vBlankCallback();
+            ASSERT_FALSE (f.g().showTimer.graphShown.load());
+        }
+
+        gestures.drag (f.e().corner, { 4.0f, 4.0f }, c.dx, c.dy);
+        const auto size = f.e().getBounds();
+
+        f.close();
+        f.open();
+
+        // The constrainer rounds the width of a drag, the opening editor truncates it.
+        EXPECT_EQ (f.e().getHeight(), size.getHeight());
+        EXPECT_NEAR (f.e().getWidth(), size.getWidth(), 1);
+        EXPECT_EQ (f.g().showTimer.graphShown.load(), ! c.hide);
+        EXPECT_EQ (f.g().showGraphButton.getToggleState(), ! c.hide);
+        EXPECT_FLOAT_EQ (f.e().layoutWidth, (float) f.e().getWidth());
+        EXPECT_NEAR (f.e().getConstrainer()->getFixedAspectRatio(), c.hide ? 636.0 / 446.0 : 946.0 / 446.0, 1.0e-6);
+    }
+}

@@ -3,6 +3,7 @@
 
 #include "../Editor/EditorTestSupport.h"
 
+#include "FakePeer.h"
 #include "Graph/GraphShower.h"
 
 #include <gtest/gtest.h>
@@ -329,4 +330,91 @@ TEST (GraphShower, PicturesMidAnimation)
         f.frames (4);
         expectAtRest (f, true);
     }
+}
+
+TEST (GraphShower, AnEditorClosedMidAnimationOpensAgainAtRestInTheRequestedState)
+{
+    // Hiding or showing, closed after each number of frames up to the end.
+    for (bool hide : { true, false })
+        for (int frames : { 0, 1, 7, 12, 25, 35 })
+        {
+            SCOPED_TRACE (juce::String (hide ? "hide after " : "show after ") + juce::String (frames));
+            Animated f (1.5f, hide);
+
+            // On screen: the display refreshes drive the frames.
+            auto window = std::make_unique<ZephTest::FakeWindow> (f.e());
+            f.setProperty (SHOW_GRAPH_ID, ! hide);
+            for (int i = 0; i < frames; ++i)
+                window->vBlank();
+
+            ASSERT_EQ (hide ? f.timer().frameCount : f.timer().showCallbacks, juce::jmin (frames, hide ? 31 : 40));
+
+            f.close();
+            window->vBlank();
+            EditorTest::pumpMessages();
+            window.reset();
+
+            f.open();
+            expectAtRest (f, ! hide);
+        }
+}
+
+TEST (GraphShower, AnAnimationEndsAsAnEditorOpenedInThatStateLooks)
+{
+    // Every component of the window, by its place in the tree: visibility and alpha.
+    struct Part { juce::String path; bool visible; float alpha; };
+
+    const std::function<void (juce::Component&, const juce::String&, std::vector<Part>&)> collect =
+        [&collect] (juce::Component& c, const juce::String& path, std::vector<Part>& parts)
+    {
+        for (int i = 0; i < c.getNumChildComponents(); ++i)
+        {
+            auto* child = c.getChildComponent (i);
+            const auto childPath = path + "/" + juce::String (i) + ":" + child->getName();
+            parts.push_back ({ childPath, child->isVisible(), child->getAlpha() });
+            collect (*child, childPath, parts);
+        }
+    };
+
+    for (float s : EditorTest::scales)
+        for (bool hide : { true, false })
+        {
+            SCOPED_TRACE (juce::String (hide ? "hidden" : "shown") + " at " + juce::String (s));
+
+            Animated animated (s, hide);
+            animated.setProperty (SHOW_GRAPH_ID, ! hide);
+            animated.frames (45);
+            ASSERT_FALSE (animated.timer().isAnimating());
+
+            Animated opened (s, ! hide);
+            EXPECT_EQ (animated.e().getBounds(), opened.e().getBounds());
+
+            std::vector<Part> after, atRest;
+            collect (animated.e(), {}, after);
+            collect (opened.e(), {}, atRest);
+            ASSERT_EQ (after.size(), atRest.size());
+
+            for (size_t i = 0; i < after.size(); ++i)
+            {
+                EXPECT_EQ (after[i].path, atRest[i].path);
+                EXPECT_EQ (after[i].visible, atRest[i].visible) << after[i].path;
+                EXPECT_EQ (after[i].alpha, atRest[i].alpha) << after[i].path;
+            }
+
+            // What the window shows, but for the faint edge fade of the graph's mask, which keeps
+            // its place from the open graph (at most 3 levels of 255).
+            const auto a = ControlsTest::snapshot (animated.e());
+            const auto b = ControlsTest::snapshot (opened.e());
+            int worst = 0;
+
+            for (int y = 0; y < a.getHeight(); ++y)
+                for (int x = 0; x < a.getWidth(); ++x)
+                {
+                    const auto pa = a.getPixelAt (x, y), pb = b.getPixelAt (x, y);
+                    worst = juce::jmax (worst, std::abs (pa.getRed() - pb.getRed()), std::abs (pa.getGreen() - pb.getGreen()),
+                                        std::abs (pa.getBlue() - pb.getBlue()));
+                }
+
+            EXPECT_LE (worst, 3);
+        }
 }

@@ -165,13 +165,17 @@ TEST (PresetBar, SaveWritesOverNoFileButTheShownPresetsOwn)
 TEST (PresetBar, DeleteRemovesThePresetTheBarShowsAndNoOther)
 {
     // What happened before Delete, and which of the two preset files (ids 2 and 3) goes.
-    enum Before { loadedFirst, abToTheOtherSlot, folderChanged, openedFromElsewhere, openedUnderAMenuName };
+    enum Before { loadedFirst, abToTheOtherSlot, folderChanged, openedFromElsewhere, openedUnderAMenuName, openedThenAB,
+                  savedElsewhere, savedElsewhereAfterAFolderChange };
     const struct { const char* what; Before before; int gone; } cases[] {
         { "the preset just loaded", loadedFirst, 3 },
         { "an A/B switch back to a slot whose preset was not read last", abToTheOtherSlot, 2 },
         { "a change of folder, no preset shown", folderChanged, 0 },
         { "a preset opened from elsewhere", openedFromElsewhere, -1 },
         { "a preset opened from elsewhere under the name of a menu item", openedUnderAMenuName, -1 },
+        { "a preset opened from elsewhere, then an A/B switch to the other slot", openedThenAB, 2 },
+        { "a preset saved outside the folder, the bar showing the preset of before", savedElsewhere, -1 },
+        { "a preset saved outside the folder after a change of folder, no preset shown", savedElsewhereAfterAFolderChange, -1 },
     };
 
     for (const auto& c : cases)
@@ -200,6 +204,24 @@ TEST (PresetBar, DeleteRemovesThePresetTheBarShowsAndNoOther)
         {
             menu.openPreset (outside);
             ASSERT_EQ (s.selectedId(), c.before == openedUnderAMenuName ? 2 : 0) << c.what;
+        }
+        else if (c.before == savedElsewhere || c.before == savedElsewhereAfterAFolderChange)
+        {
+            if (c.before == savedElsewhereAfterAFolderChange)
+                menu.changePresetPath (s.folder.getChildFile ("empty"));
+
+            menu.savePresetAs (s.processor->currentPresetFile);
+            s.editor->dialogs().pick (outside);
+            s.editor->dialogs().answer (true);
+            s.editor->dialogs().answer (true);
+            ASSERT_EQ (s.processor->currentPresetFile, outside) << c.what;
+            ASSERT_EQ (menu.getText(), c.before == savedElsewhere ? "preset 02" : "No preset selected") << c.what;
+        }
+        else if (c.before == openedThenAB)
+        {
+            menu.openPreset (outside);
+            s.editor->clickAB();
+            ASSERT_EQ (menu.getText(), "preset 01") << c.what;
         }
 
         menu.deletePreset();
@@ -581,5 +603,120 @@ TEST (PresetBar, TheBarAtEveryScaleWithAndWithoutTheMarker)
         EXPECT_LT (nearestBeige[0], nearestBeige[1]) << scale;
 
         ControlsTest::writePng (sheet, "header/preset_bar_scale_" + juce::String (scale));
+    }
+}
+
+TEST (PresetBar, SaveAndDeleteActOnlyOnTheFileOfThePresetTheBarShowsAfterAnySequence)
+{
+    // Seeded sequences of loads, edits, switches, copies, undos, redos, reopened editors, presets
+    // opened from inside and outside the folder, saves, deletes, saves under new names into the
+    // folder, saves as default, changes of folder and restores of the factory presets. Whatever
+    // Save (answering no question, dismissing any chooser) or Delete (answering OK) writes or
+    // removes is the file of the preset the bar shows, by its name, or the user default while
+    // "Default" is shown.
+    for (int seed = 1; seed <= 60; ++seed)
+    {
+        Session s ({ -12.0f, -20.0f, -30.0f });
+        juce::Random random (seed);
+        juce::StringArray steps;
+        auto& um = s.undoManager();
+        const auto elsewhere = ZephTest::home().getChildFile ("elsewhere");
+        const auto outside = elsewhere.getChildFile ("preset 02.zpr");
+        const auto stranger = elsewhere.getChildFile ("Out.zpr");
+        ASSERT_TRUE (writeFile (outside, presetText (-44.0f)));
+        ASSERT_TRUE (writeFile (stranger, presetText (-45.0f)));
+        int made = 0;
+
+        const auto allFiles = [&]
+        {
+            juce::Array<juce::File> files;
+            for (const auto& root : { s.folder, elsewhere, ZephTest::appData() })
+                for (const auto& f : root.findChildFiles (juce::File::findFiles, true, "*.zpr"))
+                    files.add (f);
+            return files;
+        };
+
+        for (int i = 0; i < 16; ++i)
+        {
+            auto& menu = s.bar().myComboBox;
+            auto& dialogs = s.editor->dialogs();
+            const int kind = random.nextInt (15);
+            const auto shown = menu.getText();
+            juce::Array<juce::File> files = allFiles();
+            juce::StringArray contents;
+            for (const auto& f : files)
+                contents.add (f.loadFileAsString());
+
+            switch (kind)
+            {
+                case 0:  setThreshold (s.live(), -1.0f - (float) random.nextInt (50), &um); steps.add ("edit"); break;
+                case 1:  { const int id = 1 + random.nextInt (menu.lastItemId); s.choose (id); steps.add ("preset " + juce::String (id)); break; }
+                case 2:  s.editor->clickAB(); steps.add ("A/B"); break;
+                case 3:  s.editor->clickCopy(); steps.add ("copy"); break;
+                case 4:  s.settle(); um.undo(); steps.add ("undo"); break;
+                case 5:  s.settle(); um.redo(); steps.add ("redo"); break;
+                case 6:  s.close(); s.open(); steps.add ("reopen"); break;
+                case 7:  menu.openPreset (random.nextBool() ? outside : stranger); steps.add ("open"); break;
+                case 8:
+                    steps.add ("save");
+                    menu.savePreset();
+                    while (! dialogs.boxes.empty()) dialogs.answer (false);
+                    while (! dialogs.choosers.empty()) dialogs.pick ({});
+                    break;
+                case 9:
+                    steps.add ("delete");
+                    menu.askAndDeletePreset();
+                    dialogs.answer (true);
+                    break;
+                case 10:
+                {
+                    steps.add ("save as");
+                    menu.savePresetAs (s.processor->currentPresetFile);
+                    dialogs.pick (menu.presetFolder.getChildFile ("made " + juce::String (made++) + ".zpr"));
+                    while (! dialogs.boxes.empty()) dialogs.answer (true);
+                    break;
+                }
+                case 11:
+                    steps.add ("save as default");
+                    menu.saveAsDefault();
+                    dialogs.answer (true);
+                    break;
+                case 12:
+                    steps.add ("change folder");
+                    menu.changePresetPath (random.nextBool() ? s.folder : elsewhere);
+                    break;
+                case 13:
+                    steps.add ("restore factory presets");
+                    menu.askAndRestoreFactorySettings();
+                    dialogs.answer (true);
+                    break;
+                default:
+                    steps.add ("settle");
+                    s.settle();
+                    break;
+            }
+
+            if (random.nextBool())
+                s.settle();
+
+            const auto where = "seed " + juce::String (seed) + ": " + steps.joinIntoString (", ");
+
+            if (kind == 8 || kind == 9)
+            {
+                for (int k = 0; k < files.size(); ++k)
+                {
+                    const auto& f = files.getReference (k);
+                    const bool touched = ! f.existsAsFile() || f.loadFileAsString() != contents[k];
+                    if (touched && ! (f == getZephTeskUserDefaultPresetFile() && shown == "Default"))
+                        EXPECT_EQ (f.getFileNameWithoutExtension(), shown) << where << "; " << f.getFullPathName();
+                }
+            }
+
+            // After things settle, what the bar shows is what the live state records.
+            s.settle();
+
+            if (::testing::Test::HasFailure())
+                return;
+        }
     }
 }

@@ -61,6 +61,39 @@ TEST (PresetChange, UndoBringsBackTheEditsMadeAfterTheEarlierPreset)
     EXPECT_FALSE (um.canUndo());
 }
 
+TEST (PresetChange, UndoShowsThePresetOfTheSlotThatWasLiveBeforeTheChange)
+{
+    Session s ({ -12.0f, -20.0f, -30.0f });
+    auto& um = s.undoManager();
+
+    // P in slot A; the switch puts slot B, "Default", in front, edited; then Q.
+    s.choose (2);
+    s.editor->clickAB();
+    ASSERT_EQ (s.selectedId(), 1);
+    setThreshold (s.live(), -33.0f, &um);
+    s.choose (4);
+
+    // Undoing Q brings back slot B as it was, and with it its preset, not P.
+    um.undo();
+    EXPECT_EQ (thresholdOf (s.live()), -33.0f);
+    EXPECT_EQ (s.selectedId(), 1);
+    EXPECT_EQ ((int) s.live()[INDEX_OF_CHOOSEN_PRESET_ID], 1);
+    EXPECT_EQ (thresholdOf (s.bar().loadedPresetVT), -6.0f);
+    EXPECT_EQ (s.processor->currentPresetFile, juce::File());
+
+    // Redo and undo again: the same two presets.
+    um.redo();
+    EXPECT_EQ (s.selectedId(), 4);
+    um.undo();
+    EXPECT_EQ (s.selectedId(), 1);
+
+    // Back through the edit and the switch to P in slot A.
+    um.undo();
+    um.undo();
+    EXPECT_EQ (s.selectedId(), 2);
+    EXPECT_EQ (thresholdOf (s.live()), -12.0f);
+}
+
 TEST (PresetChange, UndoAndRedoFindPresetsByTheirMenuId)
 {
     Session s ({ -12.0f, -20.0f });
@@ -290,6 +323,59 @@ TEST (ABSwitch, TheFirstSwitchMarksThePresetByWhatBecameLive)
         s.undoManager().undo();
         EXPECT_EQ (s.bar().myComboBox.textColour, shown) << c.slot;
     }
+}
+
+TEST (ABSwitch, ASlotWhosePresetIsNotInTheMenuShowsNoPresetName)
+{
+    Session s ({ -12.0f });
+    auto& menu = s.bar().myComboBox;
+
+    // Slot A holds preset 01, slot B "Default"; then a folder without either preset file.
+    s.choose (2);
+    s.editor->clickAB();
+    menu.changePresetPath (s.folder.getChildFile ("empty"));
+
+    // Switching shows each slot's preset by name where the menu has it, and no name where not.
+    const struct { const char* step; juce::String text; float threshold; } steps[] {
+        { "to A", {}, -12.0f }, { "to B", "Default", -6.0f }, { "to A again", {}, -12.0f },
+    };
+
+    for (const auto& step : steps)
+    {
+        s.editor->clickAB();
+        EXPECT_EQ (thresholdOf (s.live()), step.threshold) << step.step;
+        EXPECT_EQ (menu.getText(), step.text) << step.step;
+    }
+
+    // Undo and redo as well.
+    s.undoManager().undo();
+    EXPECT_EQ (menu.getText(), "Default");
+    s.undoManager().redo();
+    EXPECT_EQ (menu.getText(), juce::String());
+}
+
+TEST (PresetChange, UndoToASlotWhosePresetIsNotInTheMenuShowsNoPresetName)
+{
+    Session s ({ -12.0f });
+    auto& menu = s.bar().myComboBox;
+    const auto other = s.folder.getChildFile ("other");
+    ASSERT_TRUE (writeFile (other.getChildFile ("other.zpr"), presetText (-40.0f)));
+
+    // Slot A holds preset 01, which the other folder does not list; its id there is another's.
+    s.choose (2);
+    s.editor->clickAB();
+    menu.changePresetPath (other);
+    s.editor->clickAB();
+    ASSERT_EQ (menu.getText(), juce::String());
+
+    s.choose (1);
+    s.undoManager().undo();
+    EXPECT_EQ (thresholdOf (s.live()), -12.0f);
+    EXPECT_EQ (menu.getText(), juce::String());
+    EXPECT_EQ ((int) s.live()[INDEX_OF_CHOOSEN_PRESET_ID], 0);
+
+    s.undoManager().redo();
+    EXPECT_EQ (menu.getText(), "Default");
 }
 
 TEST (ABSwitch, TwoSwitchesAreTwoStepsAndUndoingOneReturnsToThePreviousSlot)
