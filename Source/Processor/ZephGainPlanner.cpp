@@ -121,8 +121,10 @@ void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noex
                     playPlanned (gains + played, gap);
             }
 
-            // The first dip of a run mostly follows the last ramp: the ones after it deepen it.
-            if (lastWasDip && ((dips >> lane) & 15) == 15)
+            // The first dip of a run mostly follows the last ramp: the ones after it deepen it
+            // (in a tone's ripples; in noise that is rare, and after a few misses it is only
+            // tried now and then).
+            if (lastWasDip && ((dips >> lane) & 15) == 15 && (deepenMisses < 8 || (++deepenSkips & 7) == 0))
                 if (const auto span = deepenLast (gains + t, firstDip + t, dips >> lane); span > 0)
                 {
                     played = t + span;
@@ -264,7 +266,13 @@ forcedinline bool ZephGainPlanner::deepenLastFour (const float* g, Position dip,
 int ZephGainPlanner::deepenLast (float* g, Position dip, std::uint64_t run) noexcept
 {
     if (! deepenLastFour (g, dip, g))
+    {
+        if (deepenMisses < 8)
+            ++deepenMisses;
         return 0;
+    }
+
+    deepenMisses = 0;
 
     // Often the whole falling part of a ripple: the fours after the first, as long as they
     // deepen the last ramp in the same way.

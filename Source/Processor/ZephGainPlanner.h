@@ -124,6 +124,8 @@ private:
     int nowIndex = 0;               // its ring index
     std::int64_t events = 0;
     Position highestSet = -1;       // furthest position a gain was set at
+    int deepenMisses = 0;           // fours of dips in a row that did not all deepen the last ramp, up to 8
+    unsigned deepenSkips = 0;       // runs not tried since
     std::int64_t lastShrink = -1;   // event of the last setting at or before highestSet
 
     int indexOf (Position p) const noexcept

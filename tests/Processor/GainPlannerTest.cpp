@@ -443,9 +443,10 @@ TEST (GainPlannerOracle, FollowedNoiseBurstsInStretchesGiveTheSameGainsAsThePlai
     // little below the last and its ramp replaces the only one queued, from the gain output
     // now. Old and new lines then lie within a rounding step of each other for a while past
     // the new start, where the old one may still win the plain planner's minimum; the longer
-    // the lead, the longer that stretch.
+    // the lead, the longer that stretch. Under a lead of a millisecond several ramps queue,
+    // and runs of dips that all deepen the last one are rare.
     struct Case { int N, lead, rate; };
-    const Case cases[] = { { 9600, 4800, 48000 }, { 38400, 19200, 192000 }, { 2000, 300, 48000 } };
+    const Case cases[] = { { 9600, 4800, 48000 }, { 38400, 19200, 192000 }, { 2000, 300, 48000 }, { 9600, 48, 48000 }, { 38400, 192, 192000 } };
 
     unsigned seed = 400;
     for (const auto& c : cases)
