@@ -566,6 +566,23 @@ forcedinline bool ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
     return false;
 }
 
+// Four samples of a left/right channel's output from the gains in gainScratch, or of unity
+// gains, which need not be read (a product with 1 is exact).
+template <bool Unity>
+forcedinline void ZephTeskAudioProcessor::outputFour_LR (const OutputChannel_LR& c, bool meters, int i, int count, const OutputLanes& r) noexcept
+{
+    using namespace ZephSimd;
+    auto* x = c.x;
+
+    // The r.dry path takes the input before the input gain.
+    const auto in = loadUpTo (x + i, count);
+    const auto a = r.audio * in;
+    const auto wet = Unity ? a * r.wetOutput : a * r.wetOutput * ZephVec::load (c.gains + i);
+    storeUpTo ((wet + in * r.dry) * r.master, x + i, count);
+    if (meters)
+        abs (a).store (c.meter + i);
+}
+
 template <bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
 {
@@ -660,23 +677,6 @@ template <bool Feedback>
 bool ZephTeskAudioProcessor::fuseFilter() const noexcept
 {
     return Feedback && filterOnThisBlock && blockChannels == 2 && ! (channelGain[0] == 1.0f && channelGain[1] == 1.0f);
-}
-
-// Four samples of a left/right channel's output from the gains in gainScratch, or of unity
-// gains, which need not be read (a product with 1 is exact).
-template <bool Unity>
-forcedinline void ZephTeskAudioProcessor::outputFour_LR (const OutputChannel_LR& c, bool meters, int i, int count, const OutputLanes& r) noexcept
-{
-    using namespace ZephSimd;
-    auto* x = c.x;
-
-    // The r.dry path takes the input before the input gain.
-    const auto in = loadUpTo (x + i, count);
-    const auto a = r.audio * in;
-    const auto wet = Unity ? a * r.wetOutput : a * r.wetOutput * ZephVec::load (c.gains + i);
-    storeUpTo ((wet + in * r.dry) * r.master, x + i, count);
-    if (meters)
-        abs (a).store (c.meter + i);
 }
 
 // The output of a left/right stretch from the gains in gainScratch, unless already `written`
