@@ -1299,30 +1299,18 @@ forcedinline void ZephCompressor::Lanes::stepBelowKnee (const float* const* l, f
     static constexpr auto four = splat (4.0f);
     auto state = lanes;   // a local copy stays in registers
 
-    for (int i = 0; i < n;)
+    for (int i = 0; i < n; i += 4)
     {
         if constexpr (Holds)
         {
-            // Fours in which every lane holds, as long as the shortest hold lasts: each channel's
-            // levels against its state, without taking the samples apart.
-            if (n - i >= 4 && (state.hold >= four).every())
+            // A four in which every lane holds and no level passes its channel's state: only the
+            // holds count down. Tested four by four in this loop, whose values stay in registers.
+            if (n - i >= 4 && (state.hold >= four).every()
+                && ((ZephVec::load (l[0] + i) * scale <= state.state.broadcast<0>()) & (ZephVec::load (l[1] + i) * scale <= state.state.broadcast<1>())).every())
             {
-                // Both counts are at least 4: the shifts divide by 4, where GCC, taking the block
-                // for a cold one in the feedback routines, would divide with idiv.
-                const auto end = i + 4 * juce::jmin ((n - i) >> 2, (int) juce::jmin (state.hold.lane0(), state.hold.lane1()) >> 2);
-                const auto first = state.state.broadcast<0>(), second = state.state.broadcast<1>();
-                int k = i;
-
-                while (k < end && ((ZephVec::load (l[0] + k) * scale <= first) & (ZephVec::load (l[1] + k) * scale <= second)).every())
-                {
-                    alongside (k, n - k);
-                    k += 4;
-                }
-
-                state.hold = state.hold - (float) (k - i);
-                i = k;
-                if (i >= n)
-                    break;
+                state.hold = state.hold - four;
+                alongside (i, n - i);
+                continue;
             }
         }
 
@@ -1333,7 +1321,6 @@ forcedinline void ZephCompressor::Lanes::stepBelowKnee (const float* const* l, f
             step<false, kind, Holds, Bounded> (state, samples.sample[j]);
 
         alongside (i, n - i);
-        i += 4;
     }
 
     lanes = state;
