@@ -468,6 +468,9 @@ forcedinline bool ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
     ZephCompressor::Lanes computer (compressor, Linked ? 1 : channels);
     if (thresholdGlide != nullptr)
         computer.glide (thresholdGlide, n);
+    if (stretchLevelsKnown)
+        computer.knowLevels (stretchHighest, stretchNotANumber);
+    stretchLevelsKnown = false;
     const auto scales = ZephVec::pair (balanceScale[0], balanceScale[1]);
     const float* levels[] { levelScratch[0], levelScratch[1] };
     float* gains[] { gainScratch[0], gainScratch[1] };
@@ -644,11 +647,24 @@ void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
     {
         detectorStretch (start, n, blockChannels, y);
 
+        // The highest level and whether one is not a number, for the gain computer's rest test.
+        auto highest = ZephVec (0.0f);
+        auto notANumber = ZephMask { _mm_setzero_ps() };
         for (int ch = 0; ch < blockChannels; ++ch)
         {
             const auto balance = balanceGain[ch];
-            inFours (n, [&] (int i, int count) { abs (detectorGain * loadUpTo (y[ch] + i, count) * balance).store (levelScratch[ch] + i); });
+            inFours (n, [&] (int i, int count)
+            {
+                const auto level = abs (detectorGain * loadUpTo (y[ch] + i, count) * balance);
+                level.store (levelScratch[ch] + i);
+                highest = max (highest, level);
+                notANumber = notANumber | ZephMask { _mm_cmpunord_ps (level.v, level.v) };
+            });
         }
+
+        stretchHighest = highest;
+        stretchNotANumber = notANumber.any();
+        stretchLevelsKnown = true;
     }
 
     // Gains that rest at unity leave the output free of the gain computer: it is made amid

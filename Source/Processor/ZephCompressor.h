@@ -549,6 +549,16 @@ public:
         return restsAtUnity (levels, scale, n, [] (int, int) {});
     }
 
+    // For levels that are magnitudes (never negative), made by the caller: the highest of them
+    // (in any lanes, at least 0) and whether one is not a number, found while making them, so
+    // that the level follower's rest below the knee need not read the levels once more for it.
+    void knowLevels (ZephVec highest, bool notANumber) noexcept
+    {
+        knownHighest = highest;
+        knownNotANumber = notANumber;
+        levelsKnown = true;
+    }
+
     // carried = body (i, carried, step) for i < n, where step (levels) advances every lane by
     // one sample and returns their gains: for the feedback routines, whose levels depend on
     // the last gain. Returns the last carried value (passed by value, it stays in registers).
@@ -585,6 +595,8 @@ private:
     const ZephPowerForm* power = nullptr;   // fetched by the feedback routines and glides only
     ZephFollowerLanes lanes;
     const bool holdless;   // no lane holds, nor will in this stretch
+    ZephVec knownHighest;
+    bool levelsKnown = false, knownNotANumber = false;
 
     // Below restStart, and below restEnd, every gain of the stretch is unity.
     ZephVec restStart, restEnd;
@@ -1258,7 +1270,13 @@ forcedinline bool ZephCompressor::Lanes::levelStaysBelowKnee (const float* const
     const auto bound = min (restStart, ZephVec (99.0f));
     const float* l[] { levels[0], levels[channels > 1 ? 1 : 0] };
 
-    if (! ((lanes.state >= 0.0f) & (lanes.state * 1.0001f < bound)).every() || ! levelsBelow (l, channels > 1 ? 2 : 1, scale, n, bound))
+    if (! ((lanes.state >= 0.0f) & (lanes.state * 1.0001f < bound)).every())
+        return false;
+
+    // Known magnitudes are all below where their highest is (a product with a finite scale >= 0
+    // rounds monotonically), and none is negative.
+    if (levelsKnown ? knownNotANumber || ! (scale >= 0.0f && scale <= 3.4028235e38f) || ! ((knownHighest * scale) * 1.0001f < bound).every()
+                    : ! levelsBelow (l, channels > 1 ? 2 : 1, scale, n, bound))
         return false;
 
     // Every state stays within [0, the highest of the first state and the levels], below the
