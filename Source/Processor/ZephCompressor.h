@@ -1319,12 +1319,15 @@ forcedinline void ZephCompressor::Lanes::stepBelowKnee (const float* const* l, f
 
     for (int i = 0; i < n; i += 4)
     {
+        const auto count = juce::jmin (4, n - i);
+        const auto first = loadUpTo (l[0] + i, count) * scale, second = loadUpTo (l[1] + i, count) * scale;
+
         if constexpr (Holds)
         {
             // A four in which every lane holds and no level passes its channel's state: only the
             // holds count down. Tested four by four in this loop, whose values stay in registers.
-            if (n - i >= 4 && (state.hold >= four).every()
-                && ((ZephVec::load (l[0] + i) * scale <= state.state.broadcast<0>()) & (ZephVec::load (l[1] + i) * scale <= state.state.broadcast<1>())).every())
+            if (count == 4 && (state.hold >= four).every()
+                && ((first <= state.state.broadcast<0>()) & (second <= state.state.broadcast<1>())).every())
             {
                 state.hold = state.hold - four;
                 alongside (i, n - i);
@@ -1332,8 +1335,7 @@ forcedinline void ZephCompressor::Lanes::stepBelowKnee (const float* const* l, f
             }
         }
 
-        const auto count = juce::jmin (4, n - i);
-        const auto samples = Interleaved::of (loadUpTo (l[0] + i, count) * scale, loadUpTo (l[1] + i, count) * scale);
+        const auto samples = Interleaved::of (first, second);
 
         for (int j = 0; j < count; ++j)
             step<false, kind, Holds, Bounded> (state, samples.sample[j]);
