@@ -647,24 +647,36 @@ void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
     {
         detectorStretch (start, n, blockChannels, y);
 
-        // The highest level and whether one is not a number, for the gain computer's rest test.
-        auto highest = ZephVec (0.0f);
-        auto notANumber = ZephMask { _mm_setzero_ps() };
-        for (int ch = 0; ch < blockChannels; ++ch)
+        // For the level follower, the highest level and whether one is not a number, for the
+        // gain computer's rest test; the gain follower's needs neither.
+        if (compressor.followerMode.load (std::memory_order_relaxed) != 0)
         {
-            const auto balance = balanceGain[ch];
-            inFours (n, [&] (int i, int count)
+            for (int ch = 0; ch < blockChannels; ++ch)
             {
-                const auto level = abs (detectorGain * loadUpTo (y[ch] + i, count) * balance);
-                level.store (levelScratch[ch] + i);
-                highest = max (highest, level);
-                notANumber = notANumber | ZephMask { _mm_cmpunord_ps (level.v, level.v) };
-            });
+                const auto balance = balanceGain[ch];
+                inFours (n, [&] (int i, int count) { abs (detectorGain * loadUpTo (y[ch] + i, count) * balance).store (levelScratch[ch] + i); });
+            }
         }
+        else
+        {
+            auto highest = ZephVec (0.0f);
+            auto notANumber = ZephMask { _mm_setzero_ps() };
+            for (int ch = 0; ch < blockChannels; ++ch)
+            {
+                const auto balance = balanceGain[ch];
+                inFours (n, [&] (int i, int count)
+                {
+                    const auto level = abs (detectorGain * loadUpTo (y[ch] + i, count) * balance);
+                    level.store (levelScratch[ch] + i);
+                    highest = max (highest, level);
+                    notANumber = notANumber | ZephMask { _mm_cmpunord_ps (level.v, level.v) };
+                });
+            }
 
-        stretchHighest = highest;
-        stretchNotANumber = notANumber.any();
-        stretchLevelsKnown = true;
+            stretchHighest = highest;
+            stretchNotANumber = notANumber.any();
+            stretchLevelsKnown = true;
+        }
     }
 
     // Gains that rest at unity leave the output free of the gain computer: it is made amid
