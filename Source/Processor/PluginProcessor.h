@@ -411,6 +411,10 @@ private:
     template <bool Unity> static void outputFour_LR (const OutputChannel_LR&, bool meters, int i, int count, const OutputLanes&) noexcept;
     template <bool Feedback> bool fuseFilter() const noexcept;
     bool levelsReady = true;   // levelScratch holds the stretch's levels before its gains
+    // The highest of a left/right stretch's levels and whether one is not a number, where its
+    // detector pass found them (stretchGains hands them to the gain computer and forgets them).
+    ZephVec stretchHighest { 0.0f };
+    bool stretchLevelsKnown = false, stretchNotANumber = false;
     void detectorStretch (int start, int n, int channels, const float** y) noexcept;
 
     alignas (16) float filteredScratch[2][stretchLength] {};

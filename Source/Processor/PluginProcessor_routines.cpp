@@ -468,6 +468,9 @@ forcedinline bool ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
     ZephCompressor::Lanes computer (compressor, Linked ? 1 : channels);
     if (thresholdGlide != nullptr)
         computer.glide (thresholdGlide, n);
+    if (stretchLevelsKnown)
+        computer.knowLevels (stretchHighest, stretchNotANumber);
+    stretchLevelsKnown = false;
     const auto scales = ZephVec::pair (balanceScale[0], balanceScale[1]);
     const float* levels[] { levelScratch[0], levelScratch[1] };
     float* gains[] { gainScratch[0], gainScratch[1] };
@@ -566,6 +569,23 @@ forcedinline bool ZephTeskAudioProcessor::stretchGains (int n, float hearing, Le
     return false;
 }
 
+// Four samples of a left/right channel's output from the gains in gainScratch, or of unity
+// gains, which need not be read (a product with 1 is exact).
+template <bool Unity>
+forcedinline void ZephTeskAudioProcessor::outputFour_LR (const OutputChannel_LR& c, bool meters, int i, int count, const OutputLanes& r) noexcept
+{
+    using namespace ZephSimd;
+    auto* x = c.x;
+
+    // The r.dry path takes the input before the input gain.
+    const auto in = loadUpTo (x + i, count);
+    const auto a = r.audio * in;
+    const auto wet = Unity ? a * r.wetOutput : a * r.wetOutput * ZephVec::load (c.gains + i);
+    storeUpTo ((wet + in * r.dry) * r.master, x + i, count);
+    if (meters)
+        abs (a).store (c.meter + i);
+}
+
 template <bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
 {
@@ -627,10 +647,35 @@ void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
     {
         detectorStretch (start, n, blockChannels, y);
 
-        for (int ch = 0; ch < blockChannels; ++ch)
+        // For the level follower, the highest level and whether one is not a number, for the
+        // gain computer's rest test; the gain follower's needs neither.
+        if (compressor.followerMode.load (std::memory_order_relaxed) != 0)
         {
-            const auto balance = balanceGain[ch];
-            inFours (n, [&] (int i, int count) { abs (detectorGain * loadUpTo (y[ch] + i, count) * balance).store (levelScratch[ch] + i); });
+            for (int ch = 0; ch < blockChannels; ++ch)
+            {
+                const auto balance = balanceGain[ch];
+                inFours (n, [&] (int i, int count) { abs (detectorGain * loadUpTo (y[ch] + i, count) * balance).store (levelScratch[ch] + i); });
+            }
+        }
+        else
+        {
+            auto highest = ZephVec (0.0f);
+            auto notANumber = ZephMask { _mm_setzero_ps() };
+            for (int ch = 0; ch < blockChannels; ++ch)
+            {
+                const auto balance = balanceGain[ch];
+                inFours (n, [&] (int i, int count)
+                {
+                    const auto level = abs (detectorGain * loadUpTo (y[ch] + i, count) * balance);
+                    level.store (levelScratch[ch] + i);
+                    highest = max (highest, level);
+                    notANumber = notANumber | ZephMask { _mm_cmpunord_ps (level.v, level.v) };
+                });
+            }
+
+            stretchHighest = highest;
+            stretchNotANumber = notANumber.any();
+            stretchLevelsKnown = true;
         }
     }
 
@@ -660,23 +705,6 @@ template <bool Feedback>
 bool ZephTeskAudioProcessor::fuseFilter() const noexcept
 {
     return Feedback && filterOnThisBlock && blockChannels == 2 && ! (channelGain[0] == 1.0f && channelGain[1] == 1.0f);
-}
-
-// Four samples of a left/right channel's output from the gains in gainScratch, or of unity
-// gains, which need not be read (a product with 1 is exact).
-template <bool Unity>
-forcedinline void ZephTeskAudioProcessor::outputFour_LR (const OutputChannel_LR& c, bool meters, int i, int count, const OutputLanes& r) noexcept
-{
-    using namespace ZephSimd;
-    auto* x = c.x;
-
-    // The r.dry path takes the input before the input gain.
-    const auto in = loadUpTo (x + i, count);
-    const auto a = r.audio * in;
-    const auto wet = Unity ? a * r.wetOutput : a * r.wetOutput * ZephVec::load (c.gains + i);
-    storeUpTo ((wet + in * r.dry) * r.master, x + i, count);
-    if (meters)
-        abs (a).store (c.meter + i);
 }
 
 // The output of a left/right stretch from the gains in gainScratch, unless already `written`

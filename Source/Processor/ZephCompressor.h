@@ -549,6 +549,16 @@ public:
         return restsAtUnity (levels, scale, n, [] (int, int) {});
     }
 
+    // For levels that are magnitudes (never negative), made by the caller: the highest of them
+    // (in any lanes, at least 0) and whether one is not a number, found while making them, so
+    // that the level follower's rest below the knee need not read the levels once more for it.
+    void knowLevels (ZephVec highest, bool notANumber) noexcept
+    {
+        knownHighest = highest;
+        knownNotANumber = notANumber;
+        levelsKnown = true;
+    }
+
     // carried = body (i, carried, step) for i < n, where step (levels) advances every lane by
     // one sample and returns their gains: for the feedback routines, whose levels depend on
     // the last gain. Returns the last carried value (passed by value, it stays in registers).
@@ -585,6 +595,8 @@ private:
     const ZephPowerForm* power = nullptr;   // fetched by the feedback routines and glides only
     ZephFollowerLanes lanes;
     const bool holdless;   // no lane holds, nor will in this stretch
+    ZephVec knownHighest;
+    bool levelsKnown = false, knownNotANumber = false;
 
     // Below restStart, and below restEnd, every gain of the stretch is unity.
     ZephVec restStart, restEnd;
@@ -1258,7 +1270,13 @@ forcedinline bool ZephCompressor::Lanes::levelStaysBelowKnee (const float* const
     const auto bound = min (restStart, ZephVec (99.0f));
     const float* l[] { levels[0], levels[channels > 1 ? 1 : 0] };
 
-    if (! ((lanes.state >= 0.0f) & (lanes.state * 1.0001f < bound)).every() || ! levelsBelow (l, channels > 1 ? 2 : 1, scale, n, bound))
+    if (! ((lanes.state >= 0.0f) & (lanes.state * 1.0001f < bound)).every())
+        return false;
+
+    // Known magnitudes are all below where their highest is (a product with a finite scale >= 0
+    // rounds monotonically), and none is negative.
+    if (levelsKnown ? knownNotANumber || ! (scale >= 0.0f && scale <= 3.4028235e38f) || ! ((knownHighest * scale) * 1.0001f < bound).every()
+                    : ! levelsBelow (l, channels > 1 ? 2 : 1, scale, n, bound))
         return false;
 
     // Every state stays within [0, the highest of the first state and the levels], below the
@@ -1299,41 +1317,30 @@ forcedinline void ZephCompressor::Lanes::stepBelowKnee (const float* const* l, f
     static constexpr auto four = splat (4.0f);
     auto state = lanes;   // a local copy stays in registers
 
-    for (int i = 0; i < n;)
+    for (int i = 0; i < n; i += 4)
     {
+        const auto count = juce::jmin (4, n - i);
+        const auto first = loadUpTo (l[0] + i, count) * scale, second = loadUpTo (l[1] + i, count) * scale;
+
         if constexpr (Holds)
         {
-            // Fours in which every lane holds, as long as the shortest hold lasts: each channel's
-            // levels against its state, without taking the samples apart.
-            if (n - i >= 4 && (state.hold >= four).every())
+            // A four in which every lane holds and no level passes its channel's state: only the
+            // holds count down. Tested four by four in this loop, whose values stay in registers.
+            if (count == 4 && (state.hold >= four).every()
+                && ((first <= state.state.broadcast<0>()) & (second <= state.state.broadcast<1>())).every())
             {
-                // Both counts are at least 4: the shifts divide by 4, where GCC, taking the block
-                // for a cold one in the feedback routines, would divide with idiv.
-                const auto end = i + 4 * juce::jmin ((n - i) >> 2, (int) juce::jmin (state.hold.lane0(), state.hold.lane1()) >> 2);
-                const auto first = state.state.broadcast<0>(), second = state.state.broadcast<1>();
-                int k = i;
-
-                while (k < end && ((ZephVec::load (l[0] + k) * scale <= first) & (ZephVec::load (l[1] + k) * scale <= second)).every())
-                {
-                    alongside (k, n - k);
-                    k += 4;
-                }
-
-                state.hold = state.hold - (float) (k - i);
-                i = k;
-                if (i >= n)
-                    break;
+                state.hold = state.hold - four;
+                alongside (i, n - i);
+                continue;
             }
         }
 
-        const auto count = juce::jmin (4, n - i);
-        const auto samples = Interleaved::of (loadUpTo (l[0] + i, count) * scale, loadUpTo (l[1] + i, count) * scale);
+        const auto samples = Interleaved::of (first, second);
 
         for (int j = 0; j < count; ++j)
             step<false, kind, Holds, Bounded> (state, samples.sample[j]);
 
         alongside (i, n - i);
-        i += 4;
     }
 
     lanes = state;

@@ -779,6 +779,90 @@ TEST (GainComputerAccuracy, OneBadLevelKeepsALevelFollowerStretchFromRestingBelo
             }
 }
 
+// The engine's detector pass hands a stretch the highest of its levels (magnitudes) and whether
+// one is not a number, found while making them: the level follower's stretch must still rest
+// below the knee only where every level, times the scale, does, and otherwise end as sample by
+// sample. One bad level (not a number, infinite, past the knee) or none, in either channel, at
+// the scales the feed-forward and the feedback routines hear.
+TEST (GainComputerAccuracy, KnownLevelsRestALevelFollowerStretchOnlyWhereEveryLevelIsBelowTheKnee)
+{
+    constexpr float fs = 48000.0f;
+    const float values[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.5f, 0.005f };
+
+    for (const auto value : values)
+        for (const float scale : { 1.0f, 0.5f, 3.0f })
+            for (int badChannel = 0; badChannel < 2; ++badChannel)
+            {
+                SCOPED_TRACE (::testing::Message() << "level " << value << " scale " << scale << " channel " << badChannel);
+                ZephCompressor single, stretch;
+                for (auto* c : { &single, &stretch })
+                    setFollower (*c, { 0, 10.0f, 100.0f, 20.0f, -1.0f, true }, fs);
+
+                bool rested[3] {};
+                for (int k = 0; k < 3; ++k)
+                {
+                    const int n = k == 1 ? 37 : 64;
+                    std::vector<float> levels[2];
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < n; ++i)
+                            levels[ch].push_back (n == 37 && ch == badChannel && i == 21 ? value : 0.004f + 0.002f * (float) ((i + ch) % 5));
+
+                    // As the detector pass finds them, four by four.
+                    auto highest = ZephVec (0.0f);
+                    bool notANumber = false;
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < n; i += 4)
+                        {
+                            const auto level = ZephSimd::loadUpTo (levels[ch].data() + i, n - i);
+                            highest = ZephSimd::max (highest, level);
+                            notANumber = notANumber || ! (level == level).every();
+                        }
+
+                    const float* in[] { levels[0].data(), levels[1].data() };
+                    float scaled[2][64], out[2][64];
+                    float* outs[] { out[0], out[1] };
+                    {
+                        ZephCompressor::Lanes lanes (stretch, 2);
+                        lanes.knowLevels (highest, notANumber);
+                        if ((rested[k] = lanes.restsAtUnity (in, scale, n)))
+                        {
+                            for (auto* o : outs)
+                                std::fill (o, o + n, 1.0f);
+                        }
+                        else
+                        {
+                            for (int ch = 0; ch < 2; ++ch)
+                                for (int i = 0; i < n; ++i)
+                                    scaled[ch][i] = in[ch][i] * scale;
+                            const float* scaledIn[] { scaled[0], scaled[1] };
+                            lanes.processSteps (scaledIn, outs, n);
+                        }
+                    }
+
+                    for (int i = 0; i < n; ++i)
+                        for (int ch = 0; ch < 2; ++ch)
+                        {
+                            const auto expected = single.calcAttenuator (in[ch][i] * scale, ch);
+                            if (std::isnan (expected))
+                                EXPECT_TRUE (std::isnan (out[ch][i])) << "channel " << ch << " sample " << i;
+                            else
+                                ASSERT_NEAR (out[ch][i], expected, 1.0e-5) << "channel " << ch << " sample " << i;
+                        }
+
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        EXPECT_NEAR (stretch.levelState[ch], single.levelState[ch], 2.0e-5 * single.levelState[ch]) << "channel " << ch;
+                        EXPECT_EQ (stretch.holdCounter[ch], single.holdCounter[ch]) << "channel " << ch;
+                    }
+                }
+
+                // The quiet first stretch rests where the scale keeps it below the knee, the
+                // second only without a bad level.
+                EXPECT_EQ (rested[0], scale < 2.0f);
+                EXPECT_EQ (rested[1], scale < 2.0f && value < 0.1f);
+            }
+}
+
 // Stretches step both channels side by side, so that one channel may hold while the other
 // releases or attacks: each must still step as it would alone in a stretch of its own. Two
 // tones per channel, of different periods, hold each follower now and then let it release, at
