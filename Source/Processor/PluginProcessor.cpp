@@ -236,6 +236,23 @@ void ZephTeskAudioProcessor::holdSwitchedOff (ZephRamp& ramp, float offTarget) n
     ramp.target.store (offTarget, std::memory_order_relaxed);
 }
 
+// A gain stage's fade follows its gain while the plug-in is on; switched off it stays at unity.
+void ZephTeskAudioProcessor::followWhileOn (ZephRamp& ramp, const std::atomic<float>& gain)
+{
+    deriveFromSettings ([&]
+    {
+        if (load (pluginOn))
+        {
+            ramp.setTarget (load (gain));
+            raise (anyRampChanged);
+        }
+        else
+        {
+            holdSwitchedOff (ramp, 1.0f);
+        }
+    });
+}
+
 void ZephTeskAudioProcessor::updateProcessingMode()
 {
     deriveFromSettings ([this]
@@ -282,18 +299,7 @@ void ZephTeskAudioProcessor::createListeners()
     onFloat (OUT_ID_02, [this] (const float& dB)
     {
         store (outputGain, dbToGain (dB));
-        deriveFromSettings ([this]
-        {
-            if (load (pluginOn))
-            {
-                outputRamp.setTarget (load (outputGain));
-                raise (anyRampChanged);
-            }
-            else
-            {
-                holdSwitchedOff (outputRamp, 1.0f);
-            }
-        });
+        followWhileOn (outputRamp, outputGain);
     });
 
     onFloat (THRESH_ID_04, [this] (const float& dB)
@@ -445,18 +451,7 @@ void ZephTeskAudioProcessor::createListeners()
     onFloat (MAST_ID_20, [this] (const float& dB)
     {
         store (masterGain, dbToGain (dB));
-        deriveFromSettings ([this]
-        {
-            if (load (pluginOn))
-            {
-                masterRamp.setTarget (load (masterGain));
-                raise (anyRampChanged);
-            }
-            else
-            {
-                holdSwitchedOff (masterRamp, 1.0f);
-            }
-        });
+        followWhileOn (masterRamp, masterGain);
     });
 
     onBool (ON_OFF_ID_21, [this] (const bool& on)

@@ -472,6 +472,7 @@ private:
     void updateProcessingMode();
     template <typename Derive> void deriveFromSettings (Derive&&);
     static void holdSwitchedOff (ZephRamp&, float offTarget) noexcept;
+    void followWhileOn (ZephRamp&, const std::atomic<float>& gain);
     std::atomic<unsigned> derivations { 0 };
     void applyChannelSettings();
     void rebuildEditorForLayout();

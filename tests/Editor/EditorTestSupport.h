@@ -27,6 +27,14 @@ namespace EditorTest
 
     inline const float scales[] { 0.5f, 1.0f, 2.0f };
 
+    // A left click on a component, at a point inside it.
+    inline void click (juce::Component& c, juce::Point<float> at = { 4.0f, 4.0f })
+    {
+        Mouse mouse { c };
+        c.mouseDown (mouse.event (at, leftButton(), -1, at));
+        c.mouseUp (mouse.event (at, {}, -1, at));
+    }
+
     // A processor prepared for the given main channel count (or not prepared at all).
     inline std::unique_ptr<ZephTeskAudioProcessor> makeProcessor (int channels = 2, bool prepare = true)
     {

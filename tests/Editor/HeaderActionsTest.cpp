@@ -10,13 +10,6 @@ using namespace EditorTest;
 
 namespace
 {
-    void click (juce::Component& c, juce::Point<float> at = { 4.0f, 4.0f })
-    {
-        Mouse mouse { c };
-        c.mouseDown (mouse.event (at, leftButton(), -1, at));
-        c.mouseUp (mouse.event (at, {}, -1, at));
-    }
-
     bool shownModified (ZephTeskAudioProcessorEditor& e)
     {
         return e.presetComboBox.myComboBox.textColour.getAlpha() == 0xBF;

@@ -10,14 +10,6 @@ using namespace EditorTest;
 
 namespace
 {
-    void click (juce::Component& c)
-    {
-        Mouse mouse { c };
-        const juce::Point<float> at { 4.0f, 4.0f };
-        c.mouseDown (mouse.event (at, leftButton(), -1, at));
-        c.mouseUp (mouse.event (at, {}, -1, at));
-    }
-
     float thresholdIn (const juce::ValueTree& tree)
     {
         return (float) tree.getChildWithProperty ("id", THRESH_ID_04).getProperty ("value");

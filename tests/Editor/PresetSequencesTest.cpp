@@ -5,6 +5,7 @@
 #include "EditorTestSupport.h"
 
 #include "FakePeer.h"
+#include "../State/PresetBarTestSupport.h"
 #include "State/ZephStateFunctions.h"
 
 using namespace EditorTest;
@@ -29,14 +30,6 @@ namespace
         return are_AP_VT_state_the_same (a, b) && are_AP_VT_state_the_same (b, a);
     }
 
-    void click (juce::Component& c)
-    {
-        const juce::Point<float> at { 4.0f, 4.0f };
-        Mouse mouse { c };
-        c.mouseDown (mouse.event (at, leftButton(), -1, at));
-        c.mouseUp (mouse.event (at, {}, -1, at));
-    }
-
     // A processor whose preset folder holds files at menu ids 2 .. n + 1, with its editor open.
     struct PresetEditor
     {
@@ -44,19 +37,8 @@ namespace
         std::unique_ptr<OpenEditor> open;
 
         explicit PresetEditor (std::initializer_list<float> thresholds)
-            : folder (ZephTest::home().getChildFile ("presets"))
+            : folder (PresetBarTest::presetHome (thresholds, presetText))
         {
-            ZephTest::resetHome();
-            folder.createDirectory();
-            int n = 0;
-            for (float t : thresholds)
-                fileAt (2 + n++).replaceWithText (presetText (t));
-
-            const auto path = folder.getFullPathName();
-            const juce::String noDefault;
-            const bool installed = true;
-            saveZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr, &path, &noDefault, &installed, nullptr);
-
             open = std::make_unique<OpenEditor>();
         }
 
@@ -67,10 +49,7 @@ namespace
             pumpMessages();
         }
 
-        juce::File fileAt (int id) const
-        {
-            return folder.getChildFile ("preset " + juce::String (id - 1).paddedLeft ('0', 2) + ".zpr");
-        }
+        juce::File fileAt (int id) const { return PresetBarTest::presetFileAt (folder, id); }
 
         ZephTeskAudioProcessor& p() { return *open->processor; }
         ZephTeskAudioProcessorEditor& e() { return open->e(); }

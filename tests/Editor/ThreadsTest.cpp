@@ -15,13 +15,6 @@ using namespace EditorTest;
 
 namespace
 {
-    void click (juce::Component& c, juce::Point<float> at = { 4.0f, 4.0f })
-    {
-        Mouse mouse { c };
-        c.mouseDown (mouse.event (at, leftButton(), -1, at));
-        c.mouseUp (mouse.event (at, {}, -1, at));
-    }
-
     // The host's audio thread: a stereo tone in blocks of 512, with the host's automation of
     // the threshold and the feedback switch delivered inside the processing call.
     class AudioThread

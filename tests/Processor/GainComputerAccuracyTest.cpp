@@ -720,6 +720,31 @@ TEST (GainComputerAccuracy, LevelFollowerStretchesBelowTheKneeCarryItsState)
         }
 }
 
+namespace
+{
+    // A stretch's gains against the lone follower's, sample by sample, with the state it leaves
+    // (the level to within a rounding, the hold exactly).
+    void expectStepsAsSamples (ZephCompressor& single, const ZephCompressor& stretch, const float* const* in, float scale,
+                               const float (&out)[2][64], int n)
+    {
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto expected = single.calcAttenuator (in[ch][i] * scale, ch);
+                if (std::isnan (expected))
+                    EXPECT_TRUE (std::isnan (out[ch][i])) << "channel " << ch << " sample " << i;
+                else
+                    ASSERT_NEAR (out[ch][i], expected, 1.0e-5) << "channel " << ch << " sample " << i;
+            }
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_NEAR (stretch.levelState[ch], single.levelState[ch], 2.0e-5 * single.levelState[ch]) << "channel " << ch;
+            EXPECT_EQ (stretch.holdCounter[ch], single.holdCounter[ch]) << "channel " << ch;
+        }
+    }
+}
+
 // A stretch below the knee is only taken where every level is: one bad level (not a number,
 // negative, infinite, past the knee) anywhere in it, in the first sixteen, on their edge or in
 // the tail after the last sixteen, in either channel, must send it down the stepping path, so
@@ -760,21 +785,7 @@ TEST (GainComputerAccuracy, OneBadLevelKeepsALevelFollowerStretchFromRestingBelo
                             lanes.process (in, outs, n);
                     }
 
-                    for (int i = 0; i < n; ++i)
-                        for (int ch = 0; ch < 2; ++ch)
-                        {
-                            const auto expected = single.calcAttenuator (in[ch][i], ch);
-                            if (std::isnan (expected))
-                                EXPECT_TRUE (std::isnan (out[ch][i])) << "channel " << ch << " sample " << i;
-                            else
-                                ASSERT_NEAR (out[ch][i], expected, 1.0e-5) << "channel " << ch << " sample " << i;
-                        }
-
-                    for (int ch = 0; ch < 2; ++ch)
-                    {
-                        EXPECT_NEAR (stretch.levelState[ch], single.levelState[ch], 2.0e-5 * single.levelState[ch]) << "channel " << ch;
-                        EXPECT_EQ (stretch.holdCounter[ch], single.holdCounter[ch]) << "channel " << ch;
-                    }
+                    expectStepsAsSamples (single, stretch, in, 1.0f, out, n);
                 }
             }
 }
@@ -839,21 +850,7 @@ TEST (GainComputerAccuracy, KnownLevelsRestALevelFollowerStretchOnlyWhereEveryLe
                         }
                     }
 
-                    for (int i = 0; i < n; ++i)
-                        for (int ch = 0; ch < 2; ++ch)
-                        {
-                            const auto expected = single.calcAttenuator (in[ch][i] * scale, ch);
-                            if (std::isnan (expected))
-                                EXPECT_TRUE (std::isnan (out[ch][i])) << "channel " << ch << " sample " << i;
-                            else
-                                ASSERT_NEAR (out[ch][i], expected, 1.0e-5) << "channel " << ch << " sample " << i;
-                        }
-
-                    for (int ch = 0; ch < 2; ++ch)
-                    {
-                        EXPECT_NEAR (stretch.levelState[ch], single.levelState[ch], 2.0e-5 * single.levelState[ch]) << "channel " << ch;
-                        EXPECT_EQ (stretch.holdCounter[ch], single.holdCounter[ch]) << "channel " << ch;
-                    }
+                    expectStepsAsSamples (single, stretch, in, scale, out, n);
                 }
 
                 // The quiet first stretch rests where the scale keeps it below the knee, the

@@ -386,7 +386,9 @@ TEST (PresetBar, AReopenedProjectFindsItsPresetByItsFileAfterTheMenuIdsShifted)
         EXPECT_EQ (editor.dialogs().choosers.size(), c.presetAddedBefore ? 0u : 1u) << c.what;
         EXPECT_EQ (thresholdOf (treeFromXml (s.fileAt (2).loadFileAsString())), -12.0f) << c.what;
         if (c.presetAddedBefore)
+        {
             EXPECT_EQ (thresholdOf (treeFromXml (saved.loadFileAsString())), -33.0f) << c.what;
+        }
 
         reopened.editorBeingDeleted (window.get());
     }
@@ -708,7 +710,9 @@ TEST (PresetBar, SaveAndDeleteActOnlyOnTheFileOfThePresetTheBarShowsAfterAnySequ
                     const auto& f = files.getReference (k);
                     const bool touched = ! f.existsAsFile() || f.loadFileAsString() != contents[k];
                     if (touched && ! (f == getZephTeskUserDefaultPresetFile() && shown == "Default"))
+                    {
                         EXPECT_EQ (f.getFileNameWithoutExtension(), shown) << where << "; " << f.getFullPathName();
+                    }
                 }
             }
 

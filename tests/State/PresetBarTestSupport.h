@@ -131,6 +131,31 @@ namespace PresetBarTest
     inline juce::AudioProcessorEditor* Processor::createEditor() { return new Editor (*this); }
 
     //==============================================================================
+    // The file behind menu id `id` (2 for the first preset) of a folder of presets named so.
+    inline juce::File presetFileAt (const juce::File& folder, int id)
+    {
+        return folder.getChildFile ("preset " + juce::String (id - 1).paddedLeft ('0', 2) + ".zpr");
+    }
+
+    // Empties the home and makes its preset folder, with a file per threshold at ids 2 .. n + 1
+    // and preferences naming the folder (and the user default preset, when given). Installed
+    // already, so the processor leaves the factory presets alone.
+    template <typename TextOf>
+    juce::File presetHome (std::initializer_list<float> thresholds, TextOf&& textOf, const juce::String& userDefaultPath = {})
+    {
+        ZephTest::resetHome();
+        const auto folder = ZephTest::home().getChildFile ("presets");
+        folder.createDirectory();
+        int n = 0;
+        for (float t : thresholds)
+            presetFileAt (folder, 2 + n++).replaceWithText (textOf (t));
+
+        const auto path = folder.getFullPathName();
+        const bool installed = true;
+        saveZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr, &path, &userDefaultPath, &installed, nullptr);
+        return folder;
+    }
+
     // A processor with preset files at ids 2 .. n + 1, in the order given (names sort so), and
     // its editor open. Every session starts from an empty home: the preset folder, the
     // preferences (naming that folder and, when given, a user default preset) and the trash are
@@ -143,19 +168,8 @@ namespace PresetBarTest
         Editor* editor = nullptr;
 
         explicit Session (std::initializer_list<float> thresholds = {}, const juce::String& userDefaultPath = {})
-            : folder (ZephTest::home().getChildFile ("presets"))
+            : folder (presetHome (thresholds, [] (float t) { return presetText (t); }, userDefaultPath))
         {
-            ZephTest::resetHome();
-            folder.createDirectory();
-            int n = 0;
-            for (float t : thresholds)
-                fileAt (2 + n++).replaceWithText (presetText (t));
-
-            // Installed already, so the processor leaves the factory presets alone.
-            const auto path = folder.getFullPathName();
-            const bool installed = true;
-            saveZephTeskPreferences (nullptr, nullptr, nullptr, nullptr, nullptr, &path, &userDefaultPath, &installed, nullptr);
-
             processor = std::make_unique<Processor>();
             open();
         }
@@ -168,10 +182,7 @@ namespace PresetBarTest
         }
 
         // The file behind menu id `id` (2 for the first preset).
-        juce::File fileAt (int id) const
-        {
-            return folder.getChildFile ("preset " + juce::String (id - 1).paddedLeft ('0', 2) + ".zpr");
-        }
+        juce::File fileAt (int id) const { return presetFileAt (folder, id); }
 
         void open()
         {
