@@ -499,7 +499,3 @@ void ZephTeskAudioProcessorEditor::rebuildForLayout (ZephTeskAudioProcessor& pro
     }
 }
 
-void ZephTeskAudioProcessor::EditorRebuild::handleAsyncUpdate()
-{
-    ZephTeskAudioProcessorEditor::rebuildForLayout (processor);
-}

@@ -675,18 +675,13 @@ void ZephTeskAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
     if (layout != preparedLayout)
     {
         preparedLayout = layout;
-        rebuildEditorForLayout();
+        editorRebuild.run();
     }
 }
 
-void ZephTeskAudioProcessor::rebuildEditorForLayout()
+void ZephTeskAudioProcessor::rebuildEditorNow()
 {
-    // The editor's controls belong to the message thread; a layout prepared elsewhere is
-    // rebuilt there.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        ZephTeskAudioProcessorEditor::rebuildForLayout (*this);
-    else
-        editorRebuild.triggerAsyncUpdate();
+    ZephTeskAudioProcessorEditor::rebuildForLayout (*this);
 }
 
 void ZephTeskAudioProcessor::flushParameterChanges()
@@ -801,10 +796,7 @@ void ZephTeskAudioProcessor::setStateInformation (const void* data, int sizeInBy
     // A host that saves right after restoring gets what it restored.
     stateForOtherThreads.update();
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        editorResync.handleAsyncUpdate();
-    else
-        editorResync.triggerAsyncUpdate();
+    editorResync.run();
 }
 
 //==============================================================================
@@ -886,9 +878,9 @@ juce::ValueTree ZephTeskAudioProcessor::StateForOtherThreads::copy() const
     return tree;
 }
 
-void ZephTeskAudioProcessor::EditorResync::handleAsyncUpdate()
+void ZephTeskAudioProcessor::resyncEditorNow()
 {
-    if (auto* editor = dynamic_cast<ZephActionEditor*> (processor.getActiveEditor()))
+    if (auto* editor = dynamic_cast<ZephActionEditor*> (getActiveEditor()))
         editor->stateRestored();
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -226,17 +227,28 @@ public:
     std::atomic<bool> audioVisualiserActive { false };
     float visualiserValues[3] { 0.0f, 0.0f, 1.0f };
 
-    // Rebuilds the open editor on the message thread after a bus-layout change that was
-    // prepared on another thread.
-    struct EditorRebuild : public juce::AsyncUpdater
+    // A call into the open editor, whose controls belong to the message thread: made at once
+    // there, and posted there from any other thread.
+    struct MessageThreadCall : private juce::AsyncUpdater
     {
-        explicit EditorRebuild (ZephTeskAudioProcessor& p) : processor (p) {}
-        ~EditorRebuild() override { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override;
-        ZephTeskAudioProcessor& processor;
+        explicit MessageThreadCall (std::function<void()> f) : call (std::move (f)) {}
+        ~MessageThreadCall() override { cancelPendingUpdate(); }
+
+        void run()
+        {
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                call();
+            else
+                triggerAsyncUpdate();
+        }
+
+    private:
+        void handleAsyncUpdate() override { call(); }
+        std::function<void()> call;
     };
 
-    EditorRebuild editorRebuild { *this };
+    // Rebuilds the open editor after a bus-layout change, which may be prepared on another thread.
+    MessageThreadCall editorRebuild { [this] { rebuildEditorNow(); } };
 
     // What a save from a thread other than the message thread writes. The live state belongs to
     // the message thread, which may be in the middle of a preset load or a restore: such a save
@@ -273,16 +285,8 @@ public:
 
     StateForOtherThreads stateForOtherThreads { *this };
 
-    // Brings the open editor in step with a state the host restored, on the message thread.
-    struct EditorResync : public juce::AsyncUpdater
-    {
-        explicit EditorResync (ZephTeskAudioProcessor& p) : processor (p) {}
-        ~EditorResync() override { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override;
-        ZephTeskAudioProcessor& processor;
-    };
-
-    EditorResync editorResync { *this };
+    // Brings the open editor in step with a state the host restored.
+    MessageThreadCall editorResync { [this] { resyncEditorNow(); } };
 
 private:
     //==============================================================================
@@ -475,7 +479,8 @@ private:
     void followWhileOn (ZephRamp&, const std::atomic<float>& gain);
     std::atomic<unsigned> derivations { 0 };
     void applyChannelSettings();
-    void rebuildEditorForLayout();
+    void rebuildEditorNow();
+    void resyncEditorNow();
     juce::ValueTree::Listener* editorTreeListener();
 
     // Listener adapters last: destroyed first, each unregistering itself.

@@ -647,20 +647,9 @@ void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
     {
         detectorStretch (start, n, blockChannels, y);
 
-        // For the level follower, the highest level and whether one is not a number, for the
-        // gain computer's rest test; the gain follower's needs neither.
-        if (compressor.followerMode.load (std::memory_order_relaxed) != 0)
+        // Each level, also handed to `seen`.
+        const auto makeLevels = [&] (auto&& seen)
         {
-            for (int ch = 0; ch < blockChannels; ++ch)
-            {
-                const auto balance = balanceGain[ch];
-                inFours (n, [&] (int i, int count) { abs (detectorGain * loadUpTo (y[ch] + i, count) * balance).store (levelScratch[ch] + i); });
-            }
-        }
-        else
-        {
-            auto highest = ZephVec (0.0f);
-            auto notANumber = ZephMask { _mm_setzero_ps() };
             for (int ch = 0; ch < blockChannels; ++ch)
             {
                 const auto balance = balanceGain[ch];
@@ -668,10 +657,26 @@ void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
                 {
                     const auto level = abs (detectorGain * loadUpTo (y[ch] + i, count) * balance);
                     level.store (levelScratch[ch] + i);
-                    highest = max (highest, level);
-                    notANumber = notANumber | ZephMask { _mm_cmpunord_ps (level.v, level.v) };
+                    seen (level);
                 });
             }
+        };
+
+        // For the level follower, the highest level and whether one is not a number, for the
+        // gain computer's rest test; the gain follower's needs neither.
+        if (compressor.followerMode.load (std::memory_order_relaxed) != 0)
+        {
+            makeLevels ([] (ZephVec) {});
+        }
+        else
+        {
+            auto highest = ZephVec (0.0f);
+            auto notANumber = ZephMask { _mm_setzero_ps() };
+            makeLevels ([&] (ZephVec level)
+            {
+                highest = max (highest, level);
+                notANumber = notANumber | ZephMask { _mm_cmpunord_ps (level.v, level.v) };
+            });
 
             stretchHighest = highest;
             stretchNotANumber = notANumber.any();
