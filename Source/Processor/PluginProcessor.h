@@ -377,8 +377,9 @@ private:
     float notUnlinked_LR (const int& channel, const int& sample) noexcept;
 
     // Samples one by one while a ramp runs, the rest of the block in stretches; with
-    // ThresholdGlides, also while the threshold's glide is the only one running.
-    template <bool ThresholdGlides = false, typename OneSample, typename Stretch>
+    // ThresholdGlides, also while the threshold's glide is the only one running, and with
+    // LeadUnread (routines that read no lead) while the lead's glide is.
+    template <bool ThresholdGlides = false, bool LeadUnread = false, typename OneSample, typename Stretch>
     void runBlock (int numSamples, OneSample&& oneSample, Stretch&& stretch) noexcept;
     int glideThreshold (int offered) noexcept;
 

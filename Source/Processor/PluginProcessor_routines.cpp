@@ -23,7 +23,8 @@ namespace
 
     // Linked gains raised to balance exponents, 10^(scale * log10 g), lane by lane. The two
     // exponents the balance ends on are exact: 0 leaves the channel alone (also for g = 0,
-    // where the logarithm form would give 0 * -inf), 1 passes g.
+    // where the logarithm form would give 0 * -inf), 1 passes g. A gain of 1 stays 1 in every
+    // lane, as it does alone: the approximations' power of 1 is only near it.
     forcedinline ZephVec linkedGain (ZephVec g, ZephVec scale) noexcept
     {
         using namespace ZephSimd;
@@ -31,11 +32,12 @@ namespace
         const auto zero = scale == 0.0f;
         if ((one | zero).every())
             return select (one, g, 1.0f);
-        if ((g == 1.0f).every())
+        const auto unity = g == 1.0f;
+        if (unity.every())
             return 1.0f;
 
         const auto raised = select (g > 0.0f, exp2 (log2 (g) * scale), 0.0f);
-        return select (one, g, select (zero, 1.0f, raised));
+        return select (one, g, select (zero | unity, 1.0f, raised));
     }
 
     inline float linkedGain (float g, float scale) noexcept
@@ -265,13 +267,25 @@ forcedinline float ZephTeskAudioProcessor::notUnlinked_LR (const int& ch, const 
 // Every routine takes the samples one by one while a ramp runs (they step the ramps), except
 // where a stretch takes a glide that runs alone along, and the rest of the block in stretches,
 // each stage of which covers the whole stretch: detector, gain computer, output, meters.
-template <bool ThresholdGlides, typename OneSample, typename Stretch>
+template <bool ThresholdGlides, bool LeadUnread, typename OneSample, typename Stretch>
 forcedinline void ZephTeskAudioProcessor::runBlock (int numSamples, OneSample&& oneSample, Stretch&& stretch) noexcept
 {
     for (int s = 0; s < numSamples;)
     {
         if (anyRampActive)
         {
+            if constexpr (LeadUnread)
+                if (glidesAlone (lookAheadRamp))
+                {
+                    // The lead steps after the samples the stretch took, as it would before each.
+                    const auto n = stretch (s, juce::jmin (stretchLength, numSamples - s));
+                    for (int i = 0; i < n && lookAheadRamp.active; ++i)
+                        stepLead();
+                    anyRampActive = lookAheadRamp.active;
+                    s += n;
+                    continue;
+                }
+
             if constexpr (ThresholdGlides)
                 if (const auto n = glideThreshold (juce::jmin (stretchLength, numSamples - s)); n > 0)
                 {
@@ -1660,11 +1674,12 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
 }
 
 // The auditions play the delayed detector signal; the audio ring keeps filling, so leaving
-// the audition plays the right audio at once.
+// the audition plays the right audio at once. Neither the lead nor the threshold is read, so
+// their glides run in stretches.
 void ZephTeskAudioProcessor::ahead_LR_Audition (juce::AudioBuffer<float>& buffer)
 {
     plannerIdle = true;
-    runBlock (buffer.getNumSamples(),
+    runBlock<true, true> (buffer.getNumSamples(),
               [this] (int s) { aheadSample_LR_Audition (s); },
               [this] (int s, int n) { aheadStretch_LR_Audition (s, n); return n; });
 }
@@ -1728,7 +1743,7 @@ void ZephTeskAudioProcessor::aheadStretch_LR_Audition (int start, int n) noexcep
 void ZephTeskAudioProcessor::ahead_MS_Audition (juce::AudioBuffer<float>& buffer)
 {
     plannerIdle = true;
-    runBlock (buffer.getNumSamples(),
+    runBlock<true, true> (buffer.getNumSamples(),
               [this] (int s) { aheadSample_MS_Audition (s); },
               [this] (int s, int n) { return aheadStretch_MS_Audition (s, n); });
 }

@@ -345,8 +345,8 @@ TEST (PathAgreement, BlockSizesAndMetersLeaveTheOneSampleRoutinesFloats)
 
 TEST (PathAgreement, ChangesMidStreamLeaveTheOneSampleRoutinesFloats)
 {
-    // Glides of the threshold and of the lead that run alone go in stretches; the other
-    // changes, and mode switches, between blocks of any size.
+    // Glides of the threshold and of the lead that run alone go in stretches (the auditions
+    // read neither); the other changes, and mode switches, between blocks of any size.
     struct Change { long at; juce::String id; juce::var value; };
     struct Scenario { Setting setting; std::vector<Change> changes; };
     using P = std::vector<std::pair<juce::String, float>>;
@@ -355,7 +355,7 @@ TEST (PathAgreement, ChangesMidStreamLeaveTheOneSampleRoutinesFloats)
     const auto with = [&compress] (P more) { more.insert (more.begin(), compress.begin(), compress.end()); return more; };
     const Q ahead { { LAHEAD_BUTTON_ID, true }, { LAHEAD_SLIDER_ID, 2.0 } };
     const std::vector<Change> thresholds { { 6000, THRESH_ID_04, -12.0f }, { 9000, THRESH_ID_04, -45.0f }, { 9300, THRESH_ID_04, -20.0f } };
-    const auto plus = [] (std::vector<Change> a, const std::vector<Change>& b) { a.insert (a.end(), b.begin(), b.end()); return a; };
+    const auto plus = [] (auto a, const decltype (a)& b) { a.insert (a.end(), b.begin(), b.end()); return a; };
 
     std::vector<Scenario> scenarios {
         { { "left/right, threshold", with ({}), {} }, thresholds },
@@ -384,6 +384,13 @@ TEST (PathAgreement, ChangesMidStreamLeaveTheOneSampleRoutinesFloats)
         { { "look-ahead mid/side, side chain switched, input gain to the detector only", with ({ { CHAN_TYPE_ID_16, 1.0f } }), ahead, 2 },
           { { 5000, SC_SOURCE_ID, true }, { 9000, INP_ID_01, 6.0f }, { 12000, IN_SLID_TARGET_ID, true }, { 14000, INP_ID_01, -5.0f },
             { 16000, SC_SOURCE_ID, false }, { 20000, IN_SLID_TARGET_ID, false } } },
+        { { "look-ahead left/right audition, lead and threshold, audition left", with ({}), plus (ahead, { { AUDITION_ID, true } }) },
+          { { 6000, LAHEAD_SLIDER_ID, 30.0 }, { 9000, THRESH_ID_04, -12.0f }, { 12000, LAHEAD_SLIDER_ID, 0.5 }, { 12300, LAHEAD_SLIDER_ID, 8.0 },
+            { 16000, AUDITION_ID, false }, { 19000, LAHEAD_SLIDER_ID, 1.0 } } },
+        { { "look-ahead linked mid/side audition, lead, balance, audition left", with ({ { CHAN_TYPE_ID_16, 1.0f }, { CH_LINK_ID_18, 1.0f } }),
+            plus (ahead, { { AUDITION_ID, true } }) },
+          { { 6000, LAHEAD_SLIDER_ID, 30.0 }, { 9000, CH_BALLANCE_ID_17, -12.0f }, { 12000, LAHEAD_SLIDER_ID, 0.5 }, { 16000, AUDITION_ID, false },
+            { 19000, LAHEAD_SLIDER_ID, 1.0 } } },
         { { "look-ahead switched", with ({ { FBACK_ID_03, 1.0f } }), {} },
           { { 6000, LAHEAD_BUTTON_ID, true }, { 16000, LAHEAD_SLIDER_ID, 5.0 }, { 22000, CHAN_TYPE_ID_16, 1.0f }, { 25000, LAHEAD_BUTTON_ID, false } } },
     };
