@@ -431,7 +431,7 @@ private:
     // While the lead's glide is the only one running, look-ahead stretches take it along:
     // the lead each sample's planner call sees, while leadGlides.
     int glideLead (int offered) noexcept;
-    void stepLead() noexcept;
+    int stepLeads (int n, int* leads) noexcept;
     int leadScratch[stretchLength] {};
     bool leadGlides = false;
 

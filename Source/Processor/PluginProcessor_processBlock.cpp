@@ -4,6 +4,7 @@
 #include "PluginProcessor.h"
 
 #include <cmath>
+#include <xmmintrin.h>
 
 namespace
 {
@@ -390,17 +391,48 @@ int ZephTeskAudioProcessor::glideThreshold (int offered) noexcept
     return n;
 }
 
-void ZephTeskAudioProcessor::stepLead() noexcept
+// Up to n steps of the lead's glide, while it runs, each as applyRamp makes one; with `leads`,
+// the lead after step i goes to leads[i] (for i < n). The end test is told apart once, and the
+// glide kept in locals. The number of steps made.
+int ZephTeskAudioProcessor::stepLeads (int n, int* leads) noexcept
 {
-    lookAheadRamp.current += lookAheadRamp.step;
-    lookAheadLead = (int) std::nearbyint (lookAheadRamp.current);
+    auto current = lookAheadRamp.current;
+    const auto step = lookAheadRamp.step, end = lookAheadRamp.end;
+    auto lead = lookAheadLead;
+    int i = 0;
 
-    if (lookAheadRamp.endTest ((float) lookAheadLead, lookAheadRamp.end))
+    const auto run = [&] (auto ends)
     {
-        lookAheadRamp.current = lookAheadRamp.end;
-        lookAheadLead = (int) lookAheadRamp.end;
-        lookAheadRamp.active = false;
-    }
+        while (i < n)
+        {
+            current += step;
+            lead = _mm_cvtss_si32 (_mm_set_ss (current));   // half to even, as nearbyint, without its call
+            const auto ended = ends ((float) lead, end);
+            if (ended)
+            {
+                current = end;
+                lead = (int) end;
+            }
+            if (++i < n && leads != nullptr)
+                leads[i] = lead;
+            if (ended)
+            {
+                lookAheadRamp.active = false;
+                break;
+            }
+        }
+    };
+
+    if (lookAheadRamp.endTest == &isGainSmaller)
+        run ([] (const float& a, const float& b) { return isGainSmaller (a, b); });
+    else if (lookAheadRamp.endTest == &isGainGreater)
+        run ([] (const float& a, const float& b) { return isGainGreater (a, b); });
+    else
+        run (lookAheadRamp.endTest);
+
+    lookAheadRamp.current = current;
+    lookAheadLead = lead;
+    return i;
 }
 
 // Steps the lead's glide over up to `offered` samples when it runs alone and the channels'
@@ -422,17 +454,11 @@ int ZephTeskAudioProcessor::glideLead (int offered) noexcept
 
     // Up to the sample whose step ends the glide: the ones after it hold the lead.
     leadScratch[0] = channelLead[0];
-    int i = 0;
-    while (i < n && lookAheadRamp.active)
-    {
-        stepLead();
-        if (++i < n)
-            leadScratch[i] = lookAheadLead;
-    }
+    const auto taken = stepLeads (n, leadScratch);
 
     anyRampActive = lookAheadRamp.active;
     leadGlides = true;
-    return i;
+    return taken;
 }
 
 void ZephTeskAudioProcessor::applyRamp() noexcept
@@ -476,7 +502,7 @@ void ZephTeskAudioProcessor::applyRamp() noexcept
     }
 
     if (lookAheadRamp.active)
-        stepLead();
+        stepLeads (1, nullptr);
 
     if (wetRamp.active)
     {

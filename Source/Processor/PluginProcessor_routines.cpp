@@ -279,8 +279,7 @@ forcedinline void ZephTeskAudioProcessor::runBlock (int numSamples, OneSample&& 
                 {
                     // The lead steps after the samples the stretch took, as it would before each.
                     const auto n = stretch (s, juce::jmin (stretchLength, numSamples - s));
-                    for (int i = 0; i < n && lookAheadRamp.active; ++i)
-                        stepLead();
+                    stepLeads (n, nullptr);
                     anyRampActive = lookAheadRamp.active;
                     s += n;
                     continue;
