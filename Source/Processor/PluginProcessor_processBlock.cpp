@@ -72,6 +72,8 @@ void ZephTeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     metersThisBlock = gainMonitorsActive.load (std::memory_order_acquire);
     visualiserThisBlock = metersThisBlock && audioVisualiserActive.load (std::memory_order_acquire);
     meterShowsDetector = load (inputMonitorForSC);
+    gainMonitorsFeed.beginBlock (metersThisBlock && blockChannels > 0, numSamples);
+    audioVisualiserFeed.beginBlock (visualiserThisBlock && blockChannels > 0, numSamples);
 
     // A switch-on that raced with the end of a fade-out (which stores "off" after reading the
     // switch) must not leave the plug-in off with the fade-in still waiting.
@@ -123,7 +125,11 @@ void ZephTeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     if (! setDetectorPointers (buffer))
     {
-        // Without a detector the block passes unchanged, but never out of its delay.
+        // Without a detector the block passes unchanged, but never out of its delay, and no
+        // meter hears it.
+        gainMonitorsFeed.beginBlock (false, numSamples);
+        audioVisualiserFeed.beginBlock (false, numSamples);
+
         if (lookAheadLive)
             delayOnly (buffer, false, false);
         return;
@@ -139,6 +145,10 @@ void ZephTeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 void ZephTeskAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     settleFades();
+
+    // No meter hears this block: the next one that does starts its frames afresh.
+    gainMonitorsFeed.beginBlock (false, buffer.getNumSamples());
+    audioVisualiserFeed.beginBlock (false, buffer.getNumSamples());
 
     const bool lookAhead = lookAheadOn.load (std::memory_order_acquire) && lookAheadLength > 0;
     enterLookAhead (lookAhead);

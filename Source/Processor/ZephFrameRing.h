@@ -13,6 +13,13 @@
 //
 // The ring lives as long as the processor; a display only reads it, so closing the editor
 // during playback never leaves the audio thread writing into a destroyed object.
+//
+// The audio thread also marks the start of every block. A frame in progress is shown only
+// while the audio thread goes on filling it: once blocks stop coming (a host that stops
+// processing, a bypass) the display shows empty frames instead of the last one for ever,
+// and the frame starts afresh with the next block. It also starts afresh after blocks that
+// pushed nothing (no display was registered) and when a display restarts, so that a display
+// never shows what was heard before it looked.
 
 #include <atomic>
 #include <cmath>
@@ -38,6 +45,7 @@ public:
     {
         const auto length = sampleRate > 0.0 ? (int) std::nearbyint (sampleRate / 60.0) : 1;
         frameLength = length > 0 ? length : 1;
+        blockSamples = 0;
         sampleCount = 1;
         restartFrame();
     }
@@ -46,6 +54,34 @@ public:
 
     //==============================================================================
     // Audio thread.
+
+    // At the start of every block, with whether the block pushes and its length.
+    void beginBlock (bool pushes, int samples) noexcept
+    {
+        const bool resumes = ! pushedLastBlock;
+        pushedLastBlock = pushes;
+
+        if (! pushes)
+            return;
+
+        const auto request = restartRequest.load (std::memory_order_acquire);
+        if (resumes || request != restartsDone)
+        {
+            restartsDone = request;
+            sampleCount = 1;
+            restartFrame();
+        }
+
+        if (samples != blockSamples)
+        {
+            blockSamples = samples;
+            blockFrames.store (samples / frameLength + 1, std::memory_order_relaxed);
+        }
+
+        // After the restart's stores: a display that sees the new count sees the fresh frame.
+        blocks.store (blocks.load (std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
+
     void push (float input, float output, float gain) noexcept
     {
         if (input > frame[0]) frame[0] = input;
@@ -81,15 +117,45 @@ public:
     }
 
     // Takes up to `owed` of the oldest waiting frames, merged into one (highest levels, lowest
-    // gain), and returns true. With no frame waiting it copies the frame being filled, takes
-    // nothing and returns false.
+    // gain), and returns true. With no frame waiting it copies the frame being filled (or an
+    // empty frame, see above), takes nothing and returns false.
     bool take (int owed, float* values) noexcept
     {
         owed = owed < 1 ? 1 : owed;
 
+        // The audio thread moved on since the last look.
+        const auto blocksNow = blocks.load (std::memory_order_acquire);
+        const auto writtenNow = written.load (std::memory_order_acquire);
+        if (blocksNow != seenBlocks || writtenNow != seenWritten)
+        {
+            seenBlocks = blocksNow;
+            seenWritten = writtenNow;
+            partialFrames = 0;
+            partialAllowed = true;
+        }
+
+        int partial = -1;   // whether the frame in progress may be shown, once asked
+
         for (int attempt = 0; attempt < 4; ++attempt)
         {
             const auto end = written.load (std::memory_order_acquire);
+
+            // Nothing waits: the frame in progress, unless the audio thread has stopped
+            // filling it (for more than two of its blocks and a tenth of a second of frames)
+            // or has not gone on since the display restarted.
+            if (end == readCount)
+            {
+                if (partial < 0)
+                    partial = showPartial (owed) ? 1 : 0;
+
+                if (partial == 0)
+                {
+                    for (int i = 0; i < 3; ++i)
+                        values[i] = emptyFrame[i];
+
+                    return false;
+                }
+            }
 
             if (end - readCount > (std::uint32_t) Capacity)
                 readCount = end - (std::uint32_t) Capacity;
@@ -131,13 +197,39 @@ public:
         return false;
     }
 
-    // Drops every waiting frame (a display that restarts from empty).
+    // Drops every waiting frame and the frame in progress (a display that restarts from
+    // empty): the audio thread starts a fresh frame at its next block.
     void discardPending() noexcept
     {
         readCount = written.load (std::memory_order_acquire);
+        seenBlocks = blocks.load (std::memory_order_acquire);
+        seenWritten = readCount;
+        requestRestart();
     }
 
 private:
+    // Display thread: whether the frame in progress may be shown for `owed` more frames.
+    bool showPartial (int owed) noexcept
+    {
+        if (! partialAllowed)
+            return false;
+
+        partialFrames += owed;
+        const auto limit = 6 + 2 * blockFrames.load (std::memory_order_relaxed);
+
+        if (partialFrames <= limit)
+            return true;
+
+        requestRestart();
+        return false;
+    }
+
+    void requestRestart() noexcept
+    {
+        partialAllowed = false;
+        restartRequest.store (restartRequest.load (std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
+
     static constexpr int nextPowerOfTwo (int v) noexcept
     {
         int p = 1;
@@ -171,12 +263,21 @@ private:
 
     Slot slots[slotCount];
     std::atomic<std::uint32_t> written { 0 };
+    std::atomic<std::uint32_t> blocks { 0 };            // pushing blocks begun
+    std::atomic<int> blockFrames { 1 };                 // frames a block spans, rounded up
+    std::atomic<std::uint32_t> restartRequest { 0 };    // written by the display
 
     // Audio thread only.
     float frame[3] { emptyFrame[0], emptyFrame[1], emptyFrame[2] };
     int sampleCount = 1;
     int frameLength = 800;
+    bool pushedLastBlock = false;
+    std::uint32_t restartsDone = 0;
+    int blockSamples = 0;
 
     // Display thread only.
     std::uint32_t readCount = 0;
+    std::uint32_t seenBlocks = 0, seenWritten = 0;
+    int partialFrames = 0;          // frames shown from the frame in progress without progress
+    bool partialAllowed = true;
 };

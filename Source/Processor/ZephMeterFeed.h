@@ -44,6 +44,13 @@ public:
 
     ZephFeedGeneration generation;
 
+    // Audio thread: see ZephFrameRing::beginBlock.
+    void beginBlock (bool pushes, int samples) noexcept
+    {
+        for (auto& ring : rings)
+            ring.beginBlock (pushes, samples);
+    }
+
     // Audio thread: one sample of one channel, values = {input level, output level, gain}.
     void pushSample (const int& channel, const float* values) noexcept
     {
@@ -80,6 +87,9 @@ public:
     }
 
     ZephFeedGeneration generation;
+
+    // Audio thread: see ZephFrameRing::beginBlock.
+    void beginBlock (bool pushes, int samples) noexcept { ring.beginBlock (pushes, samples); }
 
     // Audio thread.
     void pushSample (const float* values) noexcept { ring.push (values[0], values[1], values[2]); }

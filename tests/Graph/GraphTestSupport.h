@@ -72,6 +72,19 @@ namespace GraphTest
             p.audioVisualiserFeed.pushSample (values);
     }
 
+    // Processes `samples` samples of a constant level on both channels in one block, as a
+    // host does.
+    inline void playBlock (ZephTeskAudioProcessor& p, float level, int samples)
+    {
+        juce::AudioBuffer<float> buffer (2, samples);
+        juce::MidiBuffer midi;
+
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), level, samples);
+
+        p.processBlock (buffer, midi);
+    }
+
     // Paints a component into an image at its own size.
     inline juce::Image paintOf (juce::Component& c) { return snapshot (c); }
 

@@ -4,6 +4,7 @@
 #include "GraphTestSupport.h"
 
 #include "Graph/ZephAudioVisualiser.h"
+#include "Graph/GainMonitors.h"
 
 #include <algorithm>
 
@@ -32,6 +33,16 @@ namespace
         std::unique_ptr<ZephTeskAudioProcessor> processor = makeProcessor();
         std::atomic<float> zoom;
         ZephAudioVisualiser view { *processor, zoom };
+    };
+
+    // A history fed by the processor's blocks: the processor feeds it only while meters are
+    // registered too, as in the editor.
+    struct FedHistory : History
+    {
+        std::atomic<float> step { 6.0f };
+        GainMonitors meters { *processor, processor->numChannels, zoom, step };
+
+        FedHistory() { meters.setVisible (true); }
     };
 
     // The newest `count` input columns, oldest first.
@@ -449,4 +460,46 @@ TEST (LevelHistory, ARefreshRepaintsOnlyWhereTheColumnsChange)
 
         EXPECT_LE (difference (window.screen, window.paintEverything()).first, 2) << "scale " << s;
     }
+}
+
+// The history is fed only while it is shown, and the feed may stop in the middle of a frame
+// when the graph is hidden. Shown again over silence, the history stays flat: nothing heard
+// before the hide comes back as its newest column.
+TEST (LevelHistory, ShownAgainItShowsNoLevelFromBeforeTheHide)
+{
+    FedHistory h;
+
+    // Half a frame of a loud signal, then the graph is hidden.
+    playBlock (*h.processor, 0.9f, 400);
+    h.view.setVisible (false);
+    playBlock (*h.processor, 0.0f, 4800);
+    h.view.setVisible (true);
+
+    // A refresh before any whole frame, and one after it.
+    for (int samples : { 256, 800 })
+    {
+        playBlock (*h.processor, 0.0f, samples);
+        h.refreshAfter (frameMs);
+
+        EXPECT_EQ (h.view.inputHistory.back(), 0.0f) << samples;
+        EXPECT_EQ (h.view.outputHistory.back(), 0.0f) << samples;
+    }
+}
+
+// When the host stops calling the processor in the middle of a frame, the history goes on
+// flat (silence, no reduction) after a moment instead of repeating that half frame.
+TEST (LevelHistory, TheHistoryGoesFlatWhenTheHostStopsCallingTheProcessor)
+{
+    FedHistory h;
+
+    playBlock (*h.processor, 0.9f, 1200);
+    for (int i = 0; i < 60; ++i)
+        h.refreshAfter (frameMs);
+
+    // The whole frame and the half frame after it were shown; then the columns go flat.
+    const auto columns = newestInputs (h.view, 60);
+    EXPECT_GT (columns.front(), 0.8f);
+    EXPECT_GT (columns[1], 0.8f);
+    EXPECT_EQ (columns.back(), 0.0f);
+    EXPECT_EQ (h.view.gainHistory.back(), 1.0f);
 }

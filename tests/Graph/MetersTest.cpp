@@ -43,6 +43,16 @@ namespace
         m.updateBarGradient (m.graphZoom->load());
     }
 
+    // A meter group of the processor laid out at scale 1 in stereo and shown, as an editor
+    // opens it.
+    std::unique_ptr<GainMonitors> openMeters (ZephTeskAudioProcessor& p, std::atomic<float>& zoom, std::atomic<float>& step)
+    {
+        auto monitors = std::make_unique<GainMonitors> (p, p.numChannels, zoom, step);
+        layOut (*monitors, 1.0f, 2);
+        monitors->setVisible (true);
+        return monitors;
+    }
+
     // A meter group on a prepared stereo processor with a clock moved by hand.
     struct Meters
     {
@@ -574,9 +584,8 @@ TEST (Meters, ProcessedAudioReachesTheMeters)
     FakeDisplayClock clock;
     auto processor = makeProcessor();
     std::atomic<float> zoom { -24.0f }, step { 6.0f };
-    GainMonitors monitors (*processor, processor->numChannels, zoom, step);
-    layOut (monitors, 1.0f, 2);
-    monitors.setVisible (true);
+    const auto opened = openMeters (*processor, zoom, step);
+    auto& monitors = *opened;
 
     // A 1 kHz tone at half scale.
     juce::AudioBuffer<float> buffer (2, 512);
@@ -719,4 +728,109 @@ TEST (Meters, ANewPreparationStartsTheBarsAfresh)
 
     EXPECT_FLOAT_EQ (m.monitors.inputMeters[0].barEnd.y, restY);
     EXPECT_EQ (m.processor->gainMonitorsFeed.pending (0), 0);
+}
+
+// The audio thread stops feeding while no meters are registered (the editor closed) and may
+// have stopped in the middle of a frame. Reopened over silence, the meters show silence: the
+// half frame left from before the close belongs to no frame they show.
+TEST (Meters, AReopenedEditorShowsNoLevelFromBeforeItClosed)
+{
+    FakeDisplayClock clock;
+    auto processor = makeProcessor();
+    std::atomic<float> zoom { -24.0f }, step { 6.0f };
+
+    {
+        const auto first = openMeters (*processor, zoom, step);
+
+        // Half a frame (800 samples at 48 kHz) of a loud signal, then the editor closes.
+        playBlock (*processor, 0.9f, 400);
+    }
+
+    playBlock (*processor, 0.0f, 4800);
+
+    const auto opened = openMeters (*processor, zoom, step);
+    auto& reopened = *opened;
+
+    // A refresh before any whole frame, and one after it.
+    for (int samples : { 256, 800 })
+    {
+        playBlock (*processor, 0.0f, samples);
+        clock.advance (frameMs);
+        reopened.refresh();
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_EQ (reopened.inputMeters[ch].barEnd, reopened.inputMeters[ch].barStart) << samples;
+            EXPECT_EQ (reopened.outputMeters[ch].barEnd, reopened.outputMeters[ch].barStart) << samples;
+        }
+
+        EXPECT_EQ (reopened.levelLabels[0].peak.load(), -100.0f) << samples;
+        EXPECT_EQ (reopened.levelLabels[1].peak.load(), -100.0f) << samples;
+    }
+}
+
+// A host that stops calling the processor (transport stopped, processing suspended, bypass)
+// may stop in the middle of a frame. The bars then fall and the reduction bar empties, as
+// after silence, instead of showing that half frame for ever; the next block starts afresh.
+// Blocks longer than a frame leave the bars steady between them.
+TEST (Meters, BarsFallWhenTheHostStopsCallingTheProcessor)
+{
+    Meters m;
+    auto& p = *m.processor;
+    auto* threshold = p.apvts.getParameter (THRESH_ID_04);
+    threshold->setValueNotifyingHost (threshold->convertTo0to1 (-30.0f));
+    for (int block = 0; block < 40; ++block)
+        playBlock (p, 0.9f, 512);
+    for (int i = 0; i < 5; ++i)
+        m.refreshAfter (frameMs);
+
+    // Part of a frame, shown while it is the frame in progress.
+    playBlock (p, 0.9f, 400);
+    m.refreshAfter (frameMs);
+    ASSERT_LT (m.monitors.inputMeters[0].barEnd.y, m.levelEnd (-6.0));
+    ASSERT_GT (m.monitors.grMeters[0].barEnd.y, m.monitors.grMeters[0].barStart.y);
+
+    for (int i = 0; i < 120; ++i)
+        m.refreshAfter (frameMs);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_GE (m.monitors.inputMeters[ch].barEnd.y, m.monitors.restLine);
+        EXPECT_GE (m.monitors.outputMeters[ch].barEnd.y, m.monitors.restLine);
+        EXPECT_EQ (m.monitors.grMeters[ch].barEnd, m.monitors.grMeters[ch].barStart);
+    }
+
+    // On screen: no bar left, at the height the input stood at nor at the top of the
+    // reduction column.
+    const auto image = paintOf (m.monitors);
+    writePng (image, "Graph/meters_after_the_host_stopped");
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto& input = m.monitors.inputMeters[ch];
+        const auto& reduction = m.monitors.grMeters[ch];
+        EXPECT_TRUE (isNear (image.getPixelAt ((int) input.barEnd.x, (int) m.levelEnd (-3.0)), _ZEPH_BACKGROUND, 8)) << ch;
+        EXPECT_TRUE (isNear (image.getPixelAt ((int) reduction.barEnd.x, (int) (reduction.barStart.y + 3.0f)), _ZEPH_BACKGROUND, 8)) << ch;
+    }
+
+    // Silence from the next block on: nothing of the loud half frame comes back.
+    playBlock (p, 0.0f, 1600);
+    m.refreshAfter (frameMs);
+    m.refreshAfter (frameMs);
+    EXPECT_GE (m.monitors.inputMeters[0].barEnd.y, m.monitors.restLine);
+
+    // Blocks of 4096 samples (5.12 frames) every 85 ms, the display at 60 Hz: between two
+    // blocks the reduction bar keeps showing the reduction.
+    for (int block = 0; block < 12; ++block)
+    {
+        playBlock (p, 0.9f, 4096);
+
+        for (int r = 0; r < 5; ++r)
+        {
+            m.refreshAfter (4096.0 / 48.0 / 5.0);
+            if (block > 1)
+            {
+                ASSERT_GT (m.monitors.grMeters[0].barEnd.y, m.monitors.grMeters[0].barStart.y + 1.0f) << block << " " << r;
+            }
+        }
+    }
 }

@@ -181,3 +181,67 @@ TEST (MeterFeed, ReaderThreadSeesWholeFramesInOrder)
     EXPECT_EQ (outOfOrder, 0);
     EXPECT_GT (taken, 0);
 }
+
+// A frame in progress is shown while the audio thread goes on filling it. When blocks stop
+// coming it is shown for two blocks' worth of frames and six more, then empty frames, and the
+// next block starts a fresh frame; so does a block after blocks that pushed nothing, and the
+// first block after a display restarted.
+TEST (MeterFeed, AFrameInProgressIsShownOnlyWhileBlocksCome)
+{
+    struct Case { int blockSamples, shownFrames; };
+
+    for (const auto& c : { Case { 256, 8 }, Case { 800, 10 }, Case { 4096, 18 } })
+    {
+        ZephFrameRing<4> ring;
+        ring.prepare (48000.0);
+
+        // One block, ending in the middle of a frame.
+        ring.beginBlock (true, c.blockSamples);
+        for (int i = 0; i < c.blockSamples + 400; ++i)
+            ring.push (0.5f, 0.5f, 0.5f);
+
+        float v[3];
+        while (ring.pending() > 0)
+            ring.take (1, v);
+
+        int shown = 0;
+        for (int i = 0; i < 100; ++i)
+        {
+            ring.take (1, v);
+            shown += v[0] == 0.5f ? 1 : 0;
+        }
+        EXPECT_EQ (shown, c.shownFrames) << c.blockSamples;
+
+        // The next block starts afresh.
+        ring.beginBlock (true, c.blockSamples);
+        ring.push (0.25f, 0.25f, 0.75f);
+        EXPECT_FALSE (ring.take (1, v));
+        EXPECT_EQ (v[0], 0.25f) << c.blockSamples;
+        EXPECT_EQ (v[2], 0.75f) << c.blockSamples;
+    }
+
+    ZephFrameRing<127> ring;
+    ring.prepare (48000.0);
+    float v[3];
+
+    // A block that pushes after one that did not.
+    ring.beginBlock (true, 512);
+    for (int i = 0; i < 400; ++i)
+        ring.push (0.5f, 0.5f, 0.5f);
+    ring.beginBlock (false, 512);
+    ring.beginBlock (true, 512);
+    ring.push (0.125f, 0.125f, 1.0f);
+    ring.take (1, v);
+    EXPECT_EQ (v[0], 0.125f);
+
+    // A restarted display: nothing until the next block, which starts afresh.
+    for (int i = 0; i < 400; ++i)
+        ring.push (0.5f, 0.5f, 0.5f);
+    ring.discardPending();
+    EXPECT_FALSE (ring.take (1, v));
+    EXPECT_EQ (v[0], 0.0f);
+    ring.beginBlock (true, 512);
+    ring.push (0.125f, 0.125f, 1.0f);
+    ring.take (1, v);
+    EXPECT_EQ (v[0], 0.125f);
+}
