@@ -1115,7 +1115,7 @@ forcedinline bool ZephGainPlanner::winsWithin (float oldSlope, float oldBase, Po
     return lo <= hi;
 }
 
-// Writes the old ramp's gains into the ring over [lo, hi] where its rounded line lies below
+// Writes the old ramp's gains into the ring over [lo, hi], where its rounded line may lie below
 // the replacement's; both ramps cover every position up to `limit`.
 void ZephGainPlanner::writeWins (const Ramp& old, const Ramp& replacement, Position lo, Position hi, Position limit) noexcept
 {
@@ -1140,33 +1140,26 @@ void ZephGainPlanner::writeWins (const Ramp& old, const Ramp& replacement, Posit
         return;
     }
 
-    // Otherwise four at a time, with the same operations as lineAt, in the ring's pieces.
-    const ZephVec oldBase (old.base), oldSlope (old.slope), newBase (replacement.base), newSlope (replacement.slope);
+    // Otherwise four at a time, with the same operations as lineAt, in the ring's pieces; as
+    // lowerInFours, the old line is drawn without comparing it with the replacement's.
+    const ZephVec oldBase (old.base), oldSlope (old.slope);
     for (auto p = lo; p <= hi;)
     {
         const auto index = indexOf (p);
         const auto count = (int) std::min<Position> (hi - p + 1, N - index);
         auto* ring = ringGain.data() + index;
-        const auto fromOld = (int) (p - old.start), fromNew = (int) (p - replacement.start);
+        const auto fromOld = (int) (p - old.start);
 
         auto oldSteps = _mm_add_epi32 (_mm_set1_epi32 (fromOld), _mm_setr_epi32 (0, 1, 2, 3));
-        const auto apart = _mm_set1_epi32 (fromNew - fromOld);
         int s = 0;
         for (; s + 4 <= count; s += 4)
         {
-            const auto oldLine = oldBase + ZephVec (_mm_cvtepi32_ps (oldSteps)) * oldSlope;
-            const auto newLine = newBase + ZephVec (_mm_cvtepi32_ps (_mm_add_epi32 (oldSteps, apart))) * newSlope;
-            const auto set = ZephVec::load (ring + s);
-            ZephSimd::select (oldLine < newLine, ZephSimd::min (oldLine, set), set).store (ring + s);
+            ZephSimd::min (oldBase + ZephVec (_mm_cvtepi32_ps (oldSteps)) * oldSlope, ZephVec::load (ring + s)).store (ring + s);
             oldSteps = _mm_add_epi32 (oldSteps, _mm_set1_epi32 (4));
         }
 
         for (; s < count; ++s)
-        {
-            const auto line = old.base + (float) (fromOld + s) * old.slope;
-            if (line < replacement.base + (float) (fromNew + s) * replacement.slope)
-                ring[s] = std::min (ring[s], line);
-        }
+            ring[s] = std::min (ring[s], old.base + (float) (fromOld + s) * old.slope);
 
         p += count;
     }
