@@ -487,11 +487,19 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
         }
 
         // The old ramp starts no later than the new one, which starts here. Where it may
-        // still win, mostly only the first few fours past here are in doubt: the old line is
-        // drawn over those here, without working out the bound (as dropApart does, both ramps
-        // cover them within the ring's piece and the steps stay below 2^24).
+        // still win, mostly only the first few fours past here are in doubt. The first two
+        // get the old line on every dip where both ramps cover them within the ring's piece
+        // (where the new line lies lower the minimum is the same), so that the test past them,
+        // which waits for the new slope, mostly passes: a branch that goes either way at
+        // random costs the loop more than the drawing. Past them, the fours in doubt are drawn
+        // without working out the bound (as dropApart does, both ramps cover them within the
+        // ring's piece and the steps stay below 2^24).
         ++count;
-        if (! liesBelow (slope, base, (int) (position + 1 - start), newSlope, gainNow, 1))
+        constexpr int ahead = 8;
+        const auto drawn = std::min ({ end - 1 - position, lead - 1, (Position) (size - index - 1) }) >= ahead && end - start < (1 << 24) ? ahead : 0;
+        if (drawn > 0)
+            lowerInFours (ring + index + 1, ahead / 4, base, slope, (int) (position + 1 - start));
+        if (! liesBelow (slope, base, (int) (position + 1 + drawn - start), newSlope, gainNow, 1 + drawn))
         {
             if (const auto fours = foursInDoubt (slope, base, start, end, newSlope, gainNow, position, size - index, lead); fours > 0)
             {
