@@ -445,6 +445,11 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
     t -= c;
     auto played = t;
 
+    // Positions past a new start that the old line is drawn over on every dip; the steps of
+    // a ramp, fewer than the ring's length, count exactly in a float below 2^24.
+    constexpr int ahead = 8;
+    const auto drawsAhead = size < (1 << 24);
+
     const auto writeBack = [&]
     {
         overwriteApart (front, slope, base, start, end, (int) (end - position), made);
@@ -495,8 +500,7 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
         // without working out the bound (as dropApart does, both ramps cover them within the
         // ring's piece and the steps stay below 2^24).
         ++count;
-        constexpr int ahead = 8;
-        const auto drawn = std::min ({ end - 1 - position, lead - 1, (Position) (size - index - 1) }) >= ahead && end - start < (1 << 24) ? ahead : 0;
+        const auto drawn = drawsAhead && end - position > ahead && size - index > ahead ? ahead : 0;
         if (drawn > 0)
             lowerInFours (ring + index + 1, ahead / 4, base, slope, (int) (position + 1 - start));
         if (! liesBelow (slope, base, (int) (position + 1 + drawn - start), newSlope, gainNow, 1 + drawn))
