@@ -445,6 +445,11 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
     t -= c;
     auto played = t;
 
+    // Positions past a new start that the old line is drawn over on every dip; the steps of
+    // a ramp, fewer than the ring's length, count exactly in a float below 2^24.
+    constexpr int ahead = 8;
+    const auto drawsAhead = size < (1 << 24);
+
     const auto writeBack = [&]
     {
         overwriteApart (front, slope, base, start, end, (int) (end - position), made);
@@ -487,15 +492,22 @@ int ZephGainPlanner::replaceRun (float* gains, int c, int t, Position firstDip, 
         }
 
         // The old ramp starts no later than the new one, which starts here. Where it may
-        // still win, mostly only the first few fours past here are in doubt: those are
-        // compared here, without working out the bound (as dropApart does, both ramps cover
-        // them within the ring's piece and the steps stay below 2^24).
+        // still win, mostly only the first few fours past here are in doubt. The first two
+        // get the old line on every dip where both ramps cover them within the ring's piece
+        // (where the new line lies lower the minimum is the same), so that the test past them,
+        // which waits for the new slope, mostly passes: a branch that goes either way at
+        // random costs the loop more than the drawing. Past them, the fours in doubt are drawn
+        // without working out the bound (as dropApart does, both ramps cover them within the
+        // ring's piece and the steps stay below 2^24).
         ++count;
-        if (! liesBelow (slope, base, (int) (position + 1 - start), newSlope, gainNow, 1))
+        const auto drawn = drawsAhead && end - position > ahead && size - index > ahead ? ahead : 0;
+        if (drawn > 0)
+            lowerInFours (ring + index + 1, ahead / 4, base, slope, (int) (position + 1 - start));
+        if (! liesBelow (slope, base, (int) (position + 1 + drawn - start), newSlope, gainNow, 1 + drawn))
         {
             if (const auto fours = foursInDoubt (slope, base, start, end, newSlope, gainNow, position, size - index, lead); fours > 0)
             {
-                lowerInFours (ring + index + 1, fours, base, slope, (int) (position + 1 - start), gainNow, newSlope, 1);
+                lowerInFours (ring + index + 1, fours, base, slope, (int) (position + 1 - start));
             }
             else
             {
@@ -553,7 +565,7 @@ __attribute__ ((noinline)) int ZephGainPlanner::followRamp (float* gains, int t,
 
 // As drop, for a replacement made in the replacing loop from the position output now: the old
 // ramp started no later and ends before the replacement's dip, so only where both cover may
-// it win (a replacement from the same point lies at or below it, which the comparison finds
+// it win (a replacement from the same point lies at or below it, which the bound finds
 // too). drop's other cases cannot arise here, and its tests, inlined, cost more than they decide.
 __attribute__ ((noinline)) void ZephGainPlanner::dropApart (float slope, float base, Position start, Position end, std::int64_t made,
                                                            float newSlope, float newBase, Position dip) noexcept
@@ -566,7 +578,7 @@ __attribute__ ((noinline)) void ZephGainPlanner::dropApart (float slope, float b
     // The old ramp is newer than every setting.
     int index, fours;
     if (inFours (lo, hi, to, start, index, fours))
-        lowerInFours (ringGain.data() + index, fours, base, slope, (int) (lo - start), newBase, newSlope, (int) (lo - now));
+        lowerInFours (ringGain.data() + index, fours, base, slope, (int) (lo - start));
     else
         writeWinsApart (slope, base, start, end, made, newSlope, newBase, dip, lo, hi);
 }
@@ -581,9 +593,9 @@ __attribute__ ((noinline)) void ZephGainPlanner::writeWinsApart (float slope, fl
 
 // Whether the positions [lo, hi] of ramps that apply wherever they cover can be compared in
 // whole fours, on past hi up to `limit`: the last position where both ramps cover, within the
-// ring's piece. The comparison is exact, so a position past where the old ramp may win is
-// only read and stored back. The steps, counted from `earliest` (the earlier start), are
-// counted in floats, exactly while they stay below 2^24. `index` and `fours` say where and
+// ring's piece. The old line is drawn there as the plain planner drew it, so positions past
+// where it may win keep their minimum. The steps, counted from `earliest` (no later than the
+// old start), are counted in floats, exactly while they stay below 2^24. `index` and `fours` say where and
 // how many.
 forcedinline bool ZephGainPlanner::inFours (Position lo, Position hi, Position limit, Position earliest, int& index, int& fours) const noexcept
 {
@@ -592,28 +604,20 @@ forcedinline bool ZephGainPlanner::inFours (Position lo, Position hi, Position l
     return lo + 4 * fours - 1 <= limit && index <= N - 4 * fours && limit - earliest < (1 << 24);
 }
 
-// The ring over `fours` fours of positions from `ring` on, lowered to the old line where it
-// lies below the new one, with the same operations as lineAt and std::min; fromOld and fromNew
-// count the first position's steps from each start.
-forcedinline void ZephGainPlanner::lowerInFours (float* ring, int fours, float oldBase, float oldSlope, int fromOld, float newBase, float newSlope,
-                                                 int fromNew) noexcept
+// The ring over `fours` fours of positions from `ring` on, lowered to the old line with the
+// same operations as lineAt and std::min; fromOld counts the first position's steps from the
+// old ramp's start. The plain planner drew the old line there too: where the new one lies
+// lower, the minimum of the two is the same either way, so they are not compared.
+forcedinline void ZephGainPlanner::lowerInFours (float* ring, int fours, float oldBase, float oldSlope, int fromOld) noexcept
 {
-    const ZephVec oldBases (oldBase), oldSlopes (oldSlope), newBases (newBase), newSlopes (newSlope), four (4.0f);
-    const ZephVec steps (_mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
-    auto oldSteps = ZephVec ((float) fromOld) + steps;
-    auto newSteps = ZephVec ((float) fromNew) + steps;
+    const ZephVec oldBases (oldBase), oldSlopes (oldSlope), four (4.0f);
+    auto oldSteps = ZephVec ((float) fromOld) + ZephVec (_mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
     // Unrolled: once the lead has grown back, old ramps may win over hundreds of positions.
     #pragma GCC unroll 2
     for (int s = 0; s < fours; ++s)
     {
-        // Where the old line does not lie below, its lanes are made not numbers: the minimum
-        // then keeps the ring's gain.
-        const auto oldLine = oldBases + oldSteps * oldSlopes;
-        const auto newLine = newBases + newSteps * newSlopes;
-        const auto candidate = _mm_or_ps (oldLine.v, _mm_cmpnlt_ps (oldLine.v, newLine.v));
-        ZephSimd::min (candidate, ZephVec::load (ring + 4 * s)).store (ring + 4 * s);
+        ZephSimd::min (oldBases + oldSteps * oldSlopes, ZephVec::load (ring + 4 * s)).store (ring + 4 * s);
         oldSteps = oldSteps + four;
-        newSteps = newSteps + four;
     }
 }
 
@@ -1080,7 +1084,7 @@ forcedinline void ZephGainPlanner::drop (const Ramp& old, const Ramp& replacemen
 // it and the sum rounded after; rounding keeps the order of the sums, so where the exact
 // lines lie further apart than the two products' rounding errors the old one cannot win.
 // Both the difference and that bound are straight in the position: the positions left are
-// an interval at one end, usually a few positions long, and only those are compared.
+// an interval at one end, usually a few positions long, and only those are drawn.
 forcedinline bool ZephGainPlanner::winsWithin (float oldSlope, float oldBase, Position oldStart, float newSlope, float newBase, Position newStart,
                                                 Position& from, Position& to) noexcept
 {
@@ -1123,7 +1127,7 @@ forcedinline bool ZephGainPlanner::winsWithin (float oldSlope, float oldBase, Po
     return lo <= hi;
 }
 
-// Writes the old ramp's gains into the ring over [lo, hi] where its rounded line lies below
+// Writes the old ramp's gains into the ring over [lo, hi], where its rounded line may lie below
 // the replacement's; both ramps cover every position up to `limit`.
 void ZephGainPlanner::writeWins (const Ramp& old, const Ramp& replacement, Position lo, Position hi, Position limit) noexcept
 {
@@ -1144,38 +1148,30 @@ void ZephGainPlanner::writeWins (const Ramp& old, const Ramp& replacement, Posit
     int first, fours;
     if (inFours (lo, hi, limit, std::min (old.start, replacement.start), first, fours))
     {
-        lowerInFours (ringGain.data() + first, fours, old.base, old.slope, (int) (lo - old.start), replacement.base, replacement.slope,
-                      (int) (lo - replacement.start));
+        lowerInFours (ringGain.data() + first, fours, old.base, old.slope, (int) (lo - old.start));
         return;
     }
 
-    // Otherwise four at a time, with the same operations as lineAt, in the ring's pieces.
-    const ZephVec oldBase (old.base), oldSlope (old.slope), newBase (replacement.base), newSlope (replacement.slope);
+    // Otherwise four at a time, with the same operations as lineAt, in the ring's pieces; as
+    // lowerInFours, the old line is drawn without comparing it with the replacement's.
+    const ZephVec oldBase (old.base), oldSlope (old.slope);
     for (auto p = lo; p <= hi;)
     {
         const auto index = indexOf (p);
         const auto count = (int) std::min<Position> (hi - p + 1, N - index);
         auto* ring = ringGain.data() + index;
-        const auto fromOld = (int) (p - old.start), fromNew = (int) (p - replacement.start);
+        const auto fromOld = (int) (p - old.start);
 
         auto oldSteps = _mm_add_epi32 (_mm_set1_epi32 (fromOld), _mm_setr_epi32 (0, 1, 2, 3));
-        const auto apart = _mm_set1_epi32 (fromNew - fromOld);
         int s = 0;
         for (; s + 4 <= count; s += 4)
         {
-            const auto oldLine = oldBase + ZephVec (_mm_cvtepi32_ps (oldSteps)) * oldSlope;
-            const auto newLine = newBase + ZephVec (_mm_cvtepi32_ps (_mm_add_epi32 (oldSteps, apart))) * newSlope;
-            const auto set = ZephVec::load (ring + s);
-            ZephSimd::select (oldLine < newLine, ZephSimd::min (oldLine, set), set).store (ring + s);
+            ZephSimd::min (oldBase + ZephVec (_mm_cvtepi32_ps (oldSteps)) * oldSlope, ZephVec::load (ring + s)).store (ring + s);
             oldSteps = _mm_add_epi32 (oldSteps, _mm_set1_epi32 (4));
         }
 
         for (; s < count; ++s)
-        {
-            const auto line = old.base + (float) (fromOld + s) * old.slope;
-            if (line < replacement.base + (float) (fromNew + s) * replacement.slope)
-                ring[s] = std::min (ring[s], line);
-        }
+            ring[s] = std::min (ring[s], old.base + (float) (fromOld + s) * old.slope);
 
         p += count;
     }

@@ -199,8 +199,7 @@ private:
                             Position& to) noexcept;
     void writeWins (const Ramp& old, const Ramp& replacement, Position lo, Position hi, Position limit) noexcept;
     bool inFours (Position lo, Position hi, Position limit, Position earliest, int& index, int& fours) const noexcept;
-    static void lowerInFours (float* ring, int fours, float oldBase, float oldSlope, int fromOld, float newBase, float newSlope,
-                              int fromNew) noexcept;
+    static void lowerInFours (float* ring, int fours, float oldBase, float oldSlope, int fromOld) noexcept;
 
     // The lead has shrunk: this gain replaces one that ramps may already cover. Inline: while
     // the lead glides down every sample makes one.
