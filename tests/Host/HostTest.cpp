@@ -523,3 +523,49 @@ TEST (HostTest, TheSideChainTheHostEnablesDrivesTheDetectorInEveryLayout)
         plugin->releaseResources();
     }
 }
+
+// What a host's generic editor and automation lanes show: every text a parameter gives can be
+// typed back into the host and gives the same value again, the bypass included; and a switch or
+// choice that the host sets anywhere between its steps works as the text the host shows says.
+TEST (HostTest, ParameterTextsTypeBackAndSwitchesWorkAsTheirTextsSay)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    for (auto* param : plugin->getParameters())
+    {
+        for (int i = 0; i <= 1000; ++i)
+        {
+            const auto shown = param->getText ((float) i / 1000.0f, 100);
+            ASSERT_EQ (param->getText (param->getValueForText (shown), 100), shown) << param->getName (40) << " at " << i;
+        }
+    }
+
+    // The wrapper hands the host's value to the parameter and its listeners as it comes.
+    ZephTeskAudioProcessor processor;
+    const auto hostSets = [&processor] (const juce::String& id, float value)
+    {
+        auto* param = processor.apvts.getParameter (id);
+        param->setValue (value);
+        param->sendValueChangedMessageToListeners (value);
+        return param->getText (value, 100);
+    };
+
+    for (int i = 0; i <= 1000; ++i)
+    {
+        const float v = (float) i / 1000.0f;
+        const auto follower = hostSets (FOLLOWER_ID_11, v);
+        const auto filterType = hostSets (FILTER_TYPE_ID_14, v);
+        const auto feedback = hostSets (FBACK_ID_03, v);
+        const auto autoRelease = hostSets (AUTO_REL_ID_09, v);
+        const auto filterOn = hostSets (FILTER_ON_OFF_ID_15, v);
+        const auto onOff = hostSets (ON_OFF_ID_21, v);
+
+        EXPECT_EQ (follower.getIntValue(), processor.followerValue.load()) << v;
+        EXPECT_EQ (filterType.getIntValue(), processor.filterType.load()) << v;
+        EXPECT_EQ (feedback == "On", processor.feedbackOn.load()) << v;
+        EXPECT_EQ (autoRelease == "On", processor.autoReleaseValue.load()) << v;
+        EXPECT_EQ (filterOn == "On", processor.filterOn.load()) << v;
+        EXPECT_EQ (onOff == "On", processor.pluginOn.load()) << v;
+    }
+}
