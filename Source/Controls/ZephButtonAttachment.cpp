@@ -1,5 +1,6 @@
 #include "Controls/ZephButtonAttachment.h"
 #include "Controls/ZephEchoGuard.h"
+#include "State/ZephValueTreeState.h"
 
 ZephButtonParameterAttachment::ZephButtonParameterAttachment (juce::RangedAudioParameter& parameter,
                                                               juce::Button& b,
@@ -20,6 +21,7 @@ void ZephButtonParameterAttachment::buttonClicked (juce::Button*)
 {
     runUnlessEcho (ignoreCallbacks, [&]
     {
+        const ZephValueTreeState::EditorChange editing;
         attachment.setValueAsPartOfGesture (button.getToggleState() ? 1.0f : 0.0f);
     });
 }

@@ -1,5 +1,6 @@
 #include "Controls/ZephSliderAttachment.h"
 #include "Controls/ZephEchoGuard.h"
+#include "State/ZephValueTreeState.h"
 
 ZephSliderParameterAttachment::ZephSliderParameterAttachment (juce::RangedAudioParameter& parameter,
                                                               juce::Slider& s,
@@ -57,6 +58,7 @@ void ZephSliderParameterAttachment::sliderValueChanged (juce::Slider*)
 {
     runUnlessEcho (ignoreCallbacks, [&]
     {
+        const ZephValueTreeState::EditorChange editing;
         attachment.setValueAsPartOfGesture ((float) slider.getValue());
     });
 }

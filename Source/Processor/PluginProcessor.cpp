@@ -686,7 +686,7 @@ void ZephTeskAudioProcessor::rebuildEditorNow()
 
 void ZephTeskAudioProcessor::flushParameterChanges()
 {
-    // copyState is the framework's one public way to write the pending values.
+    // copyState is the one public way to write the pending values.
     apvts.copyState();
 }
 

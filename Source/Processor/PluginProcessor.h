@@ -6,6 +6,7 @@
 #include "ZephRamp.h"
 #include "ZephSideChainFilter.h"
 #include "Processor/ZephMeterFeed.h"
+#include "State/ZephValueTreeState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -163,7 +164,7 @@ public:
     // change broadcasts; it never has to unregister.
     UndoHistoryVT undoHistoryVT;
     juce::UndoManager undoManager;
-    juce::AudioProcessorValueTreeState apvts;
+    ZephValueTreeState apvts;
     juce::ValueTree abStateVT;
     std::vector<juce::ValueTree> copyStackVT;
 

@@ -86,3 +86,55 @@ TEST (PendingChanges, TheNextStepSeesAControlChangeTheStateTreeHasNotReceivedYet
         EXPECT_NEAR (thresholdIn (open.processor->apvts.copyState()), c.threshold, 1.0e-4f) << c.what;
     }
 }
+
+TEST (PendingChanges, TheHostsChangesStayOutOfTheUndoHistory)
+{
+    // A control change, then a host automating two parameters for a while (each write of the
+    // pending values as the framework's timer or a step makes it): only the control change is
+    // undoable, the undo history does not grow with the automation, and undo and redo leave
+    // the automated parameters where the host put them.
+    ZephTest::resetHome();
+    OpenEditor open;
+    auto& undo = open.processor->undoManager;
+    ASSERT_EQ (open.plain (THRESH_ID_04), -6.0f);
+
+    undo.beginNewTransaction();
+    open.g().thresholdSlider.setValue (-20.0, juce::sendNotificationSync);
+    open.processor->flushParameterChanges();
+    const auto actions = undo.getNumActionsInCurrentTransaction();
+    EXPECT_GE (actions, 1);
+
+    const auto automate = [&open] (int rounds)
+    {
+        for (int i = 0; i < rounds; ++i)
+        {
+            open.hostSets (RATIO_ID_05, 2.0f + (float) (i % 50) * 0.1f);
+            open.hostSets (ATTACK_ID_07, 5.0f + (float) (i % 40));
+            open.processor->flushParameterChanges();
+        }
+    };
+
+    automate (500);
+    EXPECT_EQ (undo.getNumActionsInCurrentTransaction(), actions);
+    const auto ratio = open.plain (RATIO_ID_05), attack = open.plain (ATTACK_ID_07);
+    const auto inTree = [&open] (const juce::String& id) { return (float) open.processor->apvts.state.getChildWithProperty ("id", id).getProperty ("value"); };
+    EXPECT_EQ (inTree (RATIO_ID_05), ratio);
+    EXPECT_EQ (inTree (ATTACK_ID_07), attack);
+
+    // The framework's own timer writes the host's values the same way.
+    open.hostSets (RATIO_ID_05, 3.5f);
+    EXPECT_TRUE (ControlsTest::pumpUntil ([&] { return inTree (RATIO_ID_05) == open.plain (RATIO_ID_05); }));
+    EXPECT_EQ (undo.getNumActionsInCurrentTransaction(), actions);
+
+    open.e().undoButton.onClick();
+    EXPECT_NEAR (open.plain (THRESH_ID_04), -6.0f, 1.0e-4f);
+    EXPECT_EQ (open.plain (RATIO_ID_05), 3.5f);
+    EXPECT_EQ (open.plain (ATTACK_ID_07), attack);
+
+    // Automation after an undo leaves the redo in place.
+    ASSERT_TRUE (undo.canRedo());
+    automate (3);
+    EXPECT_TRUE (undo.canRedo());
+    open.e().redoButton.onClick();
+    EXPECT_NEAR (open.plain (THRESH_ID_04), -20.0f, 1.0e-4f);
+}

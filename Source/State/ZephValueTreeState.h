@@ -1,0 +1,50 @@
+#pragma once
+
+// The live state tree with the automatable parameters. The framework writes pending parameter
+// values into the tree on a timer, through the undo manager it was given, whoever set them: a
+// host's automation would pile up in whatever undo step is open for as long as it plays (and
+// an undo would then also take the automated parameters back). Here only what the editor's
+// controls change goes through the undo manager; the host's changes are written without undo.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+class ZephValueTreeState : public juce::AudioProcessorValueTreeState,
+                           private juce::AudioProcessorParameter::Listener
+{
+public:
+    ZephValueTreeState (juce::AudioProcessor&, juce::UndoManager*, const juce::Identifier& valueTreeType, ParameterLayout);
+    ~ZephValueTreeState() override;
+
+    // As the framework's, with the host's pending values written without undo first. Hides the
+    // framework's copyState, which every caller reaches through this type.
+    juce::ValueTree copyState();
+
+    // While one lives, parameter changes count as the editor's: the controls' attachments make
+    // one around each change they hand to a parameter.
+    struct EditorChange
+    {
+        EditorChange() noexcept { depth.fetch_add (1, std::memory_order_acq_rel); }
+        ~EditorChange() { depth.fetch_sub (1, std::memory_order_acq_rel); }
+        EditorChange (const EditorChange&) = delete;
+        EditorChange& operator= (const EditorChange&) = delete;
+
+        // Process-wide: a host change that meets another instance's editor change at that very
+        // moment is merely undoable there.
+        inline static std::atomic<int> depth { 0 };
+    };
+
+private:
+    void timerCallback() override;   // the framework's timer, which writes the pending values
+    void writeHostChanges();
+
+    // Any thread, without locks: marks the editor's changes.
+    void parameterValueChanged (int index, float) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::Array<juce::RangedAudioParameter*> parameters;
+    std::unique_ptr<std::atomic<bool>[]> editorChanged;   // by parameter index
+    int indices = 0;
+};
