@@ -800,12 +800,9 @@ void ZephTeskAudioProcessor::setStateInformation (const void* data, int sizeInBy
 }
 
 //==============================================================================
-ZephTeskAudioProcessor::StateForOtherThreads::StateForOtherThreads (ZephTeskAudioProcessor& p) : processor (p)
+ZephTeskAudioProcessor::StateForOtherThreads::StateForOtherThreads (ZephTeskAudioProcessor& p)
+    : processor (p), parameters (p.apvts.rangedParameters())
 {
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            parameters.add (ranged);
-
     latest = std::make_unique<std::atomic<float>[]> ((size_t) parameters.size());
     for (int i = 0; i < parameters.size(); ++i)
     {
@@ -864,15 +861,10 @@ juce::ValueTree ZephTeskAudioProcessor::StateForOtherThreads::copy() const
     const juce::ScopedLock sl (lock);
     auto tree = snapshot.createCopy();
 
-    // As the parameter-state object's flush writes them: a value only where it differs.
     for (int i = 0; i < parameters.size(); ++i)
     {
-        const auto* parameter = parameters.getUnchecked (i);
-        auto child = tree.getChildWithProperty ("id", parameter->paramID);
-        const auto value = parameter->convertFrom0to1 (latest[(size_t) i].load (std::memory_order_relaxed));
-
-        if (child.isValid() && (float) child.getProperty ("value") != value)
-            child.setProperty ("value", value, nullptr);
+        const auto& parameter = *parameters.getUnchecked (i);
+        ZephValueTreeState::writeValue (tree, parameter, parameter.convertFrom0to1 (latest[(size_t) i].load (std::memory_order_relaxed)));
     }
 
     return tree;

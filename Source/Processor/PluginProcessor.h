@@ -278,7 +278,7 @@ public:
         void parameterGestureChanged (int, bool) override {}
 
         ZephTeskAudioProcessor& processor;
-        juce::Array<juce::RangedAudioParameter*> parameters;
+        const juce::Array<juce::RangedAudioParameter*>& parameters;   // the parameter state's
         std::unique_ptr<std::atomic<float>[]> latest;   // normalised, per parameter
         juce::CriticalSection lock;
         juce::ValueTree snapshot;
@@ -453,6 +453,7 @@ private:
     bool metersThisBlock = false;
     bool visualiserThisBlock = false;
     bool meterShowsDetector = false;
+    void beginMeterBlock (bool feeds, int numSamples) noexcept;
     float midSideHalf[2] { 0.0f, 0.0f };   // half detector values of the mid/side split
 
     int installedChannels = -1;     // channel count the routines were chosen for

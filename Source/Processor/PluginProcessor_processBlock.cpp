@@ -72,8 +72,6 @@ void ZephTeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     metersThisBlock = gainMonitorsActive.load (std::memory_order_acquire);
     visualiserThisBlock = metersThisBlock && audioVisualiserActive.load (std::memory_order_acquire);
     meterShowsDetector = load (inputMonitorForSC);
-    gainMonitorsFeed.beginBlock (metersThisBlock && blockChannels > 0, numSamples);
-    audioVisualiserFeed.beginBlock (visualiserThisBlock && blockChannels > 0, numSamples);
 
     // A switch-on that raced with the end of a fade-out (which stores "off" after reading the
     // switch) must not leave the plug-in off with the fade-in still waiting.
@@ -83,6 +81,7 @@ void ZephTeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     if (! processingActive.load (std::memory_order_acquire))
     {
+        beginMeterBlock (blockChannels > 0, numSamples);
         processSwitchedOff (buffer);
         return;
     }
@@ -119,17 +118,20 @@ void ZephTeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         installRoutines();
 
     if (blockChannels <= 0)
+    {
+        beginMeterBlock (false, numSamples);
         return;
+    }
 
     setChannelPointers (buffer);
 
-    if (! setDetectorPointers (buffer))
-    {
-        // Without a detector the block passes unchanged, but never out of its delay, and no
-        // meter hears it.
-        gainMonitorsFeed.beginBlock (false, numSamples);
-        audioVisualiserFeed.beginBlock (false, numSamples);
+    // Without a detector the block passes unchanged, but never out of its delay, and no meter
+    // hears it.
+    const auto detector = setDetectorPointers (buffer);
+    beginMeterBlock (detector, numSamples);
 
+    if (! detector)
+    {
         if (lookAheadLive)
             delayOnly (buffer, false, false);
         return;
@@ -141,14 +143,20 @@ void ZephTeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         sideChainFilter.snapToZero (blockChannels);
 }
 
+// Once per block, when it is known whether the block feeds the registered displays.
+void ZephTeskAudioProcessor::beginMeterBlock (bool feeds, int numSamples) noexcept
+{
+    gainMonitorsFeed.beginBlock (feeds && metersThisBlock, numSamples);
+    audioVisualiserFeed.beginBlock (feeds && visualiserThisBlock, numSamples);
+}
+
 //==============================================================================
 void ZephTeskAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     settleFades();
 
     // No meter hears this block: the next one that does starts its frames afresh.
-    gainMonitorsFeed.beginBlock (false, buffer.getNumSamples());
-    audioVisualiserFeed.beginBlock (false, buffer.getNumSamples());
+    beginMeterBlock (false, buffer.getNumSamples());
 
     const bool lookAhead = lookAheadOn.load (std::memory_order_acquire) && lookAheadLength > 0;
     enterLookAhead (lookAhead);

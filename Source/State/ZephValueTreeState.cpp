@@ -31,26 +31,23 @@ void ZephValueTreeState::parameterValueChanged (int index, float)
         editorChanged[(size_t) index].store (true, std::memory_order_release);
 }
 
+void ZephValueTreeState::writeValue (juce::ValueTree& tree, const juce::RangedAudioParameter& parameter, float value)
+{
+    static const juce::Identifier valueType ("PARAM"), idProperty ("id"), valueProperty ("value");
+
+    auto child = tree.getChildWithProperty (idProperty, parameter.paramID);
+    if (child.hasType (valueType) && child.hasProperty (valueProperty) && (float) child.getProperty (valueProperty) != value)
+        child.setProperty (valueProperty, value, nullptr);
+}
+
 // A value the editor did not change since the last write goes into the tree without undo; the
 // framework's write then finds it there and records nothing.
 void ZephValueTreeState::writeHostChanges()
 {
-    static const juce::Identifier valueType ("PARAM"), idProperty ("id"), valueProperty ("value");
-
     for (auto* p : parameters)
-    {
-        if (editorChanged[(size_t) p->getParameterIndex()].exchange (false, std::memory_order_acq_rel))
-            continue;
-
-        auto child = state.getChildWithProperty (idProperty, p->paramID);
-        const auto* value = getRawParameterValue (p->paramID);
-        if (! child.hasType (valueType) || value == nullptr || ! child.hasProperty (valueProperty))
-            continue;
-
-        const auto now = value->load (std::memory_order_relaxed);
-        if ((float) child.getProperty (valueProperty) != now)
-            child.setProperty (valueProperty, now, nullptr);
-    }
+        if (! editorChanged[(size_t) p->getParameterIndex()].exchange (false, std::memory_order_acq_rel))
+            if (const auto* value = getRawParameterValue (p->paramID))
+                writeValue (state, *p, value->load (std::memory_order_relaxed));
 }
 
 juce::ValueTree ZephValueTreeState::copyState()

@@ -22,6 +22,13 @@ public:
     // framework's copyState, which every caller reaches through this type.
     juce::ValueTree copyState();
 
+    // The automatable parameters, in the processor's order.
+    const juce::Array<juce::RangedAudioParameter*>& rangedParameters() const noexcept { return parameters; }
+
+    // A parameter's plain value into a copy of the state or the state itself, as the framework
+    // writes it: without undo, and only where it differs.
+    static void writeValue (juce::ValueTree& state, const juce::RangedAudioParameter&, float value);
+
     // While one lives, parameter changes count as the editor's: the controls' attachments make
     // one around each change they hand to a parameter.
     struct EditorChange

@@ -834,3 +834,31 @@ TEST (Meters, BarsFallWhenTheHostStopsCallingTheProcessor)
         }
     }
 }
+
+TEST (Meters, BarsFallWhileBlocksComeWithoutADetector)
+{
+    // A side chain chosen while the host keeps its bus disabled: blocks still come, but they
+    // pass unheard, so the frame in progress is not shown for ever.
+    Meters m;
+    auto& p = *m.processor;
+    auto* threshold = p.apvts.getParameter (THRESH_ID_04);
+    threshold->setValueNotifyingHost (threshold->convertTo0to1 (-30.0f));
+    for (int block = 0; block < 40; ++block)
+        playBlock (p, 0.9f, 512);
+    playBlock (p, 0.9f, 400);
+    m.refreshAfter (frameMs);
+    ASSERT_LT (m.monitors.inputMeters[0].barEnd.y, m.levelEnd (-6.0));
+
+    p.apvts.state.setProperty (SC_SOURCE_ID, true, nullptr);
+    for (int i = 0; i < 120; ++i)
+    {
+        playBlock (p, 0.9f, 128);
+        m.refreshAfter (frameMs);
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_GE (m.monitors.inputMeters[ch].barEnd.y, m.monitors.restLine) << ch;
+        EXPECT_EQ (m.monitors.grMeters[ch].barEnd, m.monitors.grMeters[ch].barStart) << ch;
+    }
+}
