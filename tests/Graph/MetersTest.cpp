@@ -69,6 +69,21 @@ namespace
             monitors.refresh();
         }
 
+        // Compressing blocks through the processor as a host plays them, the last ending in
+        // the middle of a frame, which the meters show as the frame in progress.
+        void playLoudToMidFrame()
+        {
+            auto* threshold = processor->apvts.getParameter (THRESH_ID_04);
+            threshold->setValueNotifyingHost (threshold->convertTo0to1 (-30.0f));
+            for (int block = 0; block < 40; ++block)
+                playBlock (*processor, 0.9f, 512);
+            for (int i = 0; i < 5; ++i)
+                refreshAfter (frameMs);
+
+            playBlock (*processor, 0.9f, 400);
+            refreshAfter (frameMs);
+        }
+
         // Trackbottom - tracklength x fill: where a level bar ends for a level in dB.
         float levelEnd (double dB) const
         {
@@ -777,16 +792,9 @@ TEST (Meters, BarsFallWhenTheHostStopsCallingTheProcessor)
 {
     Meters m;
     auto& p = *m.processor;
-    auto* threshold = p.apvts.getParameter (THRESH_ID_04);
-    threshold->setValueNotifyingHost (threshold->convertTo0to1 (-30.0f));
-    for (int block = 0; block < 40; ++block)
-        playBlock (p, 0.9f, 512);
-    for (int i = 0; i < 5; ++i)
-        m.refreshAfter (frameMs);
 
     // Part of a frame, shown while it is the frame in progress.
-    playBlock (p, 0.9f, 400);
-    m.refreshAfter (frameMs);
+    m.playLoudToMidFrame();
     ASSERT_LT (m.monitors.inputMeters[0].barEnd.y, m.levelEnd (-6.0));
     ASSERT_GT (m.monitors.grMeters[0].barEnd.y, m.monitors.grMeters[0].barStart.y);
 
@@ -841,12 +849,7 @@ TEST (Meters, BarsFallWhileBlocksComeWithoutADetector)
     // pass unheard, so the frame in progress is not shown for ever.
     Meters m;
     auto& p = *m.processor;
-    auto* threshold = p.apvts.getParameter (THRESH_ID_04);
-    threshold->setValueNotifyingHost (threshold->convertTo0to1 (-30.0f));
-    for (int block = 0; block < 40; ++block)
-        playBlock (p, 0.9f, 512);
-    playBlock (p, 0.9f, 400);
-    m.refreshAfter (frameMs);
+    m.playLoudToMidFrame();
     ASSERT_LT (m.monitors.inputMeters[0].barEnd.y, m.levelEnd (-6.0));
 
     p.apvts.state.setProperty (SC_SOURCE_ID, true, nullptr);
