@@ -494,12 +494,14 @@ void ZephTeskAudioProcessor::createListeners()
 
     onBoolProperty (IN_SLID_TARGET_ID, [this] (const bool& detectorOnly)
     {
+        tellHostOfStateChange();
         store (inputSliderTarget, detectorOnly);
         updateInputRouting();
     });
 
     onBoolProperty (LAHEAD_BUTTON_ID, [this] (const bool& on)
     {
+        tellHostOfStateChange();
         setLatencySamples (on ? lookAheadLength : 0);
         store (lookAheadOn, on);
         updateProcessingMode();
@@ -508,6 +510,8 @@ void ZephTeskAudioProcessor::createListeners()
     floatPropertyListeners.push_back (std::make_unique<ZephNA_ParamListener<float>> (
         apvts.state.getPropertyAsValue (LAHEAD_SLIDER_ID, &undoManager, true), [this] (const float& ms)
         {
+            tellHostOfStateChange();
+
             // A damaged state or preset must not steer the ring positions: only finite times
             // count, and none is below 0.
             if (! std::isfinite (ms))
@@ -520,6 +524,7 @@ void ZephTeskAudioProcessor::createListeners()
 
     onBoolProperty (SC_SOURCE_ID, [this] (const bool& sideChain)
     {
+        tellHostOfStateChange();
         store (sideChainSource, sideChain ? 1 : 0);
         updateInputRouting();
         updateProcessingMode();
@@ -527,9 +532,16 @@ void ZephTeskAudioProcessor::createListeners()
 
     onBoolProperty (AUDITION_ID, [this] (const bool& on)
     {
+        tellHostOfStateChange();
         store (auditionOn, on);
         updateProcessingMode();
     });
+}
+
+void ZephTeskAudioProcessor::tellHostOfStateChange()
+{
+    if (! restoringState.load())
+        updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }
 
 void ZephTeskAudioProcessor::setRootProperties()
@@ -778,9 +790,11 @@ void ZephTeskAudioProcessor::setStateInformation (const void* data, int sizeInBy
     flushParameterChanges();
     dropDamagedValues (restored, apvts.state, apvts);
 
+    restoringState = true;
     copy_GUI_VT_state (apvts.state, restored, editorTreeListener(), nullptr);
     copy_CB_VT_state (apvts.state, restored, editorTreeListener(), nullptr);
     copy_AP_VT_state (apvts.state, restored, editorTreeListener(), nullptr);
+    restoringState = false;
 
     copy_GUI_VT_state (abStateVT, restored, nullptr, nullptr);
     copy_CB_VT_state (abStateVT, restored, nullptr, nullptr);

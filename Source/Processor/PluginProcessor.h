@@ -477,6 +477,11 @@ private:
     void loadDefaultPreset();
     void updateInputRouting();
     void updateProcessingMode();
+
+    // A processing value that is no parameter changed: the host learns that its project
+    // changed, as it does from a parameter, unless the change is its own restore.
+    void tellHostOfStateChange();
+    std::atomic<bool> restoringState { false };
     template <typename Derive> void deriveFromSettings (Derive&&);
     static void holdSwitchedOff (ZephRamp&, float offTarget) noexcept;
     void followWhileOn (ZephRamp&, const std::atomic<float>& gain);

@@ -255,6 +255,62 @@ TEST (ProcessorConversions, AutoReleaseFlagsTheEditorWithoutTouchingIt)
     EXPECT_FALSE (p.releaseTextRefreshPending.load());
 }
 
+// The processing values that are no parameters reach the host only in the saved state: a change
+// of one must tell the host that its project changed, or it may close without asking to save.
+// Its own restore changes nothing it has not saved.
+TEST (ProcessorConversions, ProcessingValuesThatAreNoParametersMarkTheHostsProjectChanged)
+{
+    struct HostDisplay : juce::AudioProcessorListener
+    {
+        int stateChanges = 0;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            stateChanges += details.nonParameterStateChanged ? 1 : 0;
+        }
+    };
+
+    struct Case { const juce::Identifier& id; juce::var value; };
+    const Case cases[] { { IN_SLID_TARGET_ID, true }, { LAHEAD_BUTTON_ID, true }, { LAHEAD_SLIDER_ID, 25.0 },
+                         { SC_SOURCE_ID, true }, { AUDITION_ID, true } };
+
+    ZephTeskAudioProcessor p, saved;
+    HostDisplay host;
+    p.addListener (&host);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id.toString());
+        host.stateChanges = 0;
+        p.apvts.state.setProperty (c.id, c.value, &p.undoManager);
+        EXPECT_EQ (host.stateChanges, 1);
+        p.apvts.state.setProperty (c.id, c.value, &p.undoManager);
+        EXPECT_EQ (host.stateChanges, 1) << "the same value again";
+        saved.apvts.state.setProperty (c.id, c.value, nullptr);
+    }
+
+    // Undo is the user's change too.
+    p.undoManager.beginNewTransaction();
+    p.apvts.state.setProperty (LAHEAD_SLIDER_ID, 40.0, &p.undoManager);
+    host.stateChanges = 0;
+    p.undoManager.undo();
+    EXPECT_EQ (host.stateChanges, 1);
+
+    // The host's restore of a project whose five values all differ from the live ones.
+    const auto fresh = saveState (saved);
+    ZephTeskAudioProcessor restored;
+    restored.addListener (&host);
+    host.stateChanges = 0;
+    restored.setStateInformation (fresh.getData(), (int) fresh.getSize());
+    EXPECT_EQ (host.stateChanges, 0);
+    EXPECT_EQ (restored.processingMode.load(), 8);
+    restored.apvts.state.setProperty (AUDITION_ID, false, nullptr);
+    EXPECT_EQ (host.stateChanges, 1) << "a change after the restore";
+
+    restored.removeListener (&host);
+    p.removeListener (&host);
+}
+
 //==============================================================================
 TEST (ProcessorBuses, LayoutsAcceptedAndRefused)
 {
