@@ -660,18 +660,25 @@ void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
     {
         detectorStretch (start, n, blockChannels, y);
 
-        // Each level, also handed to `seen`.
+        // Each level, also handed to `seen` two fours at a time (a lone four at the end with
+        // zeros), so that a running maximum can run as two chains.
         const auto makeLevels = [&] (auto&& seen)
         {
             for (int ch = 0; ch < blockChannels; ++ch)
             {
                 const auto balance = balanceGain[ch];
-                inFours (n, [&] (int i, int count)
+                const auto levelAt = [&, ch] (int i)
                 {
-                    const auto level = abs (detectorGain * loadUpTo (y[ch] + i, count) * balance);
+                    const auto level = abs (detectorGain * loadUpTo (y[ch] + i, n - i) * balance);
                     level.store (levelScratch[ch] + i);
-                    seen (level);
-                });
+                    return level;
+                };
+
+                int i = 0;
+                for (; n - i >= 8; i += 8)
+                    seen (levelAt (i), levelAt (i + 4));
+                for (; i < n; i += 4)
+                    seen (levelAt (i), ZephVec (0.0f));
             }
         };
 
@@ -679,19 +686,20 @@ void ZephTeskAudioProcessor::stretch_LR (int start, int n) noexcept
         // gain computer's rest test; the gain follower's needs neither.
         if (compressor.followerMode.load (std::memory_order_relaxed) != 0)
         {
-            makeLevels ([] (ZephVec) {});
+            makeLevels ([] (ZephVec, ZephVec) {});
         }
         else
         {
-            auto highest = ZephVec (0.0f);
+            ZephVec highest[] { 0.0f, 0.0f };
             auto notANumber = ZephMask { _mm_setzero_ps() };
-            makeLevels ([&] (ZephVec level)
+            makeLevels ([&] (ZephVec first, ZephVec second)
             {
-                highest = max (highest, level);
-                notANumber = notANumber | ZephMask { _mm_cmpunord_ps (level.v, level.v) };
+                highest[0] = max (highest[0], first);
+                highest[1] = max (highest[1], second);
+                notANumber = notANumber | ZephMask { _mm_cmpunord_ps (first.v, first.v) } | ZephMask { _mm_cmpunord_ps (second.v, second.v) };
             });
 
-            stretchHighest = highest;
+            stretchHighest = max (highest[0], highest[1]);
             stretchNotANumber = notANumber.any();
             stretchLevelsKnown = true;
         }
