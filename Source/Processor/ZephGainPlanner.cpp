@@ -170,102 +170,13 @@ void ZephGainPlanner::processGliding (float* gains, const int* leads, int n, int
     }
 }
 
-// Four dips in a row that each only deepen the last ramp from its start, planned together:
-// the same slopes, tests and outcome as four rounds of planCommonDip.
-// False, with nothing done, otherwise. `out` may be `g`.
-forcedinline bool ZephGainPlanner::deepenLastFour (const float* g, Position dip, float* out) noexcept
-{
-    const auto count = queue.size();
-    if (count < 2 || count >= (size_t) N)
-        return false;
-
-    // The ramp being played may end within the four steps, once: the one after it (not the
-    // last) is played from the step after. Where that one is the last but one, planCommonDip
-    // skips the test against the ramp before the last once it is the front; the test below
-    // still makes it, which can only turn down four it would have planned.
-    const auto& front = queue.front();
-    const auto popAfter = std::max (front.remaining, 1) - 1;
-    const auto pops = popAfter < 4;
-    const auto& next = queue[pops ? 1 : 0];
-    if (front.made <= lastShrink || next.made <= lastShrink || nowIndex > N - 4 || (pops && (count < 3 || next.remaining <= 3 - popAfter)))
-        return false;
-
-    // The gains output meanwhile (planning the last ramp changes none of them), as plannedNow
-    // takes them: the ring's, lowered to the line of the ramp being played where it covers them.
-    const auto steps = _mm_setr_epi32 (0, 1, 2, 3);
-    auto* ring = ringGain.data() + nowIndex;
-    const auto set = ZephVec::load (ring);
-    const auto lowered = [&] (const Ramp& r)
-    {
-        const auto offsets = _mm_add_epi32 (_mm_set1_epi32 ((int) (now - r.start)), steps);
-        const auto covered = _mm_castsi128_ps (_mm_and_si128 (_mm_cmpgt_epi32 (offsets, _mm_setzero_si128()),
-                                                              _mm_cmplt_epi32 (offsets, _mm_set1_epi32 ((int) (r.end - r.start)))));
-        const auto line = ZephVec (r.base) + ZephVec (_mm_cvtepi32_ps (offsets)) * ZephVec (r.slope);
-        return ZephSimd::select ({ covered }, ZephSimd::min (line, set), set);
-    };
-
-    const ZephMask playsFront { _mm_castsi128_ps (_mm_cmpgt_epi32 (_mm_set1_epi32 (popAfter + 1), steps)) };
-    const auto planned = pops ? ZephSimd::select (playsFront, lowered (front), lowered (next)) : lowered (front);
-    const auto frontSlopes = ZephSimd::select (playsFront, ZephVec (front.slope), ZephVec (next.slope));
-
-    const auto gains = ZephVec::load (g);
-    const auto distanceFrom = [dip, steps] (Position start)
-    {
-        return ZephVec (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 ((int) (dip - start)), steps)));
-    };
-
-    // From the gain output now, none is steeper than the front ramp (the distance is the lead).
-    const auto ahead = ZephVec ((float) (int) (dip - now));
-    if ((((gains - planned) / ahead) < frontSlopes).any())
-        return false;
-
-    // From the last ramp's start, each is steeper than the one before.
-    auto& last = queue.back();
-    const auto slopes = (gains - ZephVec (last.base)) / distanceFrom (last.start);
-    const auto previousSlopes = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (slopes.v), 4)), _mm_set_ss (last.slope));
-    if (! (slopes < ZephVec (previousSlopes)).every())
-        return false;
-
-    // From the start of the ramp before it, none is steeper than that ramp; planCommonDip
-    // leaves that to the test against the ramp being played where that one is before the last.
-    if (count > 2)
-    {
-        const auto& before = queue[count - 2];
-        if ((((gains - ZephVec (before.base)) / distanceFrom (before.start)) < ZephVec (before.slope)).any())
-            return false;
-    }
-
-    float made[4];
-    slopes.store (made);
-    events += 4;
-    last.slope = made[3];
-    last.end = dip + 3;
-    last.remaining = (int) (dip + 3 - last.start);
-    last.made = events;
-
-    planned.store (out);
-    ZephVec (1.0f).store (ring);
-    nowIndex += 4;
-    if (nowIndex == N)
-        nowIndex = 0;
-    if (pops)
-    {
-        queue.pop_front();
-        queue.front().remaining -= 3 - popAfter;
-    }
-    else
-    {
-        queue.front().remaining -= 4;
-    }
-    now += 4;
-    return true;
-}
-
-// The run of dips from g[0] (the low bits of `run`, bit 0 set) that deepen the last ramp, in
-// fours: how many positions were planned, 0 if none.
+// The run of dips from g[0] (the low bits of `run`, the first four set) that deepen the last
+// ramp, in fours: how many positions were planned, 0 if none.
 int ZephGainPlanner::deepenLast (float* g, Position dip, std::uint64_t run) noexcept
 {
-    if (! deepenLastFour (g, dip, g))
+    // Often the whole falling part of a ripple.
+    const auto planned = deepenInFours (g, dip, ~run == 0 ? 64 : __builtin_ctzll (~run));
+    if (planned == 0)
     {
         if (deepenMisses < 8)
             ++deepenMisses;
@@ -273,26 +184,24 @@ int ZephGainPlanner::deepenLast (float* g, Position dip, std::uint64_t run) noex
     }
 
     deepenMisses = 0;
-
-    // Often the whole falling part of a ripple: the fours after the first, as long as they
-    // deepen the last ramp in the same way.
-    const auto length = ~run == 0 ? 64 : __builtin_ctzll (~run);
-    return length < 12 ? 4 : 4 + 4 * deepenFurther (g + 4, dip + 4, g + 4, length / 4 - 1);
+    return planned;
 }
 
-// Up to `groups` more fours of dips in a row, each planned as deepenLastFour plans it while
-// the ramp being played lasts past it (the case it mostly meets), with what it reads of the
-// queue kept at hand; stops at the first four it would not plan so and returns how many fours
-// were planned.
-int ZephGainPlanner::deepenFurther (const float* g, Position dip, float* out, int groups) noexcept
+// Up to `dips` dips in a row that each only deepen the last ramp from its start, planned four
+// at a time, each four with the same slopes, tests and outcome as four rounds of
+// planCommonDip; their gains are replaced as the stretch's form replaces them. Stops before
+// the first four it would not plan so and returns how many dips were planned. One call
+// takes the whole run, with what it reads of the queue kept at hand.
+int ZephGainPlanner::deepenInFours (float* g, Position dip, int dips) noexcept
 {
-    const auto count = queue.size();
-    if (groups <= 0 || count < 2 || count >= (size_t) N || queue.front().made <= lastShrink)
+    auto count = queue.size();
+    if (count < 2 || count >= (size_t) N || queue.front().made <= lastShrink)
         return 0;
 
-    // With two ramps the one before the last is the one being played, and only the test
-    // against that one is made, as in deepenLastFour.
-    auto& front = queue.front();
+    // With two ramps the one before the last is the one being played, and planCommonDip makes
+    // only the test against that one. Once a four has played the front ramp out, the ramp
+    // before the last may be the front one: the test below still makes it, which can only
+    // turn down fours planCommonDip would have planned.
     auto& last = queue.back();
     const auto& before = queue[count - 2];
     const auto hasBefore = count > 2;
@@ -300,61 +209,93 @@ int ZephGainPlanner::deepenFurther (const float* g, Position dip, float* out, in
     // Dip and output position advance together: the lead, and so `ahead`, stays.
     const auto steps = _mm_setr_epi32 (0, 1, 2, 3);
     const auto ahead = ZephVec ((float) (int) (dip - now));
-    const ZephVec frontBase (front.base), frontSlope (front.slope), lastBase (last.base), beforeBase (before.base),
-        beforeSlope (before.slope);
-    const auto frontLength = _mm_set1_epi32 ((int) (front.end - front.start));
-    const auto fromLast = (int) (dip - last.start), fromBefore = (int) (dip - before.start), fromFront = (int) (now - front.start);
+    const ZephVec lastBase (last.base), beforeBase (before.base), beforeSlope (before.slope);
+    const auto fromLast = (int) (dip - last.start), fromBefore = (int) (dip - before.start);
     auto lastSlope = last.slope;
-    auto remaining = front.remaining;
     auto index = nowIndex;
 
-    int done = 0;
-    for (; done < groups && remaining > 4 && index <= N - 4; ++done)
+    // The gains output meanwhile (planning the last ramp changes none of them), as plannedNow
+    // takes them: the ring's, lowered to the line of the ramp being played where it covers them.
+    const auto lowered = [steps] (const Ramp& r, Position position, ZephVec set)
     {
-        const auto* gains4 = g + 4 * done;
-        const auto offset = 4 * done;
+        const auto offsets = _mm_add_epi32 (_mm_set1_epi32 ((int) (position - r.start)), steps);
+        const auto covered = _mm_castsi128_ps (_mm_and_si128 (_mm_cmpgt_epi32 (offsets, _mm_setzero_si128()),
+                                                              _mm_cmplt_epi32 (offsets, _mm_set1_epi32 ((int) (r.end - r.start)))));
+        const auto line = ZephVec (r.base) + ZephVec (_mm_cvtepi32_ps (offsets)) * ZephVec (r.slope);
+        return ZephSimd::select ({ covered }, ZephSimd::min (line, set), set);
+    };
 
-        // As deepenLastFour: the gains output meanwhile, the ring's lowered to the front ramp's line.
+    int done = 0;
+    for (; done + 4 <= dips && index <= N - 4; done += 4)
+    {
         auto* ring = ringGain.data() + index;
         const auto set = ZephVec::load (ring);
-        const auto offsets = _mm_add_epi32 (_mm_set1_epi32 (fromFront + offset), steps);
-        const auto covered = _mm_castsi128_ps (_mm_and_si128 (_mm_cmpgt_epi32 (offsets, _mm_setzero_si128()), _mm_cmplt_epi32 (offsets, frontLength)));
-        const auto line = frontBase + ZephVec (_mm_cvtepi32_ps (offsets)) * frontSlope;
-        const auto planned = ZephSimd::select ({ covered }, ZephSimd::min (line, set), set);
+        const auto position = now + done;
 
-        const auto gains = ZephVec::load (gains4);
-        if ((((gains - planned) / ahead) < frontSlope).any())
+        // The ramp being played may end within the four, once (in a tone's ripples it mostly
+        // ends within each run): the one after it (not the last) is played from the step after.
+        auto& front = queue.front();
+        const auto popAfter = std::max (front.remaining, 1) - 1;
+        const auto pops = popAfter < 4;
+        auto planned = lowered (front, position, set);
+        ZephVec frontSlopes (front.slope);
+        if (pops)
+        {
+            if (count < 3)
+                break;
+            const auto& next = queue[1];
+            if (next.made <= lastShrink || next.remaining <= 3 - popAfter)
+                break;
+            const ZephMask playsFront { _mm_castsi128_ps (_mm_cmpgt_epi32 (_mm_set1_epi32 (popAfter + 1), steps)) };
+            planned = ZephSimd::select (playsFront, planned, lowered (next, position, set));
+            frontSlopes = ZephSimd::select (playsFront, frontSlopes, ZephVec (next.slope));
+        }
+
+        // From the gain output now, none is steeper than the ramp being played (the distance
+        // is the lead).
+        const auto gains = ZephVec::load (g + done);
+        if ((((gains - planned) / ahead) < frontSlopes).any())
             break;
 
-        const auto slopes = (gains - lastBase) / ZephVec (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (fromLast + offset), steps)));
+        // From the last ramp's start, each is steeper than the one before.
+        const auto slopes = (gains - lastBase) / ZephVec (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (fromLast + done), steps)));
         const auto previousSlopes = _mm_move_ss (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (slopes.v), 4)), _mm_set_ss (lastSlope));
         if (! (slopes < ZephVec (previousSlopes)).every())
             break;
 
+        // From the start of the ramp before it, none is steeper than that ramp.
         if (hasBefore
-            && (((gains - beforeBase) / ZephVec (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (fromBefore + offset), steps)))) < beforeSlope).any())
+            && (((gains - beforeBase) / ZephVec (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (fromBefore + done), steps)))) < beforeSlope).any())
             break;
 
         lastSlope = _mm_cvtss_f32 (_mm_shuffle_ps (slopes.v, slopes.v, _MM_SHUFFLE (3, 3, 3, 3)));
-        planned.store (out + offset);
+        planned.store (g + done);
         ZephVec (1.0f).store (ring);
         index += 4;
         if (index == N)
             index = 0;
-        remaining -= 4;
+        if (pops)
+        {
+            queue.pop_front();
+            --count;
+            queue.front().remaining -= 3 - popAfter;
+        }
+        else
+        {
+            front.remaining -= 4;
+        }
     }
 
     if (done > 0)
     {
-        events += 4 * done;
-        const auto end = dip + 4 * done - 1;
+        events += done;
+        const auto end = dip + done - 1;
         last.slope = lastSlope;
         last.end = end;
         last.remaining = (int) (end - last.start);
         last.made = events;
-        front.remaining = remaining;
         nowIndex = index;
-        now += 4 * done;
+        now += done;
     }
 
     return done;

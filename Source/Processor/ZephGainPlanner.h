@@ -182,8 +182,7 @@ private:
     bool planCommonDip (float g, Position dip, float gainNow) noexcept;
     void walkBack (float g, Position dip, std::size_t i, float slope) noexcept;
     void replaceFrom (std::size_t i, float slope, float base, Position start, Position dip) noexcept;
-    bool deepenLastFour (const float* g, Position dip, float* out) noexcept;
-    int deepenFurther (const float* g, Position dip, float* out, int groups) noexcept;
+    int deepenInFours (float* g, Position dip, int dips) noexcept;
     int deepenLast (float* g, Position dip, std::uint64_t run) noexcept;
     int replaceRun (float* gains, int c, int t, Position firstDip, std::uint64_t& dips) noexcept;
     static int foursInDoubt (float slope, float base, Position start, Position end, float newSlope, float newBase, Position position, int left,
