@@ -1,5 +1,6 @@
 #include "Processor/PluginProcessor.h"
 #include "Processor/ZephConstants.h"
+#include "HostDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -260,16 +261,6 @@ TEST (ProcessorConversions, AutoReleaseFlagsTheEditorWithoutTouchingIt)
 // Its own restore changes nothing it has not saved.
 TEST (ProcessorConversions, ProcessingValuesThatAreNoParametersMarkTheHostsProjectChanged)
 {
-    struct HostDisplay : juce::AudioProcessorListener
-    {
-        int stateChanges = 0;
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            stateChanges += details.nonParameterStateChanged ? 1 : 0;
-        }
-    };
-
     struct Case { const juce::Identifier& id; juce::var value; };
     const Case cases[] { { IN_SLID_TARGET_ID, true }, { LAHEAD_BUTTON_ID, true }, { LAHEAD_SLIDER_ID, 25.0 },
                          { SC_SOURCE_ID, true }, { AUDITION_ID, true } };
