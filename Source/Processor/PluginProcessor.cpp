@@ -9,6 +9,7 @@
 #include "State/ZephStateFunctions.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -486,53 +487,53 @@ void ZephTeskAudioProcessor::createListeners()
 
     setRootProperties();
 
-    auto onBoolProperty = [this] (const juce::String& id, std::function<void (const bool&)> fn)
+    // The processing values that are no parameters: each change also tells the host that its
+    // project changed.
+    auto onProperty = [this] (auto& listeners, const juce::String& id, auto fn)
     {
-        boolPropertyListeners.push_back (std::make_unique<ZephNA_ParamListener<bool>> (
-            apvts.state.getPropertyAsValue (id, &undoManager, true), std::move (fn)));
+        using Listener = typename std::decay_t<decltype (listeners)>::value_type::element_type;
+        listeners.push_back (std::make_unique<Listener> (apvts.state.getPropertyAsValue (id, &undoManager, true),
+                                                         [this, fn] (const auto& value)
+                                                         {
+                                                             tellHostOfStateChange();
+                                                             fn (value);
+                                                         }));
     };
 
-    onBoolProperty (IN_SLID_TARGET_ID, [this] (const bool& detectorOnly)
+    onProperty (boolPropertyListeners, IN_SLID_TARGET_ID, [this] (bool detectorOnly)
     {
-        tellHostOfStateChange();
         store (inputSliderTarget, detectorOnly);
         updateInputRouting();
     });
 
-    onBoolProperty (LAHEAD_BUTTON_ID, [this] (const bool& on)
+    onProperty (boolPropertyListeners, LAHEAD_BUTTON_ID, [this] (bool on)
     {
-        tellHostOfStateChange();
         setLatencySamples (on ? lookAheadLength : 0);
         store (lookAheadOn, on);
         updateProcessingMode();
     });
 
-    floatPropertyListeners.push_back (std::make_unique<ZephNA_ParamListener<float>> (
-        apvts.state.getPropertyAsValue (LAHEAD_SLIDER_ID, &undoManager, true), [this] (const float& ms)
-        {
-            tellHostOfStateChange();
-
-            // A damaged state or preset must not steer the ring positions: only finite times
-            // count, and none is below 0.
-            if (! std::isfinite (ms))
-                return;
-
-            store (lookAheadTime, juce::jmax (0.0f, ms));
-            raise (lookAheadTimeChanged);
-            raise (anyRampChanged);
-        }));
-
-    onBoolProperty (SC_SOURCE_ID, [this] (const bool& sideChain)
+    onProperty (floatPropertyListeners, LAHEAD_SLIDER_ID, [this] (float ms)
     {
-        tellHostOfStateChange();
+        // A damaged state or preset must not steer the ring positions: only finite times
+        // count, and none is below 0.
+        if (! std::isfinite (ms))
+            return;
+
+        store (lookAheadTime, juce::jmax (0.0f, ms));
+        raise (lookAheadTimeChanged);
+        raise (anyRampChanged);
+    });
+
+    onProperty (boolPropertyListeners, SC_SOURCE_ID, [this] (bool sideChain)
+    {
         store (sideChainSource, sideChain ? 1 : 0);
         updateInputRouting();
         updateProcessingMode();
     });
 
-    onBoolProperty (AUDITION_ID, [this] (const bool& on)
+    onProperty (boolPropertyListeners, AUDITION_ID, [this] (bool on)
     {
-        tellHostOfStateChange();
         store (auditionOn, on);
         updateProcessingMode();
     });
