@@ -489,15 +489,15 @@ void ZephTeskAudioProcessor::createListeners()
 
     // The processing values that are no parameters: each change also tells the host that its
     // project changed.
-    auto onProperty = [this] (auto& listeners, const juce::String& id, auto fn)
+    auto onProperty = [this] (auto& kept, const juce::String& id, auto fn)
     {
-        using Listener = typename std::decay_t<decltype (listeners)>::value_type::element_type;
-        listeners.push_back (std::make_unique<Listener> (apvts.state.getPropertyAsValue (id, &undoManager, true),
-                                                         [this, fn] (const auto& value)
-                                                         {
-                                                             tellHostOfStateChange();
-                                                             fn (value);
-                                                         }));
+        using Listener = typename std::decay_t<decltype (kept)>::value_type::element_type;
+        kept.push_back (std::make_unique<Listener> (apvts.state.getPropertyAsValue (id, &undoManager, true),
+                                                    [this, fn] (const auto& value)
+                                                    {
+                                                        tellHostOfStateChange();
+                                                        fn (value);
+                                                    }));
     };
 
     onProperty (boolPropertyListeners, IN_SLID_TARGET_ID, [this] (bool detectorOnly)
