@@ -272,6 +272,7 @@ void ZephShowTimer::setGraphParts (bool shown)
 //==============================================================================
 void ZephShowTimer::layOut()
 {
+    editor.applyOwnScale();
     editor.setAllBounds (editorWidth, baseHeight * scale);
     editor.repaint();
 }

@@ -76,6 +76,23 @@ namespace
         float scale;
     };
 
+    // The largest difference of one colour channel between two pictures of the same size.
+    int largestColourDifference (const juce::Image& a, const juce::Image& b)
+    {
+        EXPECT_EQ (a.getBounds(), b.getBounds());
+        int worst = 0;
+
+        for (int y = 0; y < juce::jmin (a.getHeight(), b.getHeight()); ++y)
+            for (int x = 0; x < juce::jmin (a.getWidth(), b.getWidth()); ++x)
+            {
+                const auto pa = a.getPixelAt (x, y), pb = b.getPixelAt (x, y);
+                worst = juce::jmax (worst, std::abs (pa.getRed() - pb.getRed()), std::abs (pa.getGreen() - pb.getGreen()),
+                                    std::abs (pa.getBlue() - pb.getBlue()));
+            }
+
+        return worst;
+    }
+
     void expectRunning (Animated& f)
     {
         EXPECT_TRUE (f.timer().isAnimating());
@@ -403,18 +420,38 @@ TEST (GraphShower, AnAnimationEndsAsAnEditorOpenedInThatStateLooks)
 
             // What the window shows, but for the faint edge fade of the graph's mask, which keeps
             // its place from the open graph (at most 3 levels of 255).
-            const auto a = ControlsTest::snapshot (animated.e());
-            const auto b = ControlsTest::snapshot (opened.e());
-            int worst = 0;
-
-            for (int y = 0; y < a.getHeight(); ++y)
-                for (int x = 0; x < a.getWidth(); ++x)
-                {
-                    const auto pa = a.getPixelAt (x, y), pb = b.getPixelAt (x, y);
-                    worst = juce::jmax (worst, std::abs (pa.getRed() - pb.getRed()), std::abs (pa.getGreen() - pb.getGreen()),
-                                        std::abs (pa.getBlue() - pb.getBlue()));
-                }
-
-            EXPECT_LE (worst, 3);
+            EXPECT_LE (largestColourDifference (ControlsTest::snapshot (animated.e()), ControlsTest::snapshot (opened.e())), 3);
         }
+}
+
+TEST (GraphShower, AnEditorAnimatesAtItsOwnSizeWhileAnotherIsOpenAtAnother)
+{
+    // The other instance's editor opens after this one, so the process-wide scale is its own
+    // when the graph is toggled here.
+    struct Case { float scale; float otherHeight; bool hide; };
+    const Case cases[] { { 1.0f, 892.0f, true }, { 1.0f, 892.0f, false }, { 1.5f, 223.0f, true }, { 1.5f, 223.0f, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.hide ? "hiding" : "showing") + " at " + juce::String (c.scale) + " beside "
+                      + juce::String (c.otherHeight));
+
+        Animated f (c.scale, c.hide);
+        OpenEditor other (2, c.otherHeight, true);
+        f.setProperty (SHOW_GRAPH_ID, ! c.hide);
+        f.frames (45);
+
+        // The window at this editor's size for the new state, laid out at its own scale.
+        expectAtRest (f, ! c.hide);
+        EXPECT_FLOAT_EQ (f.e().guiScale, 446.0f * c.scale * 0.0022421526f);
+
+        const auto animated = ControlsTest::snapshot (f.e());
+        EditorTest::writePng (animated, "Graph/graph-shower-beside-another-" + juce::String (c.hide ? "hidden-" : "shown-")
+                                            + juce::String (c.scale, 1));
+        other.close();
+
+        // And it looks as an editor opened in that state at that size.
+        Animated opened (c.scale, ! c.hide);
+        EXPECT_LE (largestColourDifference (animated, ControlsTest::snapshot (opened.e())), 3);
+    }
 }
