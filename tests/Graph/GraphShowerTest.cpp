@@ -455,3 +455,68 @@ TEST (GraphShower, AnEditorAnimatesAtItsOwnSizeWhileAnotherIsOpenAtAnother)
         EXPECT_LE (largestColourDifference (animated, ControlsTest::snapshot (opened.e())), 3);
     }
 }
+
+TEST (GraphShower, ALayoutAskedForWhileTheGraphOpensIsMadeAtItsEnd)
+{
+    // While the graph opens the editor leaves its layout to the animation. A change of buses or
+    // a host's resize during the fade-in, after the animation's last layout, is laid out at the
+    // end: the window then looks as that of an editor at rest with the graph shown that got the
+    // same change.
+    struct Case { const char* name; int channelsBefore, channelsAfter; int callback; juce::Point<int> hostSize; };
+    const Case cases[] {
+        { "mono to stereo while fading in", 1, 2, 35, {} },
+        { "stereo to mono at the last frame", 2, 1, 39, {} },
+        { "host resize while fading in", 2, 2, 36, { 1419, 669 } },
+    };
+
+    const auto change = [] (OpenEditor& f, const Case& c)
+    {
+        if (c.channelsAfter != c.channelsBefore)
+            EditorTest::changeLayout (*f.processor, c.channelsAfter == 2 ? juce::AudioChannelSet::stereo()
+                                                                          : juce::AudioChannelSet::mono());
+        else
+            f.e().setSize (c.hostSize.x, c.hostSize.y);
+
+        EditorTest::pumpMessages();
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        OpenEditor f (c.channelsBefore, 446.0f, false);
+        auto& timer = f.g().showTimer;
+        f.setProperty (SHOW_GRAPH_ID, true);
+
+        for (int i = 0; i < c.callback; ++i)
+            timer.vBlankCallback();
+
+        ASSERT_TRUE (timer.isAnimating());
+        change (f, c);
+
+        for (int i = 0; i < 20; ++i)
+            timer.vBlankCallback();
+
+        ASSERT_FALSE (timer.isAnimating());
+        ASSERT_TRUE (timer.graphShown.load());
+
+        OpenEditor atRest (c.channelsBefore, 446.0f, true);
+        change (atRest, c);
+
+        ASSERT_EQ (f.e().getBounds(), atRest.e().getBounds());
+        EXPECT_FLOAT_EQ (f.e().guiScale, atRest.e().guiScale);
+        EXPECT_FLOAT_EQ (f.e().layoutWidth, (float) f.e().getWidth());
+        EXPECT_EQ (f.g().scSourceButton.getBounds(), atRest.g().scSourceButton.getBounds());
+        EXPECT_EQ (f.g().auditionButton.getBounds(), atRest.g().auditionButton.getBounds());
+        ASSERT_EQ (f.e().channelsLabel != nullptr, c.channelsAfter == 2);
+
+        if (c.channelsAfter == 2)
+        {
+            EXPECT_EQ (f.g().channelTypeButton.getBounds(), atRest.g().channelTypeButton.getBounds());
+            EXPECT_EQ (f.e().channelsLabel->getBounds(), atRest.e().channelsLabel->getBounds());
+        }
+
+        const auto picture = ControlsTest::snapshot (f.e());
+        EditorTest::writePng (picture, "Graph/graph-shower-late-layout-" + juce::String (c.callback));
+        EXPECT_LE (largestColourDifference (picture, ControlsTest::snapshot (atRest.e())), 3);
+    }
+}
