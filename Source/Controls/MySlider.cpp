@@ -116,6 +116,12 @@ void MySlider::setNA_ParamAttachment (juce::AudioProcessorValueTreeState* state,
         installDragHooks();
 }
 
+void MySlider::sendValueNow()
+{
+    if (naAttachment.attachment != nullptr)
+        naAttachment.attachment->sendSliderValue();
+}
+
 void MySlider::setShiftFactor (float factor)
 {
     shiftDragFactor = factor;

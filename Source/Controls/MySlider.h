@@ -40,6 +40,10 @@ public:
                                 std::function<float (const float&)> valueToSlider,
                                 std::function<float (const float&)> sliderToValue);
 
+    // Hands the current value to a property binding at once. A drag sets the value with an
+    // asynchronous notification, which may still be on its way when the gesture ends.
+    void sendValueNow();
+
     //==============================================================================
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

@@ -44,6 +44,11 @@ float NA_ZephSliderParameterAttachment::toSlider (float propertyValue) const
 
 void NA_ZephSliderParameterAttachment::sliderValueChanged (juce::Slider*)
 {
+    sendSliderValue();
+}
+
+void NA_ZephSliderParameterAttachment::sendSliderValue()
+{
     runUnlessEcho (ignoreCallbacks, [&]
     {
         float v = (float) slider.getValue();

@@ -22,6 +22,9 @@ public:
                                       Converter valueToSlider, Converter sliderToValue);
     ~NA_ZephSliderParameterAttachment() override;
 
+    // Writes the slider's value into the property now.
+    void sendSliderValue();
+
 private:
     void sliderValueChanged (juce::Slider*) override;
     void sliderDragStarted (juce::Slider*) override;

@@ -45,9 +45,7 @@ ZephTeskAudioProcessorEditor::ZephTeskAudioProcessorEditor (ZephTeskAudioProcess
     readGuiSettings();
     createStateListeners();
 
-    GlobalParams::getInstance().setFromEditorHeight (pluginHeight);
-    guiScale = GlobalParams::getInstance().guiScale;
-    unit = GlobalParams::getInstance().unit;
+    applyOwnScale();
 
     // Before the host prepared the processor, the channels are counted from the first input.
     if (audioProcessor.numChannels.load() == 0)
@@ -184,7 +182,8 @@ void ZephTeskAudioProcessorEditor::showGraphChanged (bool shown)
         return;
     }
 
-    timer.scale = GlobalParams::getInstance().guiScale;
+    applyOwnScale();
+    timer.scale = guiScale;
     corner.setVisible (false);
 
     // A change made while an animation runs is only recorded.
@@ -457,11 +456,7 @@ void ZephTeskAudioProcessorEditor::resized()
 
     const auto oldHeight = pluginHeight;
     pluginHeight = (float) getHeight();
-
-    auto& params = GlobalParams::getInstance();
-    params.setFromEditorHeight (pluginHeight);
-    guiScale = params.guiScale;
-    unit = params.unit;
+    applyOwnScale();
 
     compGraph.showTimer.rescale (guiScale);
     setAllBounds ((float) getWidth(), (float) getHeight());
@@ -472,6 +467,14 @@ void ZephTeskAudioProcessorEditor::resized()
                                             (Rotary_LAF_interface*) &compGraph.ratioSliderLAF, (Rotary_LAF_interface*) &compGraph.diodeSliderLAF })
             look->rescaleComponent (guiScale);
     }
+}
+
+void ZephTeskAudioProcessorEditor::applyOwnScale()
+{
+    auto& params = GlobalParams::getInstance();
+    params.setFromEditorHeight (pluginHeight);
+    guiScale = params.guiScale;
+    unit = params.unit;
 }
 
 //==============================================================================

@@ -80,6 +80,10 @@ public:
     // Writes the editor settings to the preferences file and into the instance's state.
     void saveGuiSettingsToGlobalFile();
 
+    // Makes the scale of this editor's height the process-wide one and takes its copies, before
+    // each of its own layouts: another editor open at another size may have set it since.
+    void applyOwnScale();
+
     // The processor's automatic-release listener may run on any thread; it raises a flag
     // that this picks up on the message thread to start the release-text timer.
     void pollReleaseTextRefresh();

@@ -98,6 +98,17 @@ void ZephTeskAudioProcessorEditor::setAllParamsAndListeners()
         button.setNA_ParamAttachment (state, property, undoable);
     };
 
+    // The zoom and meter-speed switches write the editor settings when a gesture ends; their
+    // last drag step may not have reached the state yet, so it goes there first.
+    auto saveAtGestureEnd = [this] (MySlider& slider)
+    {
+        return [this, &slider]
+        {
+            slider.sendValueNow();
+            saveGuiSettingsToGlobalFile();
+        };
+    };
+
     constexpr auto fader = juce::Slider::LinearVertical;
     constexpr auto rotary = juce::Slider::RotaryVerticalDrag;
 
@@ -178,7 +189,7 @@ void ZephTeskAudioProcessorEditor::setAllParamsAndListeners()
     zoom.zoomLabel.setTooltip (Help::zoomLabel);
     zoom.setName ("ZOOM");
     zoom.zoomSwitch.setNA_ParamAttachment (state, GRAPH_ZOOM_ID, { -90.0, -6.0, (double) 0.01f }, -42.0, false, {}, {});
-    zoom.zoomSwitch.zephEndGesture = [this] { saveGuiSettingsToGlobalFile(); };
+    zoom.zoomSwitch.zephEndGesture = saveAtGestureEnd (zoom.zoomSwitch);
     zoom.zoomSwitch.dragSensitivity = 1.0f;
     zoom.zoomSwitch.showTextBoxOnHover = false;
     zoom.zoomSwitch.textBox.textEntryEnabled = false;
@@ -236,7 +247,7 @@ void ZephTeskAudioProcessorEditor::setAllParamsAndListeners()
     auto& speed = settingsPanel.monitorSpeedSwitch;
     nameAndHelp (speed, "MONITORS SPEED", Help::monitorSpeed);
     speed.setNA_ParamAttachment (state, MON_SPEED_ID, { 0.0, 100.0, 1.0 }, 50.0, false, {}, {});
-    speed.zephEndGesture = [this] { saveGuiSettingsToGlobalFile(); };
+    speed.zephEndGesture = saveAtGestureEnd (speed);
     speed.setShiftFactor (0.1f);
     speed.descLabel.setText ("Monitor speed", juce::dontSendNotification);
     setEndLabels (speed, "Slow", "Fast");

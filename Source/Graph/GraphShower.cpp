@@ -204,6 +204,11 @@ void ZephShowTimer::showFrame()
 
         if (! compGraph.audioVisualiser.isVisible())
             compGraph.audioVisualiser.setVisible (true);
+
+        // The editor left the layouts that a host's resize or a change of buses asked for
+        // meanwhile to the animation, whose last layouts came before the fade-in: the window
+        // is laid out for what it is now.
+        editor.resized();
     }
 }
 
@@ -272,6 +277,7 @@ void ZephShowTimer::setGraphParts (bool shown)
 //==============================================================================
 void ZephShowTimer::layOut()
 {
+    editor.applyOwnScale();
     editor.setAllBounds (editorWidth, baseHeight * scale);
     editor.repaint();
 }

@@ -188,6 +188,56 @@ TEST (EditorSettings, FiveMomentsWriteTheSettings)
     }
 }
 
+TEST (EditorSettings, AGestureEndWritesTheValueOfItsLastStep)
+{
+    // The system may hand the pointer's last move over together with the release, so that both
+    // are handled before the switch's asynchronous notification of that move is delivered.
+    // Each step moves the value by sensitivity x (range span) x (distance / switch width) from
+    // where the press was, in steps of the interval.
+    struct Case
+    {
+        const char* name;
+        std::function<LikeSwitchSlider& (OpenEditor&)> control;
+        float start, sensitivity, low, high, interval, firstStep, lastStep;
+        std::function<float (const Settings&)> saved;
+    };
+
+    const Case cases[] {
+        { "zoom", [] (OpenEditor& f) -> LikeSwitchSlider& { return f.g().zoomSelector.zoomSwitch; },
+          -24.0f, 1.0f, -90.0f, -6.0f, 0.01f, 10.0f, 25.0f, [] (const Settings& s) { return s.zoom; } },
+        { "meter speed", [] (OpenEditor& f) -> LikeSwitchSlider& { return f.e().settingsPanel.monitorSpeedSwitch; },
+          40.0f, 0.4f, 0.0f, 100.0f, 1.0f, 10.0f, 35.0f, [] (const Settings& s) { return s.speed; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        OpenEditor f (2, 446.0f, true);
+        seeded.write();
+        auto& control = c.control (f);
+        const auto width = (float) control.getWidth();
+        const auto expected = [&] (float dx)
+        {
+            const auto v = c.start + c.sensitivity * (c.high - c.low) * dx / width;
+            return c.low + c.interval * std::round ((v - c.low) / c.interval);
+        };
+
+        Gestures gestures;
+        const juce::Point<float> from { 5.0f, 8.0f };
+        control.mouseDown (gestures.event (control, from, leftButton(), from));
+        control.mouseDrag (gestures.event (control, from.translated (c.firstStep, 0.0f), leftButton(), from));
+        EditorTest::pumpMessages();
+        control.mouseDrag (gestures.event (control, from.translated (c.lastStep, 0.0f), leftButton(), from));
+        control.mouseUp (gestures.event (control, from.translated (c.lastStep, 0.0f), {}, from));
+        EditorTest::pumpMessages();
+
+        ASSERT_NE (expected (c.lastStep), expected (c.firstStep));
+        EXPECT_NEAR (control.getValue(), expected (c.lastStep), 1.0e-4);
+        EXPECT_NEAR (c.saved (Settings::read()), expected (c.lastStep), 1.0e-4);
+        expectSettingsOf (f);
+    }
+}
+
 TEST (EditorSettings, OtherChangesAndClosingWriteNothing)
 {
     OpenEditor f (2, 500.0f, true);

@@ -76,6 +76,23 @@ namespace
         float scale;
     };
 
+    // The largest difference of one colour channel between two pictures of the same size.
+    int largestColourDifference (const juce::Image& a, const juce::Image& b)
+    {
+        EXPECT_EQ (a.getBounds(), b.getBounds());
+        int worst = 0;
+
+        for (int y = 0; y < juce::jmin (a.getHeight(), b.getHeight()); ++y)
+            for (int x = 0; x < juce::jmin (a.getWidth(), b.getWidth()); ++x)
+            {
+                const auto pa = a.getPixelAt (x, y), pb = b.getPixelAt (x, y);
+                worst = juce::jmax (worst, std::abs (pa.getRed() - pb.getRed()), std::abs (pa.getGreen() - pb.getGreen()),
+                                    std::abs (pa.getBlue() - pb.getBlue()));
+            }
+
+        return worst;
+    }
+
     void expectRunning (Animated& f)
     {
         EXPECT_TRUE (f.timer().isAnimating());
@@ -403,18 +420,103 @@ TEST (GraphShower, AnAnimationEndsAsAnEditorOpenedInThatStateLooks)
 
             // What the window shows, but for the faint edge fade of the graph's mask, which keeps
             // its place from the open graph (at most 3 levels of 255).
-            const auto a = ControlsTest::snapshot (animated.e());
-            const auto b = ControlsTest::snapshot (opened.e());
-            int worst = 0;
-
-            for (int y = 0; y < a.getHeight(); ++y)
-                for (int x = 0; x < a.getWidth(); ++x)
-                {
-                    const auto pa = a.getPixelAt (x, y), pb = b.getPixelAt (x, y);
-                    worst = juce::jmax (worst, std::abs (pa.getRed() - pb.getRed()), std::abs (pa.getGreen() - pb.getGreen()),
-                                        std::abs (pa.getBlue() - pb.getBlue()));
-                }
-
-            EXPECT_LE (worst, 3);
+            EXPECT_LE (largestColourDifference (ControlsTest::snapshot (animated.e()), ControlsTest::snapshot (opened.e())), 3);
         }
+}
+
+TEST (GraphShower, AnEditorAnimatesAtItsOwnSizeWhileAnotherIsOpenAtAnother)
+{
+    // The other instance's editor opens after this one, so the process-wide scale is its own
+    // when the graph is toggled here.
+    struct Case { float scale; float otherHeight; bool hide; };
+    const Case cases[] { { 1.0f, 892.0f, true }, { 1.0f, 892.0f, false }, { 1.5f, 223.0f, true }, { 1.5f, 223.0f, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.hide ? "hiding" : "showing") + " at " + juce::String (c.scale) + " beside "
+                      + juce::String (c.otherHeight));
+
+        Animated f (c.scale, c.hide);
+        OpenEditor other (2, c.otherHeight, true);
+        f.setProperty (SHOW_GRAPH_ID, ! c.hide);
+        f.frames (45);
+
+        // The window at this editor's size for the new state, laid out at its own scale.
+        expectAtRest (f, ! c.hide);
+        EXPECT_FLOAT_EQ (f.e().guiScale, 446.0f * c.scale * 0.0022421526f);
+
+        const auto animated = ControlsTest::snapshot (f.e());
+        EditorTest::writePng (animated, "Graph/graph-shower-beside-another-" + juce::String (c.hide ? "hidden-" : "shown-")
+                                            + juce::String (c.scale, 1));
+        other.close();
+
+        // And it looks as an editor opened in that state at that size.
+        Animated opened (c.scale, ! c.hide);
+        EXPECT_LE (largestColourDifference (animated, ControlsTest::snapshot (opened.e())), 3);
+    }
+}
+
+TEST (GraphShower, ALayoutAskedForWhileTheGraphOpensIsMadeAtItsEnd)
+{
+    // While the graph opens the editor leaves its layout to the animation. A change of buses or
+    // a host's resize during the fade-in, after the animation's last layout, is laid out at the
+    // end: the window then looks as that of an editor at rest with the graph shown that got the
+    // same change.
+    struct Case { const char* name; int channelsBefore, channelsAfter; int callback; juce::Point<int> hostSize; };
+    const Case cases[] {
+        { "mono to stereo while fading in", 1, 2, 35, {} },
+        { "stereo to mono at the last frame", 2, 1, 39, {} },
+        { "host resize while fading in", 2, 2, 36, { 1419, 669 } },
+    };
+
+    const auto change = [] (OpenEditor& f, const Case& c)
+    {
+        if (c.channelsAfter != c.channelsBefore)
+            EditorTest::changeLayout (*f.processor, c.channelsAfter == 2 ? juce::AudioChannelSet::stereo()
+                                                                          : juce::AudioChannelSet::mono());
+        else
+            f.e().setSize (c.hostSize.x, c.hostSize.y);
+
+        EditorTest::pumpMessages();
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        OpenEditor f (c.channelsBefore, 446.0f, false);
+        auto& timer = f.g().showTimer;
+        f.setProperty (SHOW_GRAPH_ID, true);
+
+        for (int i = 0; i < c.callback; ++i)
+            timer.vBlankCallback();
+
+        ASSERT_TRUE (timer.isAnimating());
+        change (f, c);
+
+        for (int i = 0; i < 20; ++i)
+            timer.vBlankCallback();
+
+        ASSERT_FALSE (timer.isAnimating());
+        ASSERT_TRUE (timer.graphShown.load());
+
+        OpenEditor atRest (c.channelsBefore, 446.0f, true);
+        change (atRest, c);
+
+        ASSERT_EQ (f.e().getBounds(), atRest.e().getBounds());
+        EXPECT_FLOAT_EQ (f.e().guiScale, atRest.e().guiScale);
+        EXPECT_FLOAT_EQ (f.e().layoutWidth, (float) f.e().getWidth());
+        EXPECT_EQ (f.g().scSourceButton.getBounds(), atRest.g().scSourceButton.getBounds());
+        EXPECT_EQ (f.g().auditionButton.getBounds(), atRest.g().auditionButton.getBounds());
+        ASSERT_EQ (f.e().channelsLabel != nullptr, c.channelsAfter == 2);
+
+        if (c.channelsAfter == 2)
+        {
+            EXPECT_EQ (f.g().channelTypeButton.getBounds(), atRest.g().channelTypeButton.getBounds());
+            EXPECT_EQ (f.e().channelsLabel->getBounds(), atRest.e().channelsLabel->getBounds());
+        }
+
+        const auto picture = ControlsTest::snapshot (f.e());
+        EditorTest::writePng (picture, "Graph/graph-shower-late-layout-" + juce::String (c.callback));
+        EXPECT_LE (largestColourDifference (picture, ControlsTest::snapshot (atRest.e())), 3);
+    }
 }
