@@ -145,6 +145,13 @@ namespace
         return rule.continuous ? thousandths (legalValue (rule, narrow (v))) : legalInt (rule, v);
     }
 
+    // The ratio's steps are finer than a thousandth: two of its settings can count as equal
+    // and still be different settings, which a copy must not leave standing.
+    bool differsOnFinerGrid (const ParamRule& rule, float oldValue, float legal)
+    {
+        return rule.range.interval < 0.001f && legalValue (rule, oldValue) != legal;
+    }
+
     //==========================================================================
     // Root value groups, read whole before anything is written.
 
@@ -253,9 +260,12 @@ void copy_AP_VT_state (juce::ValueTree& dst, const juce::ValueTree& src,
 
         if (rule->continuous)
         {
-            if (oldValue && thousandths (narrow (*oldValue)) == quantised (*rule, newValue))
+            const auto legal = legalValue (*rule, narrow (newValue));
+
+            if (oldValue && thousandths (narrow (*oldValue)) == thousandths (legal)
+                && ! differsOnFinerGrid (*rule, narrow (*oldValue), legal))
                 continue;
-            toWrite = (double) legalValue (*rule, narrow (newValue));
+            toWrite = (double) legal;
         }
         else
         {

@@ -234,6 +234,45 @@ TEST_F (ProcessorState, StateChunkRoundTripThroughTheCopyFunctions)
     EXPECT_NEAR (target.lookAheadTime.load(), 9.5f, 1.0e-5f);
 }
 
+TEST_F (ProcessorState, ARatioSavedCloseToTheRestoringInstancesOwnComesBackExactly)
+{
+    // The knob as the processor maps it to a ratio (10000 stands for infinity).
+    const auto ratioOf = [] (double a)
+    {
+        if (a <= 7.0)
+            return std::pow (10.0, a * 0.14285715);
+        const auto r = a <= 8.0 ? std::pow (10.0, 1.96 * a - 13.72) + 9.0 : -std::pow (10.0, 18.0 - 2.0 * a);
+        return std::abs (r) > 99.99 ? 10000.0 : r;
+    };
+
+    struct Case { float live; float saved; };
+
+    const Case cases[] {
+        { 4.2144f, 4.2140f },   // a fresh instance's own ratio
+        { 4.2144f, 4.2142f },
+        { 4.2144f, 4.2147f },
+        { 8.0001f, 8.0f },      // a negative ratio of about -100 and infinity
+        { 8.0f,    8.0004f },
+    };
+
+    for (const auto& c : cases)
+    {
+        ZephTeskAudioProcessor source, target;
+        auto* saved = source.apvts.getParameter (RATIO_ID_05);
+        saved->setValueNotifyingHost (saved->convertTo0to1 (c.saved));
+        auto* live = target.apvts.getParameter (RATIO_ID_05);
+        live->setValueNotifyingHost (live->convertTo0to1 (c.live));
+
+        juce::MemoryBlock chunk;
+        source.getStateInformation (chunk);
+        target.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+        const auto what = juce::String (c.saved, 4) + " over " + juce::String (c.live, 4);
+        EXPECT_EQ (plainValue (target, RATIO_ID_05), plainValue (source, RATIO_ID_05)) << what;
+        EXPECT_NEAR (target.ratioValue.load(), ratioOf (plainValue (source, RATIO_ID_05)), 1.0e-3) << what;
+    }
+}
+
 TEST_F (ProcessorState, ChunkEditorSettingsAreHeldToTheirRanges)
 {
     const juce::String text = "<PARAMETERS PLUGIN_HEIGHT_ID=\"0.0\" fZoomID=\"0.0\" MONITOR_SPEED_ID=\"1e30\" EDITOR_SCALE_ID=\"1\">"

@@ -91,6 +91,31 @@ TEST (CopyPresetValues, WritesOnlyWhatDiffersAtOneThousandth)
     }
 }
 
+TEST (CopyPresetValues, RatioStepsFinerThanAThousandthAreCopied)
+{
+    struct Case { juce::var stored; double source; double expected; bool heard; };
+
+    const Case cases[] {
+        { (double) 4.2144f,    4.2142,            (double) 4.2142f, true },
+        { (double) 4.2144f,    4.2146,            (double) 4.2146f, true },
+        { (double) 8.0001f,    8.0,               8.0,              true },
+        { (double) 4.2144f,    4.21442,           (double) 4.2144f, false },   // the same step
+        { 4.214420318603516,   4.2144,            4.214420318603516, false },  // off the grid, on the same step
+    };
+
+    for (const auto& c : cases)
+    {
+        auto dst = makeTree ({ { RATIO_ID_05, c.stored } });
+        Recorder heard;
+        dst.addListener (&heard);
+
+        copy_AP_VT_state (dst, makeTree ({ { RATIO_ID_05, c.source } }), nullptr, nullptr);
+
+        expectValue (paramValue (dst, RATIO_ID_05), c.expected, juce::String (c.source));
+        EXPECT_EQ (! heard.paramIds.empty(), c.heard) << c.source;
+    }
+}
+
 TEST (CopyPresetValues, CopyingEqualValuesIsSilent)
 {
     const auto preset = treeFromXml (ZEPH_DEFAULT_PRESET_XML);
