@@ -361,8 +361,11 @@ bool are_AP_VT_state_the_same (juce::ValueTree& a, const juce::ValueTree& b)
         if (! other.isValid())
             return false;
 
-        if (quantised (*rule, readNumber (child.getProperty (valueKey)).value_or (0.0))
-            != quantised (*rule, readNumber (other.getProperty (valueKey)).value_or (0.0)))
+        const auto va = readNumber (child.getProperty (valueKey)).value_or (0.0);
+        const auto vb = readNumber (other.getProperty (valueKey)).value_or (0.0);
+
+        if (quantised (*rule, va) != quantised (*rule, vb)
+            || (rule->continuous && differsOnFinerGrid (*rule, narrow (va), legalValue (*rule, narrow (vb)))))
             return false;
     }
 

@@ -376,6 +376,7 @@ TEST (ComparePresetValues, ParametersAtOneThousandthAsTheCopyJudgesThem)
         { "THRESHOLD_ID",   5.0,                  0.0,               true },    // copied in as 0
         { "FILTER_TYPE_ID", 7,                    2,                 true },
         { "RATIO_ID",       4.21442,              (double) 4.2144f,  true },
+        { "RATIO_ID",       8.0001,               8.0,               false },   // about -100:1 and infinity
         { "DRYWET_ID",      50.0,                 50.1,              false },
         { "MASTER_ID",      none,                 0.0,               true },
         { "HOLD_ID",        "nan",                0.0,               true },
