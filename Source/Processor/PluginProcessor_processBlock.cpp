@@ -4,6 +4,7 @@
 #include "PluginProcessor.h"
 
 #include <cmath>
+#include <utility>
 #include <xmmintrin.h>
 
 namespace
@@ -592,6 +593,10 @@ bool ZephTeskAudioProcessor::setDetectorPointers (juce::AudioBuffer<float>& buff
         detectorData[ch] = buffer.getReadPointer (index);
     }
 
-    filterOnThisBlock = load (filterOn);
+    // A filter switched on again starts from silence, not from what it heard before.
+    const bool filterWasOn = std::exchange (filterOnThisBlock, load (filterOn));
+    if (filterOnThisBlock && ! filterWasOn)
+        sideChainFilter.reset();
+
     return true;
 }

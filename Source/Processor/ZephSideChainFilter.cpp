@@ -119,13 +119,20 @@ void ZephSideChainFilter::design (int channels, float fc, double fs) noexcept
 
 void ZephSideChainFilter::select (int type) noexcept
 {
+    FilterPair* pair = nullptr;
     switch (type)
     {
-        case highPass: activeFilters = &highPassFilters; break;
-        case bandPass: activeFilters = &bandPassFilters; break;
-        case lowPass:  activeFilters = &lowPassFilters; break;
-        default: break;
+        case highPass: pair = &highPassFilters; break;
+        case bandPass: pair = &bandPassFilters; break;
+        case lowPass:  pair = &lowPassFilters; break;
+        default: return;
     }
+
+    // An idle pair's state is of audio long gone: taken up again, it starts from silence.
+    if (pair != activeFilters)
+        reset();
+
+    activeFilters = pair;
 }
 
 void ZephSideChainFilter::processOneByOne (int channel, const float* in, float* out, int n) noexcept

@@ -39,7 +39,8 @@ public:
     // `channels` channels; the filters keep their state. The frequency is kept below Nyquist.
     void design (int channels, float fc, double fs) noexcept;
 
-    // Makes the pair of the given type the active one; other values keep the current pair.
+    // Makes the pair of the given type the active one, from silence when it was not; other
+    // values keep the current pair.
     void select (int type) noexcept;
 
     // One step of a biquad on one value or on lanes. The first state's new value adds the

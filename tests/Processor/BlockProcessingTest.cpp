@@ -713,6 +713,56 @@ TEST (BlockProcessing, AuditionPlaysTheFilteredDetector)
     }
 }
 
+// A filter that the detector stopped using (switched off, or another type chosen) and comes
+// back to after a loud passage is long over: the detector hears the signal of now, not a
+// ghost of the old passage that ducks a quiet signal far below the threshold.
+TEST (BlockProcessing, ASideChainFilterTakenUpAgainHearsOnlyTheSignalOfNow)
+{
+    struct Case { const char* what; float leaveOn, leaveType, comeBackOn, comeBackType; float newFrequency; };
+    const Case cases[] = {
+        { "switched off and on", 0.0f, 2.0f, 1.0f, 2.0f, 0.0f },
+        { "another type and back", 1.0f, 0.0f, 1.0f, 2.0f, 0.0f },
+        { "another type, a new corner and back", 1.0f, 0.0f, 1.0f, 2.0f, 20.0f },
+        { "band-pass, switched off and on", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+    };
+
+    for (const auto& k : cases)
+    {
+        Engine e;
+        e.set (THRESH_ID_04, -30.0f);
+        e.set (ATTACK_ID_07, 0.0f);
+        e.set (RELEASE_ID_08, 10.0f);
+        e.set (AUTO_REL_ID_09, 0.0f);
+        e.set (FILTER_TYPE_ID_14, k.comeBackType);
+        e.set (FILTER_FREQ_ID_13, 60.0f);
+        e.set (FILTER_ON_OFF_ID_15, 1.0f);
+        e.run (100, sine (40.0, 0.9f));
+
+        e.set (FILTER_ON_OFF_ID_15, k.leaveOn);
+        e.set (FILTER_TYPE_ID_14, k.leaveType);
+        if (k.newFrequency > 0.0f)
+            e.set (FILTER_FREQ_ID_13, k.newFrequency);
+
+        // 46 dB below full scale, 16 below the threshold: far too quiet to be compressed.
+        const auto quiet = sine (40.0, 0.005f);
+        e.run (200, quiet);
+
+        e.set (FILTER_ON_OFF_ID_15, k.comeBackOn);
+        e.set (FILTER_TYPE_ID_14, k.comeBackType);
+        for (int b = 0; b < 40; ++b)
+        {
+            auto buffer = e.makeBuffer (blockSize);
+            for (int ch = 0; ch < 2; ++ch)
+                e.fill (buffer, ch, quiet);
+            const auto input = buffer;
+            e.process (buffer);
+
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_NEAR (buffer.getSample (0, i), input.getSample (0, i), 1.0e-6f) << k.what << ", block " << b << " sample " << i;
+        }
+    }
+}
+
 TEST (BlockProcessing, SideChainBusDrivesTheDetectorOnlyWhenEnabled)
 {
     // Chosen but disabled by the host: the block passes as it came.
