@@ -138,18 +138,22 @@ namespace
     }
 
     // The one measure by which a copy decides to write and a comparison decides equality: a
-    // value counts as what it would be copied in as, at a resolution of 0.001. Judging both by
-    // the same measure keeps a freshly loaded preset equal to the state it was loaded into.
+    // value counts as what it would be copied in as, at a resolution of 0.001, or at the
+    // parameter's own steps where they are finer (the ratio's: two of its settings within a
+    // thousandth are still different settings). Judging both by the same measure keeps a
+    // freshly loaded preset equal to the state it was loaded into.
     int quantised (const ParamRule& rule, double v)
     {
-        return rule.continuous ? thousandths (legalValue (rule, narrow (v))) : legalInt (rule, v);
-    }
+        if (! rule.continuous)
+            return legalInt (rule, v);
 
-    // The ratio's steps are finer than a thousandth: two of its settings can count as equal
-    // and still be different settings, which a copy must not leave standing.
-    bool differsOnFinerGrid (const ParamRule& rule, float oldValue, float legal)
-    {
-        return rule.range.interval < 0.001f && legalValue (rule, oldValue) != legal;
+        const auto legal = legalValue (rule, narrow (v));
+        const auto& range = rule.range;
+
+        if (range.interval > 0.0f && range.interval < 0.001f)
+            return (int) std::lround ((legal - range.start) / range.interval);
+
+        return thousandths (legal);
     }
 
     //==========================================================================
@@ -263,7 +267,7 @@ void copy_AP_VT_state (juce::ValueTree& dst, const juce::ValueTree& src,
             const auto legal = legalValue (*rule, narrow (newValue));
 
             if (oldValue && thousandths (narrow (*oldValue)) == thousandths (legal)
-                && ! differsOnFinerGrid (*rule, narrow (*oldValue), legal))
+                && quantised (*rule, *oldValue) == quantised (*rule, newValue))
                 continue;
             toWrite = (double) legal;
         }
@@ -361,11 +365,8 @@ bool are_AP_VT_state_the_same (juce::ValueTree& a, const juce::ValueTree& b)
         if (! other.isValid())
             return false;
 
-        const auto va = readNumber (child.getProperty (valueKey)).value_or (0.0);
-        const auto vb = readNumber (other.getProperty (valueKey)).value_or (0.0);
-
-        if (quantised (*rule, va) != quantised (*rule, vb)
-            || (rule->continuous && differsOnFinerGrid (*rule, narrow (va), legalValue (*rule, narrow (vb)))))
+        if (quantised (*rule, readNumber (child.getProperty (valueKey)).value_or (0.0))
+            != quantised (*rule, readNumber (other.getProperty (valueKey)).value_or (0.0)))
             return false;
     }
 
