@@ -133,9 +133,14 @@ void ZoomSelector::labelTextChanged (juce::Label* label)
 
     auto text = label->getText();
 
-    // The switch's range limits the value.
-    if (is_NumberZeph (text, "dB"))
-        zoomSwitch.setValue (-std::abs (text.getDoubleValue()), juce::sendNotificationAsync);
+    if (! is_NumberZeph (text, "dB"))
+        return;
+
+    // The switch's range limits the value. A number beyond the end the zoom already stands at
+    // changes nothing, so no change comes back to replace what was typed: the label shows the
+    // zoom kept.
+    zoomSwitch.setValue (-std::abs (text.getDoubleValue()), juce::sendNotificationAsync);
+    label->setText (zoomMagnitudeText (zoomSwitch.getValue()), juce::dontSendNotification);
 }
 
 //==============================================================================

@@ -56,6 +56,26 @@ TEST (ZoomWidgets, TypedZoomIsTheNegativeMagnitude)
     }
 }
 
+// A typed number beyond the end the zoom already stands at leaves the zoom where it is, so no
+// change comes back to rewrite the label: it must show the zoom kept, not the number typed.
+TEST (ZoomWidgets, TypedZoomBeyondTheRangeShowsTheZoomKept)
+{
+    struct Case { double start; const char* text; double zoom; const char* shown; };
+    const Case cases[] { { -90.0, "120", -90.0, "90" }, { -90.0, "-95 dB", -90.0, "90" }, { -6.0, "2", -6.0, "6" },
+                         { -6.0, "0", -6.0, "6" }, { -24.0, "120", -90.0, "90" } };
+
+    for (const auto& k : cases)
+    {
+        Zoom z;
+        z.setZoom (k.start);
+        z.selector.zoomLabel.setText (k.text, juce::sendNotificationSync);
+        ControlsTest::pumpMessages();
+
+        EXPECT_NEAR (z.storedZoom(), k.zoom, 1.0e-6) << k.start << " \"" << k.text << "\"";
+        EXPECT_EQ (z.selector.zoomLabel.getText(), juce::String (k.shown)) << k.start << " \"" << k.text << "\"";
+    }
+}
+
 TEST (ZoomWidgets, ReadoutClicksStepTheZoom)
 {
     struct Case { double start; float y; bool shift; double zoom; };
