@@ -4,9 +4,11 @@
 
 ZephSliderParameterAttachment::ZephSliderParameterAttachment (juce::RangedAudioParameter& parameter,
                                                               juce::Slider& s,
-                                                              juce::UndoManager* undoManager)
+                                                              juce::UndoManager* undoManager,
+                                                              ZephValueTreeState* stateToWrite)
     : slider (s),
-      attachment (parameter, [this] (float value) { parameterValueReceived (value); }, undoManager)
+      attachment (parameter, [this] (float value) { parameterValueReceived (value); }, undoManager),
+      state (stateToWrite)
 {
     slider.valueFromTextFunction = [&parameter] (const juce::String& text)
     {
@@ -60,6 +62,9 @@ void ZephSliderParameterAttachment::sliderValueChanged (juce::Slider*)
     {
         const ZephValueTreeState::EditorChange editing;
         attachment.setValueAsPartOfGesture ((float) slider.getValue());
+
+        if (state != nullptr)
+            state->writeEditorChanges();
     });
 }
 
