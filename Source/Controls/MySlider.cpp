@@ -3,6 +3,7 @@
 #include "Controls/ZephNumberParser.h"
 #include "Controls/ZephSliderAttachment.h"
 #include "Controls/ZephSliderAttachment_NA.h"
+#include "State/ZephValueTreeState.h"
 #include "Processor/ZephGuiConstants.h"
 
 #include <cmath>
@@ -87,7 +88,8 @@ void MySlider::setParamAttachment (juce::AudioProcessorValueTreeState* state, ju
 
     if (auto* parameter = state->getParameter (parameterID))
     {
-        paramAttachment = std::make_unique<ZephSliderParameterAttachment> (*parameter, *this, state->undoManager);
+        paramAttachment = std::make_unique<ZephSliderParameterAttachment> (*parameter, *this, state->undoManager,
+                                                                          dynamic_cast<ZephValueTreeState*> (state));
         setValue (parameter->convertFrom0to1 (parameter->getValue()), juce::dontSendNotification);
     }
 

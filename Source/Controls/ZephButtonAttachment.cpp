@@ -4,9 +4,11 @@
 
 ZephButtonParameterAttachment::ZephButtonParameterAttachment (juce::RangedAudioParameter& parameter,
                                                               juce::Button& b,
-                                                              juce::UndoManager* undoManager)
+                                                              juce::UndoManager* undoManager,
+                                                              ZephValueTreeState* stateToWrite)
     : button (b),
-      attachment (parameter, [this] (float value) { parameterValueReceived (value); }, undoManager)
+      attachment (parameter, [this] (float value) { parameterValueReceived (value); }, undoManager),
+      state (stateToWrite)
 {
     attachment.sendInitialUpdate();
     button.addListener (this);
@@ -23,6 +25,9 @@ void ZephButtonParameterAttachment::buttonClicked (juce::Button*)
     {
         const ZephValueTreeState::EditorChange editing;
         attachment.setValueAsPartOfGesture (button.getToggleState() ? 1.0f : 0.0f);
+
+        if (state != nullptr)
+            state->writeEditorChanges();
     });
 }
 

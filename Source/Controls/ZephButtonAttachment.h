@@ -6,11 +6,14 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class ZephValueTreeState;
+
 class ZephButtonParameterAttachment : private juce::Button::Listener
 {
 public:
+    // `state`, when given, takes each change from the button into its tree at once.
     ZephButtonParameterAttachment (juce::RangedAudioParameter& parameter, juce::Button& button,
-                                   juce::UndoManager* undoManager);
+                                   juce::UndoManager* undoManager, ZephValueTreeState* state = nullptr);
     ~ZephButtonParameterAttachment() override;
 
 private:
@@ -20,6 +23,7 @@ private:
 
     juce::Button& button;
     juce::ParameterAttachment attachment;
+    ZephValueTreeState* state;
     bool ignoreCallbacks = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZephButtonParameterAttachment)

@@ -2,15 +2,43 @@
 #include "Controls/ZephEchoGuard.h"
 #include "State/ZephValueTreeState.h"
 
+namespace
+{
+    // The parameter reads a text from its start and takes one that does not begin with a
+    // number (an empty text, a word) as 0.
+    bool startsWithNumber (const juce::String& text)
+    {
+        const auto trimmed = text.trimStart();
+        auto p = trimmed.getCharPointer();
+
+        if (*p == '+' || *p == '-')
+            ++p;
+
+        if (*p == '.')
+            ++p;
+
+        return juce::CharacterFunctions::isDigit (*p);
+    }
+}
+
 ZephSliderParameterAttachment::ZephSliderParameterAttachment (juce::RangedAudioParameter& parameter,
                                                               juce::Slider& s,
-                                                              juce::UndoManager* undoManager)
+                                                              juce::UndoManager* undoManager,
+                                                              ZephValueTreeState* stateToWrite)
     : slider (s),
-      attachment (parameter, [this] (float value) { parameterValueReceived (value); }, undoManager)
+      attachment (parameter, [this] (float value) { parameterValueReceived (value); }, undoManager),
+      state (stateToWrite)
 {
-    slider.valueFromTextFunction = [&parameter] (const juce::String& text)
+    // A text without a number changes nothing, as on the knobs with rules of their own; a
+    // decimal comma reads as a point there too.
+    slider.valueFromTextFunction = [&parameter, &s] (const juce::String& text)
     {
-        return (double) parameter.convertFrom0to1 (parameter.getValueForText (text));
+        const auto typed = text.replaceCharacter (',', '.');
+
+        if (! startsWithNumber (typed))
+            return s.getValue();
+
+        return (double) parameter.convertFrom0to1 (parameter.getValueForText (typed));
     };
 
     slider.textFromValueFunction = [&parameter] (double value)
@@ -60,6 +88,9 @@ void ZephSliderParameterAttachment::sliderValueChanged (juce::Slider*)
     {
         const ZephValueTreeState::EditorChange editing;
         attachment.setValueAsPartOfGesture ((float) slider.getValue());
+
+        if (state != nullptr)
+            state->writeEditorChanges();
     });
 }
 

@@ -7,11 +7,14 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class ZephValueTreeState;
+
 class ZephSliderParameterAttachment : private juce::Slider::Listener
 {
 public:
+    // `state`, when given, takes each change from the slider into its tree at once.
     ZephSliderParameterAttachment (juce::RangedAudioParameter& parameter, juce::Slider& slider,
-                                   juce::UndoManager* undoManager);
+                                   juce::UndoManager* undoManager, ZephValueTreeState* state = nullptr);
     ~ZephSliderParameterAttachment() override;
 
 private:
@@ -22,6 +25,7 @@ private:
 
     juce::Slider& slider;
     juce::ParameterAttachment attachment;
+    ZephValueTreeState* state;
     bool ignoreCallbacks = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZephSliderParameterAttachment)

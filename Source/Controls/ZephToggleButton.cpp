@@ -3,6 +3,7 @@
 #include "Controls/SwitchSlider.h"
 #include "Controls/ZephButtonAttachment.h"
 #include "Controls/ZephButtonAttachment_NA.h"
+#include "State/ZephValueTreeState.h"
 #include "Processor/ZephGuiConstants.h"
 
 #include <cmath>
@@ -51,7 +52,8 @@ void MyToggle_Button::setParamAttachment (juce::AudioProcessorValueTreeState* st
     parameter = state->getParameter (parameterID);
 
     if (parameter != nullptr)
-        paramAttachment.attachment = std::make_unique<ZephButtonParameterAttachment> (*parameter, *this, state->undoManager);
+        paramAttachment.attachment = std::make_unique<ZephButtonParameterAttachment> (*parameter, *this, state->undoManager,
+                                                                                       dynamic_cast<ZephValueTreeState*> (state));
 
     zephBeginGesture = [this]
     {

@@ -56,6 +56,15 @@ juce::ValueTree ZephValueTreeState::copyState()
     return juce::AudioProcessorValueTreeState::copyState();
 }
 
+void ZephValueTreeState::writeEditorChanges()
+{
+    if (undoManager != nullptr && undoManager->isPerformingUndoRedo())
+        return;
+
+    // copyState is the framework's one public way to write the pending values.
+    copyState();
+}
+
 void ZephValueTreeState::timerCallback()
 {
     copyState();

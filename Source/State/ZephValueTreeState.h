@@ -22,6 +22,11 @@ public:
     // framework's copyState, which every caller reaches through this type.
     juce::ValueTree copyState();
 
+    // Writes the pending values into the tree at once, the editor's through the undo manager:
+    // an editor change lands in the undo step its gesture opened, not in whichever step is
+    // open when the timer comes round. Does nothing while the undo manager undoes or redoes.
+    void writeEditorChanges();
+
     // The automatable parameters, in the processor's order.
     const juce::Array<juce::RangedAudioParameter*>& rangedParameters() const noexcept { return parameters; }
 

@@ -138,3 +138,56 @@ TEST (PendingChanges, TheHostsChangesStayOutOfTheUndoHistory)
     open.e().redoButton.onClick();
     EXPECT_NEAR (open.plain (THRESH_ID_04), -20.0f, 1.0e-4f);
 }
+
+TEST (PendingChanges, EachControlGestureIsItsOwnUndoStepHoweverSoonTheNextFollows)
+{
+    // A typed threshold, then at once (before the framework's timer has written it into the
+    // state tree) a gesture on another control: two undo steps, the later undone first.
+    const struct
+    {
+        const char* what;
+        std::function<void (OpenEditor&)> second;
+        std::function<bool (OpenEditor&)> secondDone;   // the second change is in effect
+    } cases[] {
+        { "a typed ratio",
+          [] (OpenEditor& o) { auto& s = o.g().ratioSlider; s.textBox.setText ("2", juce::dontSendNotification); s.labelTextChanged (&s.textBox); },
+          [] (OpenEditor& o) { return std::abs (o.plain (RATIO_ID_05) - 7.0f * std::log10 (2.0f)) < 1.0e-3f; } },
+        { "the feedback button",
+          [] (OpenEditor& o) { click (o.g().feedbackButton); },
+          [] (OpenEditor& o) { return o.plain (FBACK_ID_03) > 0.5f; } },
+        { "the side-chain source button",
+          [] (OpenEditor& o) { click (o.g().scSourceButton); },
+          [] (OpenEditor& o) { return (bool) o.property (SC_SOURCE_ID); } },
+        { "a range-end label of the knee",
+          [] (OpenEditor& o) { auto& l = o.g().kneeSlider.maxValueLabel; click (l); },
+          [] (OpenEditor& o) { return o.plain (KNEE_ID_06) > 1.0f; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        ZephTest::resetHome();
+        OpenEditor open;
+        ASSERT_EQ (open.plain (THRESH_ID_04), -6.0f) << c.what;
+        ASSERT_FALSE (c.secondDone (open)) << c.what;
+
+        auto& threshold = open.g().thresholdSlider;
+        threshold.textBox.setText ("-20", juce::dontSendNotification);
+        threshold.labelTextChanged (&threshold.textBox);
+        ASSERT_EQ (open.plain (THRESH_ID_04), -20.0f) << c.what;
+
+        c.second (open);
+        ASSERT_TRUE (c.secondDone (open)) << c.what;
+
+        open.e().undoButton.onClick();
+        EXPECT_FALSE (c.secondDone (open)) << c.what;
+        EXPECT_NEAR (open.plain (THRESH_ID_04), -20.0f, 1.0e-4f) << c.what;
+
+        open.e().undoButton.onClick();
+        EXPECT_NEAR (open.plain (THRESH_ID_04), -6.0f, 1.0e-4f) << c.what;
+
+        open.e().redoButton.onClick();
+        open.e().redoButton.onClick();
+        EXPECT_NEAR (open.plain (THRESH_ID_04), -20.0f, 1.0e-4f) << c.what;
+        EXPECT_TRUE (c.secondDone (open)) << c.what;
+    }
+}

@@ -278,3 +278,33 @@ TEST (TextRules, EveryShownValueTypesBackToItsText)
     sweep (g.channelBalanceSwitch, "linked");
     sweep (g.releaseSlider, "automatic release on");
 }
+
+// The master knob reads typed text with its parameter's own rule: a text without a number is
+// refused like on every other knob, instead of being read as 0 dB.
+TEST (TextRules, MasterKnobTakesTypedNumbersAndRefusesTextWithoutOne)
+{
+    OpenEditor open;
+    auto& master = open.g().masterSlider;
+
+    const TypedCase cases[] {
+        { "", -10.0 },
+        { "   ", -10.0 },
+        { "abc", -10.0 },
+        { "dB", -10.0 },
+        { "-6", -6.0 },
+        { "-6 dB", -6.0 },
+        { "2,5", 2.5 },
+        { "-2,25 dB", -2.25 },
+        { "30", 24.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        master.setValue (-10.0, juce::sendNotificationSync);
+        master.textBox.setText (c.text, juce::dontSendNotification);
+        master.labelTextChanged (&master.textBox);
+
+        EXPECT_NEAR (open.plain (MAST_ID_20), c.expected, 1.0e-4) << "|" << c.text << "|";
+        EXPECT_EQ (master.textBox.getText(), master.getTextFromValue (master.getValue())) << "|" << c.text << "|";
+    }
+}
