@@ -311,15 +311,20 @@ bool SwitchFilterType::onFilterButton (const juce::MouseEvent& e) const
     return filterButton.getBounds().contains (e.getPosition() + getPosition());
 }
 
+void SwitchFilterType::keepFilterButtonInPlace()
+{
+    // While the filter is off the button follows the pointer, so a click turns it on.
+    const int hover = switchLAF->hoverSegment;
+    placeFilterButton (filterButton.getToggleState() || hover == noSegment ? getValue() : valueOfSegment (hover));
+}
+
 void SwitchFilterType::hoverTo (int code)
 {
     if (code == noSegment || code == switchLAF->hoverSegment)
         return;
 
     switchLAF->hoverSegment = code;
-
-    // While the filter is off the button follows the pointer, so a click turns it on.
-    placeFilterButton (filterButton.getToggleState() ? getValue() : valueOfSegment (code));
+    keepFilterButtonInPlace();
     repaint();
 }
 
@@ -407,6 +412,10 @@ void SwitchFilterType::mouseUp (const juce::MouseEvent& e)
     }
 
     pressedSegment = noSegment;
+
+    // A press that slid to another segment leaves the hover there, where the next click
+    // lands without a move into a new segment.
+    keepFilterButtonInPlace();
 }
 
 void SwitchFilterType::mouseDoubleClick (const juce::MouseEvent&) {}

@@ -131,6 +131,11 @@ public:
 
     void setSwitchBounds (const float& x, const float& y, const float& w, const float& h) override;
 
+    // Puts the filter button where a click must find it: on the selected segment while the
+    // filter is on, under the hovered segment while it is off. The button calls it when the
+    // filter is switched, which may happen while the pointer rests on a segment.
+    void keepFilterButtonInPlace();
+
     // Horizontal step between two segments.
     float segmentWidth = 0.0f;
 

@@ -214,6 +214,10 @@ void FILTER_Button::showState()
     pretendSwitch.switchLAF->linkedButtonOn = on;
     frequencySlider->setEnabled (on);
     frequencySlider->repaint();
+
+    if (auto* filterType = dynamic_cast<SwitchFilterType*> (&pretendSwitch))
+        filterType->keepFilterButtonInPlace();
+
     pretendSwitch.repaint();
 }
 

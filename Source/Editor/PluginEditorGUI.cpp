@@ -544,4 +544,7 @@ void ZephTeskAudioProcessorEditor::addAllAndMakeVisible()
 
     addChildComponent (settingsPanel);
     settingsPanel.setVisible (false);
+
+    // A rebuild after a change of buses closes an open panel: the cog goes back with it.
+    settingsButton.setToggleState (false, juce::dontSendNotification);
 }

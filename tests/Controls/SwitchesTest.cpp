@@ -303,6 +303,56 @@ TEST_F (FilterType, APressOnTheButtonReleasedElsewhereClosesItsGesture)
     EXPECT_EQ (filterType.switchLAF->hoverSegment, 2);
 }
 
+TEST_F (FilterType, AClickAlwaysFindsTheButtonWhereTheFiltersStateWantsIt)
+{
+    // Whatever happened since the pointer came onto a segment (a press slid off to it, or the
+    // host switching the filter), a click there turns an off filter on and selects the
+    // segment; on an on filter it selects another segment and leaves the filter on, or turns
+    // the filter off on the selected one.
+    enum Before { slidOff, hostOff, hostOn };
+    struct Case { Before before; bool on; float type; juce::Point<float> at; bool onAfter; float typeAfter; };
+    const Case cases[] {
+        { slidOff, false, 0.0f, lowPass, true, 2.0f },    // pressed on band-pass, released on low-pass
+        { slidOff, false, 2.0f, highPass, true, 0.0f },
+        { hostOff, true, 0.0f, bandPass, true, 1.0f },    // the host turned it off while the pointer rested
+        { hostOff, true, 2.0f, lowPass, true, 2.0f },
+        { hostOn, false, 0.0f, bandPass, true, 1.0f },    // the host turned it on while the pointer rested
+        { hostOn, false, 1.0f, bandPass, false, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        set (c.on, c.type);
+        const auto where = juce::String ((int) c.before) + " from " + juce::String (c.type) + " at " + c.at.toString();
+
+        if (c.before == slidOff)
+        {
+            pointer.enter (bandPass);
+            pointer.later();
+            pointer.down (bandPass);
+            pointer.drag (c.at);
+            pointer.up (c.at);
+        }
+        else
+        {
+            pointer.enter (c.at);
+            processor.hostSets (FILTER_ON_OFF_ID_15, c.before == hostOn ? 1.0f : 0.0f);
+            pumpMessages();
+        }
+
+        filterType.mouseMove (pointer.at (c.at));
+        pointer.click (c.at);
+        pumpMessages();
+
+        EXPECT_EQ (filterOn(), c.onAfter) << where;
+        EXPECT_EQ (type(), c.typeAfter) << where;
+        EXPECT_EQ (filterButton.getX(), 10 + (int) (29.0f * c.typeAfter)) << where;
+        EXPECT_EQ (processor.gestureEnds, processor.gestureBegins) << where;
+
+        filterType.mouseExit (pointer.at ({ 120.0f, 8.0f }));
+    }
+}
+
 TEST_F (FilterType, ModifiedPressesAndDoubleClicksDoNothing)
 {
     set (false, 0.0f);

@@ -207,6 +207,30 @@ TEST (HeaderActions, TheCogOpensThePanelAndLeavingItElsewhereClosesIt)
     EXPECT_FALSE (e.settingsPanel.isVisible());
 }
 
+TEST (HeaderActions, ABusChangeThatClosesThePanelReleasesTheCog)
+{
+    OpenEditor open;
+    auto& e = open.e();
+    auto& cog = e.settingsButton;
+
+    for (const auto& set : { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() })
+    {
+        click (cog);
+        ASSERT_TRUE (e.settingsPanel.isVisible());
+
+        // The controls are rebuilt for the new channel count and the panel is put away; the
+        // cog must not stay drawn open over a closed panel, and one click opens it again.
+        changeLayout (*open.processor, set);
+        pumpMessages();
+        EXPECT_FALSE (e.settingsPanel.isVisible()) << set.getDescription();
+        EXPECT_FALSE (cog.getToggleState()) << set.getDescription();
+
+        click (cog);
+        EXPECT_TRUE (e.settingsPanel.isVisible()) << set.getDescription();
+        click (cog);
+    }
+}
+
 TEST (HeaderActions, ThePresetBarSitsInTheHeaderAtEveryScale)
 {
     for (float s : scales)
