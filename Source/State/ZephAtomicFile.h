@@ -9,8 +9,10 @@
 
 namespace ZephAtomicFile
 {
-    // Writes text (UTF-8, as it stands) to target, creating missing parent folders.
-    // Returns false, leaving target untouched, when anything fails.
+    // Writes text (UTF-8, as it stands) to target, creating missing parent folders. A link is
+    // written through, into the file it names; the file keeps its permissions, and one that
+    // cannot be written into (read-only) is refused. Returns false, leaving target untouched,
+    // when anything fails.
     bool replaceWithText (const juce::File& target, const juce::String& text);
 
     // Writes the element with the framework's default XML text format.

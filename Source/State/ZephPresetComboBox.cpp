@@ -306,6 +306,12 @@ void MyComboBox::openPreset (const juce::File& chosen)
 
     setSelectedId (0, juce::dontSendNotification);
     setText (chosen.getFileNameWithoutExtension(), juce::dontSendNotification);
+
+    // Another preset of the tree can carry the same name; a file of the menu shows its own item,
+    // which Delete and the arrows then go by.
+    if (const auto id = menuIdOf (chosen); id > 0)
+        setSelectedId (id, juce::dontSendNotification);
+
     currentFileShownAs = getText();
 }
 

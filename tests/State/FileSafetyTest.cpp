@@ -261,6 +261,64 @@ TEST (AtomicFile, AFailedWriteKeepsTheOldFile)
 }
 
 //==============================================================================
+TEST (AtomicFile, AFileIsWrittenWhereItIsAsWritingIntoItWould)
+{
+    ZephTest::resetHome();
+
+    // A link: the file it names gets the text, the link stays a link.
+    const auto real = ZephTest::home().getChildFile ("library/real.zpr");
+    const auto link = ZephTest::home().getChildFile ("favourites/linked.zpr");
+    ASSERT_TRUE (writeFile (real, "old"));
+    ASSERT_TRUE (link.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (real.createSymbolicLink (link, true));
+
+    EXPECT_TRUE (ZephAtomicFile::replaceWithText (link, "new"));
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (real.loadFileAsString(), "new");
+    EXPECT_EQ (real.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+
+    // The file keeps who may read it.
+    const auto privateFile = ZephTest::home().getChildFile ("private.zpr");
+    ASSERT_TRUE (writeFile (privateFile, "old"));
+    ASSERT_EQ (::chmod (privateFile.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_TRUE (ZephAtomicFile::replaceWithText (privateFile, "new"));
+    struct stat info {};
+    ASSERT_EQ (::stat (privateFile.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0600u);
+
+    // A file made read-only, in a folder where anyone may rename files: it cannot be opened for
+    // writing, so it is kept. Root writes into any file, so the write is made as nobody.
+    char pattern[] = "/tmp/zephTesk-shared-XXXXXX";
+    ASSERT_NE (::mkdtemp (pattern), nullptr);
+    const juce::File shared (pattern);
+    ASSERT_EQ (::chmod (pattern, 0777), 0);
+    const auto readOnly = shared.getChildFile ("kept.zpr");
+    ASSERT_TRUE (readOnly.replaceWithText ("old"));
+
+    const bool asRoot = ::geteuid() == 0;
+    const uid_t nobody = 65534;
+    if (asRoot)
+    {
+        ASSERT_EQ (::chown (readOnly.getFullPathName().toRawUTF8(), nobody, nobody), 0);
+    }
+    ASSERT_EQ (::chmod (readOnly.getFullPathName().toRawUTF8(), 0444), 0);
+
+    if (asRoot)
+    {
+        ASSERT_EQ (::seteuid (nobody), 0);
+    }
+    const bool written = ZephAtomicFile::replaceWithText (readOnly, "new");
+    if (asRoot)
+    {
+        ASSERT_EQ (::seteuid (0), 0);
+    }
+
+    EXPECT_FALSE (written);
+    EXPECT_EQ (readOnly.loadFileAsString(), "old");
+    EXPECT_EQ (shared.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    shared.deleteRecursively();
+}
+
 TEST (SafeXml, RefusesDeclarationsDeepNestingAndOversizedText)
 {
     struct Case { juce::String text; bool accepted; };

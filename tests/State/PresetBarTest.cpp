@@ -233,6 +233,38 @@ TEST (PresetBar, DeleteRemovesThePresetTheBarShowsAndNoOther)
     }
 }
 
+TEST (PresetBar, OpeningAPresetOfTheMenuSelectsItsOwnItemWhenAnotherHasTheSameName)
+{
+    // Two presets of the tree named alike: which of them is opened.
+    const struct { const char* what; const char* opened; const char* namesake; } cases[] {
+        { "the one listed second", "preset 01.zpr", "sub/preset 01.zpr" },
+        { "the one listed first", "sub/preset 01.zpr", "preset 01.zpr" },
+    };
+
+    for (const auto& c : cases)
+    {
+        Session s ({ -12.0f, -20.0f });
+        auto& menu = s.bar().myComboBox;
+        ASSERT_TRUE (writeFile (s.folder.getChildFile ("sub/preset 01.zpr"), presetText (-30.0f)));
+        menu.prepareCompoBoxItems (s.folder.getFullPathName(), {});   // sub/preset 01 #2, preset 01 #3, preset 02 #4
+
+        const auto opened = s.folder.getChildFile (c.opened);
+        const auto namesake = s.folder.getChildFile (c.namesake);
+        s.choose (4);
+        menu.openPreset (opened);
+
+        EXPECT_EQ (menu.getText(), "preset 01") << c.what;
+        EXPECT_EQ (menu.idToPath[s.selectedId()], opened.getFullPathName()) << c.what;
+
+        // Delete removes the preset opened, never its namesake.
+        menu.deletePreset();
+        s.settle();
+        EXPECT_FALSE (opened.existsAsFile()) << c.what;
+        EXPECT_TRUE (namesake.existsAsFile()) << c.what;
+        EXPECT_TRUE (s.folder.getChildFile ("preset 02.zpr").existsAsFile()) << c.what;
+    }
+}
+
 TEST (PresetBar, ASaveAsThatCannotWriteLoadsNothingInPlaceOfTheSettings)
 {
     // Over an existing preset, and as a new one; the disk refuses the write (a file-size limit,
