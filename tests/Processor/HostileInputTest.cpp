@@ -182,26 +182,24 @@ TEST (HostileInput, OddHostCallSequencesKeepTheOutputFinite)
         for (int b = 0; b < 50; ++b)
             block (4, 512, b % 3 == 1);
 
-        layout.inputBuses.getReference (1) = juce::AudioChannelSet::disabled();
-        ASSERT_TRUE (p.setBusesLayout (layout));
-        for (int b = 0; b < 20; ++b)
-            block (2, 512, b % 4 == 1);
+        // The host changes the buses and goes on without a preparation: 20 blocks, every
+        // fourth bypassed.
+        const auto switchBuses = [&] (const juce::AudioChannelSet& main, const juce::AudioChannelSet& side)
+        {
+            layout.inputBuses.getReference (0) = main;
+            layout.outputBuses.getReference (0) = main;
+            layout.inputBuses.getReference (1) = side;
+            EXPECT_TRUE (p.setBusesLayout (layout));
+            for (int b = 0; b < 20; ++b)
+                block (main.size() + side.size(), 512, b % 4 == 1);
+        };
 
-        layout.inputBuses.getReference (0) = mono;
-        layout.outputBuses.getReference (0) = mono;
-        ASSERT_TRUE (p.setBusesLayout (layout));
-        for (int b = 0; b < 20; ++b)
-            block (1, 512, b % 4 == 1);
+        switchBuses (stereo, juce::AudioChannelSet::disabled());
+        switchBuses (mono, juce::AudioChannelSet::disabled());
         p.prepareToPlay (44100.0, 512);
         for (int b = 0; b < 20; ++b)
             block (1, 512, b % 4 == 1);
-
-        layout.inputBuses.getReference (0) = stereo;
-        layout.outputBuses.getReference (0) = stereo;
-        layout.inputBuses.getReference (1) = stereo;
-        ASSERT_TRUE (p.setBusesLayout (layout));
-        for (int b = 0; b < 20; ++b)
-            block (4, 512, b % 4 == 1);
+        switchBuses (stereo, stereo);
 
         p.setRateAndBufferSizeDetails (192000.0, 32);
         p.prepareToPlay (192000.0, 32);
