@@ -221,3 +221,65 @@ TEST (EditorRepaints, AScreenPaintedWhereRepaintedMatchesAFreshPaint)
             EXPECT_LE (difference, 2) << "scale " << s << (graph ? ", graph" : ", no graph") << " at " << where.toString();
         }
 }
+
+// Zoom changes through the zoom switch, set at once or dragged, while the history holds a
+// signal and goes on scrolling: the history redraws on the new mapping, and the screen kept up
+// by repaints stays what a fresh paint shows.
+TEST (EditorRepaints, AfterZoomChangesTheScreenMatchesAFreshPaint)
+{
+    const double zooms[] { -30.0, -48.0, -12.5, -90.0, -6.0, -33.3, -24.0, -60.0, -17.0, -42.0 };
+
+    for (const auto s : scales)
+    {
+        Displayed d (s);
+        auto& zoomSwitch = d.open.g().zoomSelector.zoomSwitch;
+
+        for (int f = 0; f < 230; ++f)
+            d.burstFrame();
+
+        auto expectFreshLook = [&] (const juce::String& what)
+        {
+            juce::Point<int> where;
+            const auto difference = largestDifference (d.window.screen, d.window.paintEverything(), where);
+            EXPECT_LE (difference, 2) << "scale " << s << ", " << what << " at " << where.toString();
+        };
+
+        for (int i = 0; i < (int) std::size (zooms); ++i)
+        {
+            // Every other change arrives only after the next refresh.
+            const bool later = i % 2 == 1;
+            zoomSwitch.setValue (zooms[i], later ? juce::sendNotificationAsync : juce::sendNotificationSync);
+            d.window.paintPending();
+            d.burstFrame();
+            pumpMessages();
+
+            for (int f = 0; f < 3; ++f)
+            {
+                d.burstFrame();
+
+                if (f != 1)
+                    expectFreshLook ("zoom " + juce::String (zooms[i]) + ", frame " + juce::String (f));
+            }
+        }
+
+        EXPECT_NEAR (d.open.processor->graphZoom.load(), zooms[std::size (zooms) - 1], 0.01) << "scale " << s;
+
+        // A drag along the switch, a refresh after each step.
+        Mouse mouse { zoomSwitch };
+        const juce::Point<float> down { (float) zoomSwitch.getWidth() / 2.0f, (float) zoomSwitch.getHeight() / 2.0f };
+        zoomSwitch.mouseDown (mouse.event (down, leftButton(), -1, down));
+
+        for (int k = 1; k <= 8; ++k)
+        {
+            const juce::Point<float> at { down.x + (float) ((k % 3) * 9 - 7 * (k % 2)) * s, down.y };
+            zoomSwitch.mouseDrag (mouse.event (at, leftButton(), -1, down));
+            pumpMessages();
+            d.burstFrame();
+
+            if (k % 2 == 0)
+                expectFreshLook ("drag step " + juce::String (k));
+        }
+
+        zoomSwitch.mouseUp (mouse.event (down, {}, -1, down));
+    }
+}
