@@ -1726,12 +1726,14 @@ void ZephTeskAudioProcessor::aheadStretch_LR_Audition (int start, int n) noexcep
         auto* x = channelData[ch] + start;
         const auto balance = linkedThisBlock ? 1.0f : balanceGain[ch];
 
+        // The input goes into the audio ring as a plain copy (the library's copy uses the
+        // widest stores the machine has), before the output takes its place.
         forRingPieces (writeIndex[ch], n, [&] (int p, int o, int count)
         {
+            std::copy (x + o, x + o + count, audio + p);
             inFours (count, [&] (int i, int m)
             {
                 const auto out = loadUpTo (detector + p + i, m) * balance;
-                storeUpTo (loadUpTo (x + o + i, m), audio + p + i, m);
                 storeUpTo (detectorGain * loadUpTo (y[ch] + o + i, m), detector + p + i, m);
                 storeUpTo (out, x + o + i, m);
             });
