@@ -174,13 +174,16 @@ bool MyComboBox::addDirToMenu (const juce::File& folder, juce::PopupMenu* menu, 
 //==============================================================================
 int MyComboBox::idOfRecordedPreset (const juce::ValueTree& state) const
 {
-    const int recorded = (int) state.getProperty (INDEX_OF_CHOOSEN_PRESET_ID, 1);
-    const auto path = state.getProperty (PRESET_NAME_ID).toString();
+    return idOfRecordedPreset ((int) state.getProperty (INDEX_OF_CHOOSEN_PRESET_ID, 1),
+                               state.getProperty (PRESET_NAME_ID).toString());
+}
 
-    if (recorded <= 1 || ! juce::File::isAbsolutePath (path))
-        return recorded;
+int MyComboBox::idOfRecordedPreset (int recordedId, const juce::String& recordedPath) const
+{
+    if (recordedId <= 1 || ! juce::File::isAbsolutePath (recordedPath))
+        return recordedId;
 
-    return menuIdOf (juce::File (path));
+    return menuIdOf (juce::File (recordedPath));
 }
 
 int MyComboBox::menuIdOf (const juce::File& file) const
