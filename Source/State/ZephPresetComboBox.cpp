@@ -174,13 +174,16 @@ bool MyComboBox::addDirToMenu (const juce::File& folder, juce::PopupMenu* menu, 
 //==============================================================================
 int MyComboBox::idOfRecordedPreset (const juce::ValueTree& state) const
 {
-    const int recorded = (int) state.getProperty (INDEX_OF_CHOOSEN_PRESET_ID, 1);
-    const auto path = state.getProperty (PRESET_NAME_ID).toString();
+    return idOfRecordedPreset ((int) state.getProperty (INDEX_OF_CHOOSEN_PRESET_ID, 1),
+                               state.getProperty (PRESET_NAME_ID).toString());
+}
 
-    if (recorded <= 1 || ! juce::File::isAbsolutePath (path))
-        return recorded;
+int MyComboBox::idOfRecordedPreset (int recordedId, const juce::String& recordedPath) const
+{
+    if (recordedId <= 1 || ! juce::File::isAbsolutePath (recordedPath))
+        return recordedId;
 
-    return menuIdOf (juce::File (path));
+    return menuIdOf (juce::File (recordedPath));
 }
 
 int MyComboBox::menuIdOf (const juce::File& file) const
@@ -309,8 +312,14 @@ void MyComboBox::openPreset (const juce::File& chosen)
 
     // Another preset of the tree can carry the same name; a file of the menu shows its own item,
     // which Delete and the arrows then go by.
-    if (const auto id = menuIdOf (chosen); id > 0)
+    const auto id = menuIdOf (chosen);
+
+    if (id > 0)
         setSelectedId (id, juce::dontSendNotification);
+
+    // What a reopened editor or project shows, and what Save goes by, is the preset opened, not
+    // the one loaded before it; a file the menu does not list is recorded as none.
+    recordPreset (state, id, editorListener);
 
     currentFileShownAs = getText();
 }
@@ -440,7 +449,12 @@ juce::File MyComboBox::presetFileToDelete() const
 {
     const int shown = getSelectedId();
 
-    if (shown == 0 || isCurrentFileBehindIndex (shown))
+    // No item shown: the file opened or saved from elsewhere, while its name is still what the
+    // bar shows (an A/B switch to a slot whose preset the menu does not list shows none).
+    if (shown == 0)
+        return getText().isNotEmpty() && getText() == currentFileShownAs ? currentPresetFile : juce::File();
+
+    if (isCurrentFileBehindIndex (shown))
         return currentPresetFile;
 
     // A file opened or saved from elsewhere stays the one meant while the bar shows what it

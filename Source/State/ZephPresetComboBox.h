@@ -37,6 +37,7 @@ public:
     // presets are added or removed; 0 when that file is no longer in the menu. A state that
     // names no file keeps its id.
     int idOfRecordedPreset (const juce::ValueTree& state) const;
+    int idOfRecordedPreset (int recordedId, const juce::String& recordedPath) const;
 
     // The id of the menu's preset (past "Default") read from this file; 0 when none is.
     int menuIdOf (const juce::File& file) const;

@@ -74,6 +74,13 @@ void ZephUndoManagerAction::perform_AB (const ActionType&)
 
     bar.myComboBox.showPreset (idx);
 
+    // The marker judges the live slot by the preset the bar now shows, as a newly opened editor
+    // does, not by the one the other slot loaded. Save and Delete keep going by the file read
+    // last.
+    const auto fileReadLast = audioProcessor.currentPresetFile;
+    bar.loadedPresetVT = bar.getPresetVT (idx);
+    audioProcessor.currentPresetFile = fileReadLast;
+
     if (! isRedo())
     {
         // The click has toggled the button already and the editor has kept its state.
@@ -135,7 +142,10 @@ void ZephUndoManagerAction::perform_PRESET_CHANGE (const ActionType& type)
 
         // The preset shown before this change, which an A/B switch since the previous change
         // may have made another than the one that change loaded.
-        const int idx = indexBeforeChange >= 0 ? indexBeforeChange : presetIndexOf (*current);
+        // Found by its file: the menu may have been rebuilt since (a preset saved under a new
+        // name, or deleted), which gives the presets other ids.
+        const int idx = indexBeforeChange >= 0 ? bar.myComboBox.idOfRecordedPreset (indexBeforeChange, presetFileBeforeChange)
+                                               : bar.myComboBox.idOfRecordedPreset (*current);
         bar.myComboBox.recordPreset (live, idx, listener);
         bar.loadedPresetVT = bar.getPresetVT (idx);
         bar.myComboBox.showPreset (idx);
@@ -155,6 +165,7 @@ void ZephUndoManagerAction::perform_PRESET_CHANGE (const ActionType& type)
 
         copy_AP_VT_state (*current, live, nullptr, nullptr);
         indexBeforeChange = presetIndexOf (live);
+        presetFileBeforeChange = live.getProperty (PRESET_NAME_ID).toString();
         idx = bar.myComboBox.getSelectedId();
     }
     else if (std::next (current) == snapshots.end())
@@ -166,7 +177,7 @@ void ZephUndoManagerAction::perform_PRESET_CHANGE (const ActionType& type)
     else
     {
         ++current;
-        idx = presetIndexOf (*current);
+        idx = bar.myComboBox.idOfRecordedPreset (*current);
     }
 
     bar.loadedPresetVT = bar.getPresetVT (idx);
@@ -178,7 +189,7 @@ void ZephUndoManagerAction::perform_PRESET_CHANGE (const ActionType& type)
         if (appendAfterLoad)
             history.push_backVT (live.createCopy());
 
-        bar.myComboBox.setSelectedId (idx, juce::dontSendNotification);
+        bar.myComboBox.showPreset (idx);
         return;
     }
 

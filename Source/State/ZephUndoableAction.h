@@ -43,6 +43,7 @@ public:
     // A preset change: the index of the preset the live state held just before its first
     // perform, which its undo shows again; -1 until then.
     int indexBeforeChange = -1;
+    juce::String presetFileBeforeChange;   // and the file it recorded with it
 
 private:
     bool run (ActionType type);

@@ -205,6 +205,50 @@ TEST (PresetSequences, UndoAndRedoPassThroughWhatWasShownAfterEachStepAcrossReop
     }
 }
 
+TEST (PresetSequences, AfterAnABSwitchTheMarkerJudgesTheLiveSlotByThePresetItShows)
+{
+    // Preset 01 (-12) goes into slot A and preset 02 (-20) into slot B; then switches, edits
+    // and a copy. After each step: the preset shown and whether it is marked, the same again
+    // once the editor has been closed and opened.
+    PresetEditor s ({ -12.0f, -20.0f });
+
+    const struct { const char* step; std::function<void()> run; int id; bool modified; } steps[] {
+        { "preset 01 in A",        [&] { s.choose (2); },                       2, false },
+        { "to B, as it opened",    [&] { click (s.e().abButton); },             1, false },
+        { "preset 02 in B",        [&] { s.choose (3); },                       3, false },
+        { "to A",                  [&] { click (s.e().abButton); },             2, false },
+        { "A edited",              [&] { s.edit (-40.0f); },                    2, true },
+        { "to B",                  [&] { click (s.e().abButton); },             3, false },
+        { "to A",                  [&] { click (s.e().abButton); },             2, true },
+        { "undo",                  [&] { pumpMessages(); click (s.e().undoButton); }, 3, false },
+        { "redo",                  [&] { pumpMessages(); click (s.e().redoButton); }, 2, true },
+        { "edited A copied to B",  [&] { click (s.e().copyButton); },           2, true },
+        { "to B",                  [&] { click (s.e().abButton); },             2, true },
+        { "B edited",              [&] { s.edit (-44.0f); },                    2, true },
+        { "to A",                  [&] { click (s.e().abButton); },             2, true },
+        { "undo",                  [&] { pumpMessages(); click (s.e().undoButton); }, 2, true },
+        { "undo the edit in B",    [&] { pumpMessages(); click (s.e().undoButton); }, 2, true },
+    };
+
+    juce::String where;
+
+    for (const auto& step : steps)
+    {
+        where << step.step << "; ";
+        step.run();
+
+        EXPECT_EQ (s.bar().myComboBox.getSelectedId(), step.id) << where;
+        EXPECT_EQ (s.shownModified(), step.modified) << where;
+        EXPECT_EQ (s.shownModified(), ! are_AP_VT_state_the_same (s.bar().loadedPresetVT, s.live())) << where;
+
+        const bool abOn = s.e().abButton.getToggleState();
+        s.reopen();
+        EXPECT_EQ (s.bar().myComboBox.getSelectedId(), step.id) << where << "reopened";
+        EXPECT_EQ (s.shownModified(), step.modified) << where << "reopened";
+        EXPECT_EQ (s.e().abButton.getToggleState(), abOn) << where << "reopened";
+    }
+}
+
 TEST (PresetSequences, AStateRestoredWhileTheEditorIsOpenShowsItsPresetAsAReopenedEditorWould)
 {
     // Whether the saved state was edited after its preset was loaded.

@@ -265,6 +265,42 @@ TEST (PresetBar, OpeningAPresetOfTheMenuSelectsItsOwnItemWhenAnotherHasTheSameNa
     }
 }
 
+TEST (PresetBar, AReopenedEditorShowsThePresetOpenedLastAndSaveGoesByWhatItShows)
+{
+    // Preset 02 loaded, then a file opened: preset 01 of the menu, or one from elsewhere. The
+    // name a new editor shows, and whether Save then asks for a name.
+    const struct { const char* what; const char* opened; const char* shownAfter; bool saveAsks; } cases[] {
+        { "a preset of the menu", "presets/preset 01.zpr", "preset 01", false },
+        { "a preset from elsewhere", "elsewhere/Out.zpr", "", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        Session s ({ -12.0f, -20.0f });
+        const auto outside = ZephTest::home().getChildFile ("elsewhere/Out.zpr");
+        ASSERT_TRUE (writeFile (outside, presetText (-44.0f)));
+        const auto opened = ZephTest::home().getChildFile (c.opened);
+        const float openedThreshold = thresholdOf (treeFromXml (opened.loadFileAsString()));
+
+        s.choose (3);
+        s.bar().myComboBox.openPreset (opened);
+        ASSERT_EQ (s.bar().myComboBox.getText(), opened.getFileNameWithoutExtension()) << c.what;
+
+        s.close();
+        s.open();
+        auto& menu = s.bar().myComboBox;
+        EXPECT_EQ (menu.getText(), c.shownAfter) << c.what;
+        EXPECT_EQ (thresholdOf (s.live()), openedThreshold) << c.what;
+
+        // Save writes over the preset shown, or asks; never over preset 02, which is not shown.
+        setThreshold (s.live(), -33.0f);
+        menu.savePreset();
+        EXPECT_EQ (s.editor->dialogs().choosers.size(), c.saveAsks ? 1u : 0u) << c.what;
+        EXPECT_EQ (thresholdOf (treeFromXml (s.fileAt (3).loadFileAsString())), -20.0f) << c.what;
+        EXPECT_EQ (thresholdOf (treeFromXml (opened.loadFileAsString())), c.saveAsks ? openedThreshold : -33.0f) << c.what;
+    }
+}
+
 TEST (PresetBar, ASaveAsThatCannotWriteLoadsNothingInPlaceOfTheSettings)
 {
     // Over an existing preset, and as a new one; the disk refuses the write (a file-size limit,

@@ -394,7 +394,8 @@ TEST_F (PresetMenu, OpenLoadsAPresetFromAnywhereWithoutUndoOrNotification)
         EXPECT_NEAR (threshold(), c.loads ? (float) (double) treeFromXml (c.content).getChild (0).getProperty ("value") : -6.0f, 0.01f) << c.what;
         EXPECT_EQ ((bool) processor->apvts.state.getProperty (AUDITION_ID), c.loads) << c.what;
         EXPECT_EQ ((double) processor->apvts.state.getProperty (GRAPH_ZOOM_ID), c.loads && c.content.contains ("fZoomID") ? -40.0 : -24.0) << c.what;
-        EXPECT_EQ (index(), 3) << c.what;
+        // A file the menu does not list (whatever its name) is recorded as no preset of it.
+        EXPECT_EQ (index(), c.loads ? 0 : 3) << c.what;
         EXPECT_EQ (processor->undoManager.canUndo(), couldUndo) << c.what;
         EXPECT_TRUE (bar.ids.empty()) << c.what;
         processor->apvts.state.setProperty (AUDITION_ID, false, nullptr);

@@ -94,26 +94,77 @@ TEST (PresetChange, UndoShowsThePresetOfTheSlotThatWasLiveBeforeTheChange)
     EXPECT_EQ (thresholdOf (s.live()), -12.0f);
 }
 
-TEST (PresetChange, UndoAndRedoFindPresetsByTheirMenuId)
+TEST (PresetChange, UndoAndRedoFindPresetsByTheirFilesAfterTheMenuIdsShifted)
 {
     Session s ({ -12.0f, -20.0f });
     auto& um = s.undoManager();
+    const auto second = s.fileAt (3);
 
     s.choose (2);
     s.choose (3);
     um.undo();
 
     // A preset that sorts first shifts every file one id up.
-    const auto oldFirst = s.fileAt (2);
     s.folder.getChildFile ("preset 00.zpr").replaceWithText (presetText (-40.0f));
     s.bar().myComboBox.prepareCompoBoxItems (s.folder.getFullPathName(), {});
 
     um.redo();
-    EXPECT_EQ (thresholdOf (s.live()), -12.0f);
-    EXPECT_EQ (s.processor->currentPresetFile, oldFirst);
+    EXPECT_EQ (thresholdOf (s.live()), -20.0f);
+    EXPECT_EQ (s.processor->currentPresetFile, second);
+    EXPECT_EQ (s.bar().myComboBox.getText(), "preset 02");
 
     um.undo();
-    EXPECT_EQ (thresholdOf (s.bar().loadedPresetVT), -40.0f);
+    EXPECT_EQ (thresholdOf (s.bar().loadedPresetVT), -12.0f);
+    EXPECT_EQ (s.bar().myComboBox.getText(), "preset 01");
+
+    // A preset whose file is gone: its redo yields the built-in default, shown without a name.
+    ASSERT_TRUE (second.deleteFile());
+    s.bar().myComboBox.prepareCompoBoxItems (s.folder.getFullPathName(), {});
+    um.redo();
+    EXPECT_EQ (thresholdOf (s.live()), -6.0f);
+    EXPECT_EQ (s.bar().myComboBox.getText(), juce::String());
+    EXPECT_EQ (s.bar().myComboBox.getSelectedId(), 0);
+}
+
+TEST (PresetChange, UndoAndRedoAfterASaveAsShiftedTheMenuShowAndLoadTheirOwnPresets)
+{
+    // Preset 02 loaded and edited, then saved under a name that sorts before every other
+    // preset: the save selects the new preset, and every older one moves one id up.
+    Session s ({ -12.0f, -20.0f });
+    auto& menu = s.bar().myComboBox;
+    auto& um = s.undoManager();
+
+    s.choose (3);
+    setThreshold (s.live(), -33.0f, &um);
+    menu.savePresetAs (s.processor->currentPresetFile);
+    s.editor->dialogs().pick (s.folder.getChildFile ("preset 00.zpr"));
+    Session::settle();
+    ASSERT_EQ (menu.getText(), "preset 00");
+    ASSERT_EQ (s.presetChanges(), 2);
+
+    // Step, the preset shown, the live threshold and the loaded preset's.
+    const struct { const char* step; const char* shown; float live, loaded; } steps[] {
+        { "undo the saved preset's load", "preset 02", -33.0f, -20.0f },
+        { "undo the edit",                "preset 02", -20.0f, -20.0f },
+        { "undo preset 02",               "Default",    -6.0f,  -6.0f },
+        { "redo preset 02",               "preset 02", -20.0f, -20.0f },
+        { "redo the edit",                "preset 02", -33.0f, -20.0f },
+        { "redo the saved preset's load", "preset 00", -33.0f, -33.0f },
+    };
+
+    for (const auto& step : steps)
+    {
+        Session::settle();
+        if (juce::String (step.step).startsWith ("undo"))
+            um.undo();
+        else
+            um.redo();
+
+        EXPECT_EQ (menu.getText(), step.shown) << step.step;
+        EXPECT_EQ (thresholdOf (s.live()), step.live) << step.step;
+        EXPECT_EQ (thresholdOf (s.bar().loadedPresetVT), step.loaded) << step.step;
+        EXPECT_EQ ((int) s.live()[INDEX_OF_CHOOSEN_PRESET_ID], menu.getSelectedId()) << step.step;
+    }
 }
 
 TEST (PresetChange, ThePresetsValuesReachTheStateWithoutTheEditorHearingThem)
