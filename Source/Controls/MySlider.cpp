@@ -281,11 +281,18 @@ void MySlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheel
     if (diff == 0.0)
         return;
 
-    zephBeginGesture();
-
     // At least the minimum step, so that a fine step still moves the value.
     const double step = std::copysign (juce::jmax (std::abs (diff), minimumWheelStep()), diff);
-    setValue (snapValue (v + step, juce::Slider::notDragging), juce::sendNotificationAsync);
+    const double target = juce::jlimit (getMinimum(), getMaximum(), snapValue (v + step, juce::Slider::notDragging));
+
+    // At an end of the range the step comes back to where the knob stands, give or take the
+    // rounding of a parameter's single-precision scale: nothing changes, so no gesture.
+    const double interval = getInterval();
+    if (std::abs (target - getValue()) <= (interval > 0.0 ? interval * 1.0e-3 : 0.0))
+        return;
+
+    zephBeginGesture();
+    setValue (target, juce::sendNotificationAsync);
 }
 
 void MySlider::modifierKeysChanged (const juce::ModifierKeys& mods)

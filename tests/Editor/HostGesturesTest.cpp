@@ -34,7 +34,11 @@ namespace
                 ++outside[index];
         }
 
-        void parameterGestureChanged (int index, bool starting) override { open[index] += starting ? 1 : -1; }
+        void parameterGestureChanged (int index, bool starting) override
+        {
+            open[index] += starting ? 1 : -1;
+            begins += starting ? 1 : 0;
+        }
 
         // Checks what one user gesture left behind and starts afresh.
         void expectClean (const juce::String& gesture)
@@ -53,6 +57,7 @@ namespace
         juce::Array<juce::AudioProcessorParameter*> parameters;
         std::map<int, int> open, outside;
         int changes = 0;
+        int begins = 0;
     };
 
     // Constructed mouse events on a clock well past every press so far.
@@ -208,4 +213,47 @@ TEST (HostGestures, EveryGestureClosesWhatItOpensAndSendsItsValuesInsideIt)
 
     // The gestures did reach the host.
     EXPECT_GT (host.changes, 60);
+}
+
+// A wheel turned outward at either end of a knob's or fader's range moves nothing, so it must
+// not touch the parameter either: no gesture, fine step or not.
+TEST (HostGestures, AWheelAtTheEndOfTheRangeOpensNoGesture)
+{
+    OpenEditor open;
+    auto& g = open.g();
+    HostSide host (*open.processor);
+    Hand hand;
+
+    MySlider* sliders[] { &g.inputGainSlider, &g.outputGainSlider, &g.thresholdSlider, &g.ratioSlider, &g.kneeSlider,
+                          &g.attackSlider, &g.releaseSlider, &g.diodeSlider, &g.scFilterFreqSlider, &g.mixSlider,
+                          &g.masterSlider };
+
+    for (auto* slider : sliders)
+    {
+        auto& s = *slider;
+        const auto c = centreOf (s);
+
+        for (const bool top : { false, true })
+            for (const int mods : { 0, (int) juce::ModifierKeys::shiftModifier })
+            {
+                const auto end = top ? s.getMaximum() : s.getMinimum();
+                s.setValue (end, juce::sendNotificationSync);
+                pumpMessages();
+                host.outside.clear();
+                host.begins = 0;
+                const auto before = s.getValue();   // the end as the knob holds it
+
+                hand.clock.nowMs += 50;
+                s.mouseWheelMove (hand.at (s, c, mods, false), { 0.0f, top ? 0.5f : -0.5f, false, false, false });
+                pumpMessages();
+
+                const auto what = s.getName() + (top ? " at its end" : " at its start") + (mods != 0 ? ", shift" : "");
+                EXPECT_EQ (s.getValue(), before) << what;
+                EXPECT_EQ (host.begins, 0) << what;
+
+                s.mouseExit (hand.at (s, c, 0, false));
+                pumpMessages();
+                host.expectClean (what);
+            }
+    }
 }
