@@ -106,22 +106,36 @@ void PresetComboBox::comboBoxChanged (CComboBox* box)
     processor.undoManager.perform (new ZephUndoManagerAction (processor, ZephUndoManagerAction::PRESET_CHANGE));
 }
 
+namespace
+{
+    // The file behind a menu id; none for the built-in default or an id without a file.
+    juce::File presetFileOf (const MyComboBox& menu, int id)
+    {
+        if (id == 1 && ! menu.hasUserDefault)
+            return {};
+
+        // Paths come from the folder scan or the preferences; a relative one names no file.
+        const auto found = menu.idToPath.find (id);
+        if (found == menu.idToPath.end() || ! juce::File::isAbsolutePath (found->second))
+            return {};
+
+        return juce::File (found->second);
+    }
+}
+
 juce::ValueTree PresetComboBox::getPresetVT (int id)
 {
-    currentPresetFile = juce::File();
+    currentPresetFile = presetFileOf (myComboBox, id);
+    return readPresetVT (id);
+}
 
-    if (id != 1 || myComboBox.hasUserDefault)
-    {
-        // Paths come from the folder scan or the preferences; a relative one names no file.
-        const auto& path = myComboBox.idToPath[id];
-        if (juce::File::isAbsolutePath (path))
-            currentPresetFile = juce::File (path);
-    }
-
+juce::ValueTree PresetComboBox::readPresetVT (int id) const
+{
+    const auto file = presetFileOf (myComboBox, id);
     std::unique_ptr<juce::XmlElement> xml;
 
-    if (currentPresetFile.getFullPathName().isNotEmpty() && currentPresetFile.exists())
-        xml = ZephSafeXml::parseFile (currentPresetFile);
+    if (file.getFullPathName().isNotEmpty() && file.exists())
+        xml = ZephSafeXml::parseFile (file);
 
     if (xml == nullptr)
         xml = ZephSafeXml::parseText (juce::String::fromUTF8 (ZEPH_DEFAULT_PRESET_XML));

@@ -54,6 +54,9 @@ public:
     // file. A file that is missing or does not parse gives the built-in default preset.
     juce::ValueTree getPresetVT (int id);
 
+    // The same preset, read without touching the current preset file.
+    juce::ValueTree readPresetVT (int id) const;
+
     // The modified marker: the menu's text in italics and translucent while the live state
     // differs from the loaded preset. Also stored in the state for the next editor.
     void addAsterixToName (bool modified);

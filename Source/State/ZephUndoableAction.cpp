@@ -77,9 +77,7 @@ void ZephUndoManagerAction::perform_AB (const ActionType&)
     // The marker judges the live slot by the preset the bar now shows, as a newly opened editor
     // does, not by the one the other slot loaded. Save and Delete keep going by the file read
     // last.
-    const auto fileReadLast = audioProcessor.currentPresetFile;
-    bar.loadedPresetVT = bar.getPresetVT (idx);
-    audioProcessor.currentPresetFile = fileReadLast;
+    bar.loadedPresetVT = bar.readPresetVT (idx);
 
     if (! isRedo())
     {
