@@ -306,6 +306,44 @@ TEST (GraphShower, AChangeMadeWhileTheGraphMovesIsMadeWhenItStops)
     }
 }
 
+TEST (GraphShower, TheZoomSelectorStaysAwayWhileHiddenThroughAChangeOfBuses)
+{
+    // The zoom selector stays on top of the window; hidden with the graph it must not come back
+    // over the meters' controls when the buses change, at rest or while the graph hides.
+    for (int channels : { 1, 2 })
+        for (int frame : { -1, 8, 20 })
+        {
+            SCOPED_TRACE (juce::String (channels) + " channel(s), changed at frame " + juce::String (frame));
+            Animated f (1.0f, frame >= 0);
+            f.e().setVisible (true);
+
+            if (frame >= 0)
+            {
+                f.setProperty (SHOW_GRAPH_ID, false);
+                f.frames (frame);
+            }
+
+            EditorTest::changeLayout (*f.processor, channels == 1 ? juce::AudioChannelSet::stereo()
+                                                                  : juce::AudioChannelSet::mono());
+            EditorTest::pumpMessages();
+            f.frames (40);
+            expectAtRest (f, false);
+            EXPECT_FALSE (f.g().zoomSelector.isVisible());
+
+            // A click on the master knob reaches the master knob.
+            auto& master = f.g().masterSlider;
+            const auto centre = EditorTest::boundsInEditor (f.e(), master).getCentre();
+            auto* hit = f.e().getComponentAt (centre);
+            EXPECT_TRUE (hit == &master || master.isParentOf (hit)) << (hit != nullptr ? hit->getName() : "nothing");
+
+            // Shown again, the selector is back with the graph.
+            f.setProperty (SHOW_GRAPH_ID, true);
+            f.frames (45);
+            expectAtRest (f, true);
+            EXPECT_TRUE (f.g().zoomSelector.isVisible());
+        }
+}
+
 TEST (GraphShower, HostResizesDuringTheAnimationLeaveTheLayoutAlone)
 {
     Animated f (1.0f, true);
