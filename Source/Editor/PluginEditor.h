@@ -163,12 +163,15 @@ public:
     // Grid step of the graph and the meter rulers for a zoom.
     static float gridStepForZoom (float zoom);
 
+    // The show-graph setting changed: a request to the animation, which is only recorded while
+    // one runs. The animation's end makes it again when the graph did not end as recorded.
+    void showGraphChanged (bool shown);
+
 private:
     void readGuiSettings();
     void createStateListeners();
     void setInitialGraphState();
 
-    void showGraphChanged (bool shown);
     void graphZoomChanged (float zoom);
     void monitorSpeedChanged (float speed);
 

@@ -511,7 +511,11 @@ void ZephTeskAudioProcessorEditor::addAllAndMakeVisible()
     addChildComponent (g.audioVisualiser);
     addChildComponent (g.graphRepresentation);
     show (g.graphHandles);
-    show (g.zoomSelector);
+
+    // Shown and hidden with the graph, as the curve is: after a change of buses with the graph
+    // hidden it would otherwise stand invisible over the meters' controls, always on top, and
+    // take their clicks.
+    addChildComponent (g.zoomSelector);
 
     // The ratio lines show their value above the plot too, as the other two handles do.
     for (ZephHandle* handle : { (ZephHandle*) &g.graphHandles.ratioHandle, (ZephHandle*) &g.graphHandles.kneeHandle,

@@ -140,6 +140,7 @@ void ZephShowTimer::hideFrame()
         finish();
         compGraph.zoomLabel2.setVisible (true);
         compGraph.showGraphButton.setEnabled (true);
+        goOnToRecordedState();
     }
 }
 
@@ -209,7 +210,17 @@ void ZephShowTimer::showFrame()
         // meanwhile to the animation, whose last layouts came before the fade-in: the window
         // is laid out for what it is now.
         editor.resized();
+        goOnToRecordedState();
     }
+}
+
+void ZephShowTimer::goOnToRecordedState()
+{
+    // The setting changed again while this ran (a host restoring a project, a preset file
+    // opened) and the editor only recorded it: the graph goes on to it, so that it agrees with
+    // its button and with the settings saved from then on.
+    if (editor.showGraph != graphShown.load())
+        editor.showGraphChanged (editor.showGraph);
 }
 
 //==============================================================================

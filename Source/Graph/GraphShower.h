@@ -110,5 +110,8 @@ private:
     // What both end frames do last: the background, the corner, the meters and the button.
     void finish();
 
+    // After an end frame: a request recorded while the animation ran starts now.
+    void goOnToRecordedState();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZephShowTimer)
 };

@@ -257,15 +257,91 @@ TEST (GraphShower, RequestsThatStartNothing)
     f.e().fillBlackBackground = true;
     f.timer().showGraph (true, true);
     expectAtRest (f, true);
+}
 
-    // A change while an animation runs is only recorded; the animation finishes as it began.
-    f.setProperty (SHOW_GRAPH_ID, false);
-    f.frames (3);
-    f.setProperty (SHOW_GRAPH_ID, true);
-    EXPECT_TRUE (f.e().showGraph);
-    EXPECT_EQ (f.timer().mode, 1);
-    f.frames (28);
-    expectAtRest (f, false);
+TEST (GraphShower, AChangeMadeWhileTheGraphMovesIsMadeWhenItStops)
+{
+    // The setting changes while the graph moves: by the host restoring a project saved with
+    // the graph shown, or by one or two further changes. The running animation finishes as it
+    // began; then the graph goes on to the last value, so that it agrees with its button and
+    // with the setting saved from then on.
+    struct Case { const char* name; bool startShown; std::vector<bool> changes; bool restore; };
+    const Case cases[] {
+        { "hiding, a project with the graph restored", true, {}, true },
+        { "hiding, shown again", true, { true }, false },
+        { "hiding, shown and hidden again", true, { true, false }, false },
+        { "showing, hidden again", false, { false }, false },
+        { "showing, hidden and shown again", false, { false, true }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Animated f (1.0f, c.startShown);
+        juce::MemoryBlock project;
+        f.processor->getStateInformation (project);
+
+        f.setProperty (SHOW_GRAPH_ID, ! c.startShown);
+        f.frames (12);
+
+        if (c.restore)
+            f.processor->setStateInformation (project.getData(), (int) project.getSize());
+
+        for (bool v : c.changes)
+            f.setProperty (SHOW_GRAPH_ID, v);
+
+        const bool last = c.restore ? c.startShown : c.changes.back();
+        EXPECT_EQ (f.timer().mode, c.startShown ? 1 : 0);
+
+        // The first animation ends where it was headed.
+        f.frames (c.startShown ? 31 - 12 : 40 - 12);
+        EXPECT_EQ (f.timer().graphShown.load(), ! c.startShown);
+        EXPECT_EQ (f.timer().isAnimating(), last == c.startShown);
+
+        f.frames (45);
+        expectAtRest (f, last);
+        EXPECT_EQ (f.g().showGraphButton.getToggleState(), last);
+        EXPECT_EQ (f.e().showGraph, last);
+        EXPECT_EQ ((bool) f.property (SHOW_GRAPH_ID), last);
+    }
+}
+
+TEST (GraphShower, TheZoomSelectorStaysAwayWhileHiddenThroughAChangeOfBuses)
+{
+    // The zoom selector stays on top of the window; hidden with the graph it must not come back
+    // over the meters' controls when the buses change, at rest or while the graph hides.
+    for (int channels : { 1, 2 })
+        for (int frame : { -1, 8, 20 })
+        {
+            SCOPED_TRACE (juce::String (channels) + " channel(s), changed at frame " + juce::String (frame));
+            Animated f (1.0f, frame >= 0);
+            f.e().setVisible (true);
+
+            if (frame >= 0)
+            {
+                f.setProperty (SHOW_GRAPH_ID, false);
+                f.frames (frame);
+            }
+
+            EditorTest::changeLayout (*f.processor, channels == 1 ? juce::AudioChannelSet::stereo()
+                                                                  : juce::AudioChannelSet::mono());
+            EditorTest::pumpMessages();
+            f.frames (40);
+            expectAtRest (f, false);
+            EXPECT_FALSE (f.g().zoomSelector.isVisible());
+
+            // A click on the master knob reaches the master knob.
+            auto& master = f.g().masterSlider;
+            const auto centre = EditorTest::boundsInEditor (f.e(), master).getCentre();
+            auto* hit = f.e().getComponentAt (centre);
+            EXPECT_TRUE (hit == &master || master.isParentOf (hit)) << (hit != nullptr ? hit->getName() : "nothing");
+
+            // Shown again, the selector is back with the graph.
+            f.setProperty (SHOW_GRAPH_ID, true);
+            f.frames (45);
+            expectAtRest (f, true);
+            EXPECT_TRUE (f.g().zoomSelector.isVisible());
+        }
 }
 
 TEST (GraphShower, HostResizesDuringTheAnimationLeaveTheLayoutAlone)
