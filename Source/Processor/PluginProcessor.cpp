@@ -597,6 +597,13 @@ const juce::String ZephTeskAudioProcessor::getProgramName (int) { return {}; }
 void ZephTeskAudioProcessor::changeProgramName (int, const juce::String&) {}
 void ZephTeskAudioProcessor::releaseResources() {}
 
+// A host resets when it stops processing (and then may prepare again with the same settings,
+// which changes nothing): the next block, on the audio thread, empties the delay.
+void ZephTeskAudioProcessor::reset()
+{
+    delayStale.store (true, std::memory_order_release);
+}
+
 juce::AudioProcessorEditor* ZephTeskAudioProcessor::createEditor()
 {
     return new ZephTeskAudioProcessorEditor (*this);

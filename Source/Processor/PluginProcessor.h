@@ -60,6 +60,7 @@ public:
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using AudioProcessor::processBlock;
     // Host bypass keeps the look-ahead delay, so the latency the host compensates stays true.
@@ -462,6 +463,8 @@ private:
     bool thresholdSettled = false;  // the first block sets the threshold without a glide
     bool lookAheadLive = false;     // the installed routine runs the delay
     bool plannerIdle = false;       // the delay ran without the planners since they last planned
+    std::atomic<bool> delayStale { false };   // the host reset: the delay's contents are from before
+    void restartDelayAfterReset() noexcept;
 
 public:
     // Makes the history follow the undo manager. Change listeners may only be added on the

@@ -69,6 +69,8 @@ void ZephTeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     if (numSamples <= 0 || ! (fs > 0.0f))
         return;
 
+    restartDelayAfterReset();
+
     blockChannels = juce::jmin (load (mainChannels), buffer.getNumChannels(), 2);
     metersThisBlock = gainMonitorsActive.load (std::memory_order_acquire);
     visualiserThisBlock = metersThisBlock && audioVisualiserActive.load (std::memory_order_acquire);
@@ -159,6 +161,8 @@ void ZephTeskAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
     // No meter hears this block: the next one that does starts its frames afresh.
     beginMeterBlock (false, buffer.getNumSamples());
 
+    restartDelayAfterReset();
+
     const bool lookAhead = lookAheadOn.load (std::memory_order_acquire) && lookAheadLength > 0;
     enterLookAhead (lookAhead);
 
@@ -201,6 +205,20 @@ void ZephTeskAudioProcessor::settleFades() noexcept
     startDryCompanion (false);
     bypassFadeActive = false;
     processingActive.store (pluginOn.load (std::memory_order_acquire), std::memory_order_release);
+}
+
+// What the delay held when the host reset would come out in front of the audio the host plays
+// next: the delay starts again from silence, as when it is switched on.
+void ZephTeskAudioProcessor::restartDelayAfterReset() noexcept
+{
+    if (! delayStale.load (std::memory_order_relaxed) || ! consume (delayStale))
+        return;
+
+    if (lookAheadLive)
+    {
+        lookAheadLive = false;
+        enterLookAhead (true);
+    }
 }
 
 void ZephTeskAudioProcessor::delayWithDetector (juce::AudioBuffer<float>& buffer, bool feedTheMeters) noexcept

@@ -203,6 +203,70 @@ TEST (LookAhead, SwitchingTheDelayOnStartsFromSilence)
             ASSERT_EQ (out[(size_t) ch][(size_t) i], 0.0f) << i;
 }
 
+TEST (LookAhead, AfterTheHostsResetTheDelayStartsFromSilence)
+{
+    // A host that stops processing resets the plug-in (and may prepare it again with the same
+    // settings, which changes nothing) and plays on from elsewhere: what the delay held before
+    // must not come out in front of the new audio, whatever path the delay runs in.
+    struct Case { const char* what; int mode; bool mono, switchedOff, bypassed, sideChainMissing; int block; };
+    const Case cases[] = {
+        { "left/right", 6, false, false, false, false, blockSize },
+        { "mid/side linked", 9, false, false, false, false, blockSize },
+        { "feedback, blocks of one", 7, false, false, false, false, 1 },
+        { "audition", 11, false, false, false, false, blockSize },
+        { "switched off", 6, false, true, false, false, blockSize },
+        { "host bypass", 9, false, false, true, false, blockSize },
+        { "side chain missing", 6, false, false, false, true, blockSize },
+        { "mono", 9, true, false, false, false, 100 },
+    };
+    const auto old = [] (int ch, long n) { return (ch == 0 ? 0.7f : -0.6f) + 0.05f * (float) std::sin ((double) n * 0.01); };
+
+    for (const auto& c : cases)
+    {
+        Engine e;
+        if (c.mono)
+        {
+            auto layout = e.p->getBusesLayout();
+            layout.inputBuses.getReference (0) = layout.outputBuses.getReference (0) = juce::AudioChannelSet::mono();
+            ASSERT_TRUE (e.p->setBusesLayout (layout)) << c.what;
+            e.prepare (rate);
+        }
+        e.set (THRESH_ID_04, -20.0f);
+        e.setMode (c.mode, c.mode == 9);
+        e.setProperty (SC_SOURCE_ID, c.sideChainMissing);
+        if (c.switchedOff)
+            e.set (ON_OFF_ID_21, 0.0f);
+
+        // Blocks of the case's size; from the reset on, silence until the new audio comes out.
+        juce::AudioBuffer<float> buffer (2, c.block);
+        juce::MidiBuffer midi;
+        const auto play = [&] (long samples, bool afterReset)
+        {
+            for (long done = 0; done < samples; done += c.block)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < c.block; ++i)
+                        buffer.setSample (ch, i, afterReset ? 0.0f : old (ch, done + i));
+
+                if (c.bypassed)
+                    e.p->processBlockBypassed (buffer, midi);
+                else
+                    e.p->processBlock (buffer, midi);
+
+                for (int ch = 0; afterReset && ch < (c.mono ? 1 : 2); ++ch)
+                    for (int i = 0; i < c.block; ++i)
+                        ASSERT_EQ (buffer.getSample (ch, i), 0.0f) << c.what << ", channel " << ch << ", sample " << done + i << " after the reset";
+            }
+        };
+
+        play (3 * ringLength, false);
+        e.p->reset();
+        e.prepare (rate);   // the same settings: nothing to redo
+        EXPECT_EQ (e.p->getLatencySamples(), ringLength) << c.what;
+        play (ringLength, true);
+    }
+}
+
 TEST (LookAhead, LeadLimits)
 {
     struct Case { double ms; int lead; };
