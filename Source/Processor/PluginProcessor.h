@@ -363,8 +363,9 @@ private:
     void storeAndAdvance (int channel, float input, float detector) noexcept;
     // Switching the delay on starts it from silence instead of replaying old audio.
     void enterLookAhead (bool on) noexcept;
-    // The planners restart after any stretch in which the delay ran without them.
-    void wakePlanners() noexcept;
+    // The planners restart after any stretch in which the delay ran without them, and first
+    // plan the gains of the audio already between the output and the lead positions.
+    template <bool MidSide, bool Linked, bool Feedback> void wakePlanners() noexcept;
 
     // Detector collect routines of the linked modes, once per sample before the channels;
     // <true> is the feedback form.

@@ -1015,6 +1015,12 @@ forcedinline float ZephTeskAudioProcessor::planGain (int ch) noexcept
     return planned;
 }
 
+// While the planners rested the delay and the detector ring went on filling, but no gain was
+// computed for the positions from the one output now up to the lead position: that audio
+// would come out uncompressed. The gain computer hears their detector samples in order, as
+// it would have while running, and the planners plan them without moving on, at most one
+// lead's worth once per wake.
+template <bool MidSide, bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::wakePlanners() noexcept
 {
     if (! plannerIdle)
@@ -1023,6 +1029,73 @@ void ZephTeskAudioProcessor::wakePlanners() noexcept
     plannerIdle = false;
     for (auto& planner : gainPlanner)
         planner.reset();
+
+    // Running, they would have taken up the ramped lead, also one changed meanwhile.
+    const auto channels = MidSide ? 2 : blockChannels;
+    const auto pending = lookAheadLead;
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        channelLead[ch] = pending;
+        advanceRing (ch, 0);
+    }
+
+    const auto at = [this] (int ch, int offset)
+    {
+        const auto p = writeIndex[ch] + offset;
+        return detectorRing[(size_t) ch][(size_t) (p >= lookAheadLength ? p - lookAheadLength : p)];
+    };
+
+    for (int done = 0; done < pending; done += stretchLength)
+    {
+        const auto n = juce::jmin (stretchLength, pending - done);
+
+        // The levels as the routines take them at the lead position.
+        for (int i = 0; i < n; ++i)
+        {
+            if constexpr (MidSide)
+            {
+                const auto r0 = at (0, done + i), r1 = at (1, done + i);
+                if constexpr (Linked)
+                {
+                    levelScratch[0][i] = juce::jmax (std::abs (r0 - r1) * 0.5f, std::abs (r0 + r1) * 0.5f);
+                }
+                else
+                {
+                    levelScratch[0][i] = balanceGain[0] * 0.5f * std::abs (r0 + r1);
+                    levelScratch[1][i] = balanceGain[1] * 0.5f * std::abs (r0 - r1);
+                }
+            }
+            else
+            {
+                auto peak = 0.0f;
+                for (int ch = 0; ch < channels; ++ch)
+                {
+                    const auto d = std::abs (at (ch, done + i));
+                    if constexpr (Linked)
+                        peak = juce::jmax (peak, d);
+                    else
+                        levelScratch[ch][i] = d * balanceGain[ch];
+                }
+                if constexpr (Linked)
+                    levelScratch[0][i] = peak;
+            }
+        }
+
+        // The linked detector hears the output gain, the unlinked one does not.
+        stretchGains<Linked, Feedback, false> (n, Linked ? outputRamp.current : 1.0f);
+
+        // Fed back, a gain applies from the sample after the one it was made for, and the
+        // gain made for the sample before the one output now is gone with that sample: the
+        // loop's memory is from before the rest. The loop's gain for the sample itself
+        // stands in.
+        if constexpr (Feedback)
+            if (done == 0)
+                for (int ch = 0; ch < channels; ++ch)
+                    gainScratch[ch][0] = n > 1 ? gainScratch[ch][1] : channelGain[ch];
+
+        for (int ch = 0; ch < channels; ++ch)
+            gainPlanner[(size_t) ch].prime (gainScratch[ch], n, writeIndex[ch], done);
+    }
 }
 
 void ZephTeskAudioProcessor::enterLookAhead (bool on) noexcept
@@ -1104,7 +1177,7 @@ forcedinline void ZephTeskAudioProcessor::aheadRun (int numSamples, OneSample&& 
 template <bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::ahead_LR (juce::AudioBuffer<float>& buffer)
 {
-    wakePlanners();
+    wakePlanners<false, Linked, Feedback>();
     aheadRun (buffer.getNumSamples(),
               [this] (int s) { applyRamp(); aheadSample_LR<Linked, Feedback> (s); },
               [this] (int s, int n) { return aheadStretch_LR<Linked, Feedback> (s, n); });
@@ -1422,7 +1495,7 @@ forcedinline void ZephTeskAudioProcessor::collectLinked_LAH_MS() noexcept
 template <bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::ahead_MS (juce::AudioBuffer<float>& buffer)
 {
-    wakePlanners();
+    wakePlanners<true, Linked, Feedback>();
 
     // The collect of a sample comes before its ramp step.
     aheadRun (buffer.getNumSamples(),

@@ -24,6 +24,27 @@ void ZephGainPlanner::reset() noexcept
     lastShrink = events;
 }
 
+void ZephGainPlanner::prime (const float* gains, int n, int w, int from) noexcept
+{
+    nowIndex = w;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto dip = now + from + i;
+        const auto k = indexOf (dip);
+        const auto g = gains[i];
+        ringGain[(size_t) k] = g;
+
+        // Ramps start from the gain output now at the earliest.
+        if (dip == now)
+            continue;
+
+        // Every ramp so far ends before this position: the gain before it is the one set there.
+        highestSet = std::max (highestSet, dip);
+        if (! (g >= ringGain[(size_t) (k == 0 ? N - 1 : k - 1)]))
+            plan (g, dip, plannedNow());
+    }
+}
+
 //==============================================================================
 void ZephGainPlanner::process (float* gains, int n, int w, int k, int lead) noexcept
 {

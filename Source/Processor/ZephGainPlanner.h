@@ -44,6 +44,12 @@ public:
     // leads[i] and output position w + i, and gains[i] is replaced as the stretch's form does.
     void processGliding (float* gains, const int* leads, int n, int w) noexcept;
 
+    // Right after reset, before the next call: the gains of n positions in order, the first
+    // `from` positions past w, the position output now (which stays). Each dip is planned as a
+    // new one is, from the gain output now (the gain given for w itself), so that the gains
+    // handed out from w on reach each gain by its position.
+    void prime (const float* gains, int n, int w, int from) noexcept;
+
     int length() const noexcept { return N; }
 
     // Planned ramps waiting to be played.

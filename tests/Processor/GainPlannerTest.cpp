@@ -159,6 +159,61 @@ TYPED_TEST (GainPlanner, RisingGainsPlanNothingAndJumpWhenReached)
         ASSERT_EQ (d.step (0.9f), j < lead ? 0.5f : 0.9f) << j;
 }
 
+TEST (GainPlannerWake, PrimedGainsAreReachedFromTheGainOutputNow)
+{
+    // Waking with gains already made for the positions from the one output now up to the lead
+    // position: each dip is met by a straight ramp from the gain output now (the first primed
+    // gain) or from the end of the ramp before it, as new dips are. Priming in pieces gives the
+    // same, also where the positions wrap around the ring; the output position stays.
+    constexpr int N = 64, lead = 8;
+    const float primed[lead] = { 0.9f, 0.9f, 0.6f, 0.6f, 0.6f, 0.3f, 0.3f, 0.8f };
+
+    // 0.9 -> 0.6 over two samples; the 0.3 is no steeper from the output than that ramp, so
+    // it follows from its end (0.6 -> 0.3 over three); the rise to 0.8 comes when reached.
+    const float expected[lead] = { 0.9f, 0.75f, 0.6f, 0.5f, 0.4f, 0.3f, 0.3f, 0.8f };
+
+    for (const int w : { 5, 60 })
+        for (const int split : { lead, 1, 3 })
+        {
+            ZephGainPlanner planner;
+            planner.prepare (N);
+            planner.reset();
+            planner.prime (primed, split, w, 0);
+            planner.prime (primed + split, lead - split, w, split);
+
+            for (int j = 0; j < 2 * lead; ++j)
+            {
+                const auto out = planner.process (1.0f, (w + j) % N, (w + j + lead) % N, lead);
+                ASSERT_NEAR (out, j < lead ? expected[j] : 1.0f, 1e-6f) << "w " << w << " split " << split << " j " << j;
+            }
+        }
+}
+
+TEST (GainPlannerWake, NoPrimedGainIsExceededWhereItComesOut)
+{
+    // Random primed gains with dips and rises, then running on: every position comes out at
+    // or below the gain primed for it.
+    constexpr int N = 4800, lead = 2400;
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> uniform (0.0f, 1.0f);
+
+    for (int run = 0; run < 20; ++run)
+    {
+        std::vector<float> primed ((size_t) lead);
+        auto g = 1.0f;
+        for (auto& p : primed)
+            p = g = uniform (random) < 0.02f ? uniform (random) : g;
+
+        ZephGainPlanner planner;
+        planner.prepare (N);
+        const int w = (run * 977) % N;
+        planner.prime (primed.data(), lead, w, 0);
+
+        for (int j = 0; j < lead; ++j)
+            ASSERT_LE (planner.process (uniform (random), (w + j) % N, (w + j + lead) % N, lead), primed[(size_t) j]) << "run " << run << " j " << j;
+    }
+}
+
 //==============================================================================
 namespace
 {

@@ -364,6 +364,104 @@ TEST (LookAhead, ALoudStepIsMetByAStraightRampThatArrivesOnTheStep)
     }
 }
 
+TEST (LookAhead, APeakDoesNotPassWhenThePlannersWake)
+{
+    // While the planners rest (audition, host bypass, switched off) the delay and the detector
+    // ring keep filling. A quiet tone, then a loud one while they rest: when they wake, the
+    // loud audio already in the delay must come out as compressed as from an engine that ran
+    // all along. With an infinite ratio and no attack, feed-forward holds each channel, or the
+    // mid and the side, at the threshold (-20 dB); in feedback the loop settles higher, at the
+    // level the engine that ran all along gives. Switching on fades in from the dry signal
+    // over two blocks, which the bound allows for.
+    enum class Wake { audition, bypass, switchOn };
+    struct Case { const char* what; Wake wake; };
+    const Case wakes[] = { { "audition left", Wake::audition }, { "host bypass ended", Wake::bypass }, { "switched on", Wake::switchOn } };
+    constexpr long quietPart = 2 * ringLength, resting = 2 * ringLength, window = 2 * ringLength, fade = 2 * blockSize;
+    const auto tone = [] (int ch, long n)
+    {
+        const auto hz = ch == 0 ? 440.0 : 1234.5;
+        return (n < quietPart ? 0.03f : 0.8f) * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (double) n / rate);
+    };
+    constexpr float threshold = 0.1f;
+
+    for (const auto& c : wakes)
+        for (const auto mode : { 6, 7, 9, 10 })
+            for (const auto linked : { false, true })
+            {
+                SCOPED_TRACE (::testing::Message() << c.what << ", mode " << mode << (linked ? " linked" : " unlinked"));
+                const bool midSide = mode >= 9, feedback = mode == 7 || mode == 10;
+
+                Engine woken, allAlong;
+                for (auto* e : { &woken, &allAlong })
+                {
+                    e->set (THRESH_ID_04, -20.0f);
+                    e->set (RATIO_ID_05, 8.0f);   // infinite
+                    e->set (KNEE_ID_06, 0.0f);
+                    e->set (ATTACK_ID_07, 0.0f);
+                    e->set (RELEASE_ID_08, 20.0f);
+                    e->setMode (mode, linked);
+                    e->setProperty (LAHEAD_SLIDER_ID, 50.0);
+                    e->run (quietPart, tone);
+                }
+
+                if (c.wake == Wake::audition)
+                    woken.setProperty (AUDITION_ID, true);
+                if (c.wake == Wake::switchOn)
+                    woken.set (ON_OFF_ID_21, 0.0f);
+                woken.run (resting, tone, c.wake == Wake::bypass);
+                allAlong.run (resting, tone);
+
+                if (c.wake == Wake::audition)
+                    woken.setProperty (AUDITION_ID, false);
+                if (c.wake == Wake::switchOn)
+                    woken.set (ON_OFF_ID_21, 1.0f);
+                const auto first = woken.position;
+                const auto out = woken.run (window, tone);
+                const auto reference = allAlong.run (window, tone);
+
+                // Left and right, or mid and side.
+                const auto part = [midSide] (float l, float r, int q) { return std::abs (midSide ? (q == 0 ? l + r : l - r) * 0.5f : (q == 0 ? l : r)); };
+                const auto at = [part] (const std::vector<std::vector<float>>& o, int q, long i) { return part (o[0][(size_t) i], o[1][(size_t) i], q); };
+
+                for (int q = 0; q < 2; ++q)
+                {
+                    float limit = 0.0f;
+                    for (long i = 0; i < window; ++i)
+                        limit = juce::jmax (limit, at (reference, q, i));
+                    if (! feedback)
+                    {
+                        ASSERT_LE (limit, threshold * 1.0001f);
+                    }
+                    limit *= 1.01f;
+
+                    // The worst sample over its bound.
+                    long worst = 0;
+                    float over = -1.0f, level = 0.0f, allowed = 0.0f;
+                    for (long i = 0; i < window; ++i)
+                    {
+                        // While the switch fades in, the wet share at most a sample off the
+                        // fade's line; the dry share is the delayed input's.
+                        auto bound = limit;
+                        const auto n = first + i - ringLength;
+                        if (c.wake == Wake::switchOn && i < fade + 2)
+                            for (const auto wet : { juce::jlimit (0.0f, 1.0f, (float) (i - 1) / fade), juce::jlimit (0.0f, 1.0f, (float) (i + 2) / fade) })
+                                bound = juce::jmax (bound, limit * wet + part (tone (0, n), tone (1, n), q) * (1.0f - wet));
+
+                        if (const auto v = at (out, q, i); v - bound > over)
+                        {
+                            over = v - bound;
+                            worst = i;
+                            level = v;
+                            allowed = bound;
+                        }
+                    }
+
+                    EXPECT_LE (over, 0.0f) << (midSide ? (q == 0 ? "mid " : "side ") : (q == 0 ? "left " : "right ")) << level << " against "
+                                           << allowed << " at sample " << worst << " after the wake";
+                }
+            }
+}
+
 TEST (LookAhead, TheEngineOutputMatchesThePlainPlannerSampleBySample)
 {
     // One-sample blocks show every input the engine's planners get; the plain planner is fed
