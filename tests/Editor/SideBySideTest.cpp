@@ -8,28 +8,6 @@ using namespace EditorTest;
 
 namespace
 {
-    // The largest difference of one colour channel between two pictures, and where it is.
-    int largestDifference (const juce::Image& a, const juce::Image& b, juce::Point<int>& where)
-    {
-        EXPECT_EQ (a.getBounds(), b.getBounds());
-        int worst = 0;
-
-        for (int y = 0; y < juce::jmin (a.getHeight(), b.getHeight()); ++y)
-            for (int x = 0; x < juce::jmin (a.getWidth(), b.getWidth()); ++x)
-            {
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                const auto d = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                           std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()));
-                if (d > worst)
-                {
-                    worst = d;
-                    where = { x, y };
-                }
-            }
-
-        return worst;
-    }
-
     void openSettings (OpenEditor& f)
     {
         click (f.e().settingsButton, { 5.0f, 5.0f });
@@ -53,6 +31,7 @@ namespace
         const auto shown = snapshot (f.e());
         writePng (shown, "Editor/side-by-side-" + name);
         juce::Point<int> where;
+        EXPECT_EQ (shown.getBounds(), expected.getBounds()) << name;
         EXPECT_LE (largestDifference (shown, expected, where), 2)
             << name << ": differs from the editor open alone at " << where.toString();
     }
