@@ -71,7 +71,11 @@ void PresetSelector_LAF::getIdealPopupMenuItemSize (const juce::String& text, bo
         font.setHeight ((float) standardMenuItemHeight / 1.3f);
 
     idealHeight = standardMenuItemHeight > 0 ? standardMenuItemHeight : juce::roundToInt (font.getHeight() * 1.3f);
-    idealWidth = (int) std::ceil (font.getStringWidthFloat (text)) + 2 * idealHeight;
+
+    // The text is drawn in the menu font, which grows with the GUI scale and runs wider than
+    // the popup font: measured in the popup font alone, long names were cut at the item's end.
+    const auto textWidth = juce::jmax (font.getStringWidthFloat (text), menuFont.getStringWidthFloat (text));
+    idealWidth = (int) std::ceil (textWidth) + 2 * idealHeight;
 }
 
 juce::Component* PresetSelector_LAF::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)

@@ -434,6 +434,10 @@ void ZephTeskAudioProcessorEditor::pollReleaseTextRefresh()
 //==============================================================================
 void ZephTeskAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // The controls painted after this build their cached faces from the shared scale, which
+    // another instance's editor may have set since this one was laid out.
+    applyOwnScale();
+
     if (fillBlackBackground)
         g.fillAll (juce::Colours::black);
 

@@ -105,6 +105,8 @@ TEST (PresetSelectorLook, SeparatorIsAThinFaintLineInUnscaledPixels)
     EXPECT_EQ (h, juce::roundToInt (2.5f));
 }
 
+// Heights and the popup font's limit follow the framework's rule; the width holds the text in
+// the wider of the popup font and the menu font the item is drawn in.
 TEST (PresetSelectorLook, ItemSizesFollowTheFrameworkRuleWithItsPopupFont)
 {
     PresetSelector_LAF look;
@@ -117,13 +119,22 @@ TEST (PresetSelectorLook, ItemSizesFollowTheFrameworkRuleWithItsPopupFont)
         { 13, 13, 13.0f / 1.3f },
     };
 
-    for (const auto& c : cases)
+    const juce::String text ("Restore factory presets");
+
+    for (const float menuHeight : { 14.0f, 7.0f, 28.0f })
     {
-        int w = 0, h = 0;
-        look.getIdealPopupMenuItemSize ("Restore factory presets", false, c.standard, w, h);
-        EXPECT_EQ (h, c.height) << c.standard;
-        EXPECT_EQ (w, (int) std::ceil (font.withHeight (c.fontHeight).getStringWidthFloat ("Restore factory presets")) + 2 * h)
-            << c.standard;
+        look.menuFont = zephFontPlain->withHeight (menuHeight);
+
+        for (const auto& c : cases)
+        {
+            int w = 0, h = 0;
+            look.getIdealPopupMenuItemSize (text, false, c.standard, w, h);
+            EXPECT_EQ (h, c.height) << c.standard;
+
+            const auto popupWidth = font.withHeight (c.fontHeight).getStringWidthFloat (text);
+            const auto drawnWidth = look.menuFont.getStringWidthFloat (text);
+            EXPECT_EQ (w, (int) std::ceil (juce::jmax (popupWidth, drawnWidth)) + 2 * h) << c.standard << ", menu font " << menuHeight;
+        }
     }
 }
 
@@ -208,5 +219,76 @@ TEST (PresetSelectorLook, WritesAMenuAtThreeScales)
             const auto arrow = image.getPixelAt ((int) ((float) row.getRight() - 0.5555555f * (float) h), row.getCentreY());
             EXPECT_EQ (isNear (arrow, ZEPH_BEIGE, 40), item.subMenu) << where;
         }
+    }
+}
+
+// The popups are as wide as their widest item asks. Each item must then hold its whole text as
+// it is drawn (in the menu font, 10 pixels in), before a sub-menu's arrow, at every scale: the
+// names of the factory presets and the Options entries, whose widths in the menu font exceed
+// their widths in the framework's popup font.
+TEST (PresetSelectorLook, AnItemOfItsIdealWidthShowsItsWholeText)
+{
+    PresetSelector_LAF look;
+    const Item items[] { { "Restore factory presets" }, { "Change preset folder" }, { "RollingRollingRhodes" },
+                         { "AcousticCelebrities" }, { "StretchMeMaaan" }, { "CaloricSosuage" }, { "LeveLeveLove" },
+                         { "GodSays" }, { "Keyboard", false, true, false, true }, { "Options", false, true, true, true } };
+
+    for (float s : { 0.5f, 1.0f, 2.0f })
+    {
+        look.menuFont = zephFontPlain->withHeight (14.0f * s);
+        const int standard = juce::roundToInt (18.0f * s);
+
+        // The menu as the popup lays it out: one column as wide as its widest item.
+        int menuWidth = 0;
+        for (const auto& item : items)
+        {
+            int w = 0, h = 0;
+            look.getIdealPopupMenuItemSize (item.text, false, standard, w, h);
+            menuWidth = juce::jmax (menuWidth, w);
+        }
+
+        juce::Image menu (juce::Image::ARGB, menuWidth, standard * (int) std::size (items), true);
+        juce::Graphics g (menu);
+        look.drawPopupMenuBackground (g, menuWidth, menu.getHeight());
+
+        for (size_t i = 0; i < std::size (items); ++i)
+        {
+            const auto& item = items[i];
+            const auto where = item.text + " at " + juce::String (s);
+            int w = 0, h = 0;
+            look.getIdealPopupMenuItemSize (item.text, false, standard, w, h);
+            ASSERT_EQ (h, standard) << where;
+
+            // The text drawn with room to spare shows where it ends.
+            const auto roomy = drawItem (look, { 0, 0, 4 * w, h }, { item.text });
+            const auto background = roomy.getPixelAt (4 * w - 1, h / 2);
+            int textEnd = 0;
+
+            for (int x = 0; x < 4 * w; ++x)
+                for (int y = 0; y < h; ++y)
+                    if (! isNear (roomy.getPixelAt (x, y), background, 8))
+                        textEnd = x + 1;
+
+            const float arrowStart = item.subMenu ? (float) w - 0.6666666f * (float) h : (float) w;
+            EXPECT_LE ((float) textEnd, arrowStart) << where << ": the text runs past " << (item.subMenu ? "the arrow" : "the item");
+
+            // The item of its own width shows the same text: not shortened, not cut.
+            const auto ownPlain = drawItem (look, { 0, 0, w, h }, { item.text });
+            int differing = 0;
+
+            for (int x = 0; x < juce::jmin (textEnd, w); ++x)
+                for (int y = 0; y < h; ++y)
+                    if (! isNear (ownPlain.getPixelAt (x, y), roomy.getPixelAt (x, y), 8))
+                        ++differing;
+
+            EXPECT_EQ (differing, 0) << where << ": the text is shortened";
+
+            juce::Graphics::ScopedSaveState row (g);
+            g.setOrigin (0, (int) i * standard);
+            look.drawPopupMenuItem (g, { 0, 0, menuWidth, standard }, false, true, item.highlighted, false, item.subMenu,
+                                    item.text, {}, nullptr, nullptr);
+        }
+
+        writePng (menu, "preset_menu/whole_texts_scale_" + juce::String (s));
     }
 }

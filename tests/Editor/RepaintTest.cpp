@@ -102,27 +102,6 @@ namespace
             total += (juce::int64) r.getWidth() * r.getHeight();
         return total;
     }
-
-    // Largest channel difference between two pictures.
-    int largestDifference (const juce::Image& a, const juce::Image& b, juce::Point<int>& where)
-    {
-        int largest = 0;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-            {
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                const auto d = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                           std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()));
-                if (d > largest)
-                {
-                    largest = d;
-                    where = { x, y };
-                }
-            }
-
-        return largest;
-    }
 }
 
 //==============================================================================

@@ -1,0 +1,73 @@
+// Two instances' editors open at once at different sizes, as a host restoring a project with
+// both windows open makes them: the GUI scale is shared by the process, yet each editor draws
+// its controls at its own.
+
+#include "EditorTestSupport.h"
+
+using namespace EditorTest;
+
+namespace
+{
+    void openSettings (OpenEditor& f)
+    {
+        click (f.e().settingsButton, { 5.0f, 5.0f });
+        pumpMessages();
+    }
+
+    // What an editor of this height shows when it is the only one open.
+    juce::Image alone (float height, bool withSettings)
+    {
+        OpenEditor f (2, height, true);
+        pumpMessages();
+
+        if (withSettings)
+            openSettings (f);
+
+        return snapshot (f.e());
+    }
+
+    void expectAsAlone (OpenEditor& f, const juce::Image& expected, const juce::String& name)
+    {
+        const auto shown = snapshot (f.e());
+        writePng (shown, "Editor/side-by-side-" + name);
+        juce::Point<int> where;
+        EXPECT_EQ (shown.getBounds(), expected.getBounds()) << name;
+        EXPECT_LE (largestDifference (shown, expected, where), 2)
+            << name << ": differs from the editor open alone at " << where.toString();
+    }
+}
+
+// Both editors are built before either paints: the one built first draws its knobs, faders,
+// switches and their cached faces at its own scale, not at the one the other left behind.
+TEST (SideBySide, EditorsBuiltTogetherEachPaintAtTheirOwnScale)
+{
+    const std::pair<float, float> heights[] { { 446.0f, 892.0f }, { 892.0f, 223.0f }, { 669.0f, 446.0f } };
+
+    for (const auto& [first, second] : heights)
+    {
+        const auto firstAlone = alone (first, false), secondAlone = alone (second, false);
+        OpenEditor a (2, first, true);
+        OpenEditor b (2, second, true);
+        pumpMessages();
+
+        expectAsAlone (a, firstAlone, juce::String ((int) first) + "-beside-" + juce::String ((int) second));
+        expectAsAlone (b, secondAlone, juce::String ((int) second) + "-beside-" + juce::String ((int) first));
+    }
+}
+
+// A control first shown after the other editor opened (the meter-speed switch of the settings
+// panel) builds its face at its own editor's scale.
+TEST (SideBySide, AControlFirstShownLaterPaintsAtItsEditorsScale)
+{
+    for (const auto& [own, other] : { std::pair<float, float> { 446.0f, 892.0f }, { 892.0f, 223.0f } })
+    {
+        const auto ownAlone = alone (own, true);
+        OpenEditor a (2, own, true);
+        snapshot (a.e());
+        OpenEditor b (2, other, true);
+        snapshot (b.e());
+
+        openSettings (a);
+        expectAsAlone (a, ownAlone, "settings-" + juce::String ((int) own) + "-beside-" + juce::String ((int) other));
+    }
+}
