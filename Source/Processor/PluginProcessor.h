@@ -136,6 +136,8 @@ public:
     // One step of every running ramp; the mode routines call it once per sample while
     // anyRampActive is set.
     void applyRamp() noexcept;
+    // Whether any ramp, or the on/off fade, still runs.
+    bool anyRampRuns() const noexcept;
 
     ProcessRoutine processRoutine = &ZephTeskAudioProcessor::peak_LR<false, false>;
     int detectorBusIndex = 0;
@@ -464,6 +466,7 @@ private:
     bool thresholdSettled = false;  // the first block sets the threshold without a glide
     bool lookAheadLive = false;     // the installed routine runs the delay
     bool plannerIdle = false;       // the delay ran without the planners since they last planned
+    bool idleDelayFilled = false;   // and took in audio meanwhile (not only the silence it starts from)
     std::atomic<bool> delayStale { false };   // the host reset: the delay's contents are from before
     void restartDelayAfterReset() noexcept;
 

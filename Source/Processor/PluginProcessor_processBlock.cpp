@@ -547,8 +547,13 @@ void ZephTeskAudioProcessor::applyRamp() noexcept
         dryCurrent = wetRamp.active ? 1.0f - wetRamp.current : dryEnd;
     }
 
-    anyRampActive = audioInputRamp.active || detectorInputRamp.active || outputRamp.active || masterRamp.active
-                 || balanceRamp.active || thresholdRamp.active || lookAheadRamp.active || wetRamp.active;
+    anyRampActive = anyRampRuns();
+}
+
+bool ZephTeskAudioProcessor::anyRampRuns() const noexcept
+{
+    return bypassFadeActive || audioInputRamp.active || detectorInputRamp.active || outputRamp.active || masterRamp.active
+        || balanceRamp.active || thresholdRamp.active || lookAheadRamp.active || wetRamp.active;
 }
 
 // Balance in dB: negative values lower the right channel's share, positive the left's.

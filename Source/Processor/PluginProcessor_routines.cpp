@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -1030,6 +1031,18 @@ void ZephTeskAudioProcessor::wakePlanners() noexcept
     for (auto& planner : gainPlanner)
         planner.reset();
 
+    // A lead still gliding when they wake over a delay full of audio (from its first value,
+    // where the plug-in rested from the start, or to one set while it rested) would skip
+    // positions of that audio: it lands at once, as it would have while running. Over the
+    // silence a delay starts from, the glide runs as ever.
+    if (std::exchange (idleDelayFilled, false) && lookAheadRamp.active)
+    {
+        lookAheadRamp.current = lookAheadRamp.end;
+        lookAheadLead = (int) lookAheadRamp.end;
+        lookAheadRamp.active = false;
+        anyRampActive = anyRampRuns();
+    }
+
     // Running, they would have taken up the ramped lead, also one changed meanwhile.
     const auto channels = MidSide ? 2 : blockChannels;
     const auto pending = lookAheadLead;
@@ -1108,6 +1121,7 @@ void ZephTeskAudioProcessor::enterLookAhead (bool on) noexcept
             std::fill (detectorRing[(size_t) ch].begin(), detectorRing[(size_t) ch].end(), 0.0f);
         }
         plannerIdle = true;
+        idleDelayFilled = false;
     }
 
     lookAheadLive = on;
@@ -1116,6 +1130,7 @@ void ZephTeskAudioProcessor::enterLookAhead (bool on) noexcept
 void ZephTeskAudioProcessor::delayOnly (juce::AudioBuffer<float>& buffer, bool feedTheMeters, bool readDetector) noexcept
 {
     plannerIdle = true;
+    idleDelayFilled = true;
     const auto numSamples = buffer.getNumSamples();
 
     for (int s = 0; s < numSamples; ++s)
@@ -1759,6 +1774,7 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
 void ZephTeskAudioProcessor::ahead_LR_Audition (juce::AudioBuffer<float>& buffer)
 {
     plannerIdle = true;
+    idleDelayFilled = true;
     runBlock<true, true> (buffer.getNumSamples(),
               [this] (int s) { aheadSample_LR_Audition (s); },
               [this] (int s, int n) { aheadStretch_LR_Audition (s, n); return n; });
@@ -1825,6 +1841,7 @@ void ZephTeskAudioProcessor::aheadStretch_LR_Audition (int start, int n) noexcep
 void ZephTeskAudioProcessor::ahead_MS_Audition (juce::AudioBuffer<float>& buffer)
 {
     plannerIdle = true;
+    idleDelayFilled = true;
     runBlock<true, true> (buffer.getNumSamples(),
               [this] (int s) { aheadSample_MS_Audition (s); },
               [this] (int s, int n) { return aheadStretch_MS_Audition (s, n); });

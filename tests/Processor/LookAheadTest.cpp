@@ -373,9 +373,13 @@ TEST (LookAhead, APeakDoesNotPassWhenThePlannersWake)
     // mid and the side, at the threshold (-20 dB); in feedback the loop settles higher, at the
     // level the engine that ran all along gives. Switching on fades in from the dry signal
     // over two blocks, which the bound allows for.
+    // From the start: bypassed or switched off from the first block on (a project reopened
+    // so), the lead has not yet glided up from nothing when the planners first wake.
     enum class Wake { audition, bypass, switchOn };
-    struct Case { const char* what; Wake wake; };
-    const Case wakes[] = { { "audition left", Wake::audition }, { "host bypass ended", Wake::bypass }, { "switched on", Wake::switchOn } };
+    struct Case { const char* what; Wake wake; bool fromStart; };
+    const Case wakes[] = { { "audition left", Wake::audition, false }, { "host bypass ended", Wake::bypass, false }, { "switched on", Wake::switchOn, false },
+                           { "host bypass ended, bypassed from the start", Wake::bypass, true },
+                           { "switched on, off from the start", Wake::switchOn, true } };
     constexpr long quietPart = 2 * ringLength, resting = 2 * ringLength, window = 2 * ringLength, fade = 2 * blockSize;
     const auto tone = [] (int ch, long n)
     {
@@ -401,7 +405,10 @@ TEST (LookAhead, APeakDoesNotPassWhenThePlannersWake)
                     e->set (RELEASE_ID_08, 20.0f);
                     e->setMode (mode, linked);
                     e->setProperty (LAHEAD_SLIDER_ID, 50.0);
-                    e->run (quietPart, tone);
+                    const bool asleep = e == &woken && c.fromStart;
+                    if (asleep && c.wake == Wake::switchOn)
+                        e->set (ON_OFF_ID_21, 0.0f);
+                    e->run (quietPart, tone, asleep && c.wake == Wake::bypass);
                 }
 
                 if (c.wake == Wake::audition)
