@@ -119,6 +119,11 @@ public:
     float layoutWidth = 946.0f;
     float layoutHeight = 446.0f;
 
+    // The processor's channel count at the end of the last layout: a change forces the
+    // side-chain and channel buttons to rebuild their faces. This editor's own, so that another
+    // instance's layout cannot hide its change.
+    int lastChannelSet = 0;
+
     ZephCorner corner { this, getConstrainer(), &compGraph.showTimer.mode };
     juce::Path headerPath;
 

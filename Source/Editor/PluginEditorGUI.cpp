@@ -177,8 +177,6 @@ void ZephTeskAudioProcessorEditor::setFaderBounds()
 
 void ZephTeskAudioProcessorEditor::setKnobsPanelBounds()
 {
-    static int lastChannelSet = 0;
-
     const auto s = guiScale;
     auto& g = compGraph;
     const auto X = panelX * s, Y = panelY * s;

@@ -71,3 +71,38 @@ TEST (SideBySide, AControlFirstShownLaterPaintsAtItsEditorsScale)
         expectAsAlone (a, ownAlone, "settings-" + juce::String ((int) own) + "-beside-" + juce::String ((int) other));
     }
 }
+
+// One instance's buses change while another instance of the other width has laid out its
+// editor: the changed one rebuilds its side-chain and channel buttons for its own width. The
+// meter column is left out of the comparison: a change of buses leaves its shading a few levels
+// from a fresh editor's, whatever the other instance does.
+TEST (SideBySide, ABusChangeBesideAnInstanceOfTheOtherWidthRedrawsItsChannelButtons)
+{
+    for (const auto& [from, to] : { std::pair<int, int> { 2, 1 }, { 1, 2 } })
+    {
+        const auto set = [] (int channels) { return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo(); };
+        const auto name = juce::String (from) + "-to-" + juce::String (to) + "-channels-beside-" + juce::String (to);
+        const juce::Rectangle<int> panels { 0, 0, 820, 446 };
+
+        juce::Image expected;
+        {
+            OpenEditor fresh (to, 446.0f, true);
+            pumpMessages();
+            expected = snapshot (fresh.e()).getClippedImage (panels);
+        }
+
+        OpenEditor a (from, 446.0f, true);
+        snapshot (a.e());
+        OpenEditor b (to, 446.0f, true);
+        snapshot (b.e());
+
+        changeLayout (*a.processor, set (to));
+        pumpMessages();
+
+        const auto shown = snapshot (a.e());
+        writePng (shown, "Editor/side-by-side-" + name);
+        juce::Point<int> where;
+        EXPECT_LE (largestDifference (shown.getClippedImage (panels), expected, where), 2)
+            << name << ": differs from an editor opened with that width at " << where.toString();
+    }
+}
