@@ -2,6 +2,7 @@
 // scales 0.5, 1 and 2, with the graph shown (946 wide) and hidden (636 wide), in stereo and in
 // mono; the z-order; the layout after a change of the bus layout; pictures of the whole editor.
 
+#include "../Graph/GraphTestSupport.h"
 #include "EditorTestSupport.h"
 
 #include <thread>
@@ -283,6 +284,67 @@ TEST (EditorLayout, RebuiltOnTheMessageThreadWhenPreparedElsewhere)
     EXPECT_NE (open.e().channelsLabel, nullptr);
     EXPECT_TRUE (ControlsTest::pumpUntil ([&open] { return open.e().channelsLabel == nullptr; }));
     EXPECT_EQ (boundsInEditor (open.e(), open.g().auditionButton), juce::Rectangle<int> (283, 352, 60, 34));
+}
+
+// The meter column of an editor whose buses changed while it was open, against an editor opened
+// with the new width, both then fed the same levels: bars, tracks, peak labels and captions
+// match. The grid rulers are set aside: each keeps the channel count it was built with, so its
+// lines keep the old width's bands.
+TEST (EditorLayout, MeterColumnAfterABusChangeMatchesAFreshEditor)
+{
+    GraphTest::FakeDisplayClock clock;
+    const auto set = [] (int channels) { return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo(); };
+
+    for (const auto& [from, to] : { std::pair<int, int> { 2, 1 }, { 1, 2 } })
+    {
+        const auto name = juce::String (from) + "-to-" + juce::String (to) + "-channels";
+        OpenEditor fresh (to, 446.0f, true);
+        OpenEditor changed (from, 446.0f, true);
+        snapshot (changed.e());
+        changeLayout (*changed.processor, set (to));
+        pumpMessages();
+
+        // A first refresh takes in the new preparation; then one frame of known levels.
+        auto refreshBoth = [&]
+        {
+            clock.advance (1000.0 / 60.0);
+            fresh.g().gainMonitors.refresh();
+            changed.g().gainMonitors.refresh();
+        };
+
+        refreshBoth();
+        for (auto* open : { &fresh, &changed })
+            GraphTest::feedMeters (*open->processor, GraphTest::dbToAmp (-6.0), GraphTest::dbToAmp (-12.0),
+                                   GraphTest::dbToAmp (-9.0), 1, to);
+        refreshBoth();
+
+        // Built with the old count, the rulers keep it.
+        for (int r = 0; r < 3; ++r)
+        {
+            EXPECT_EQ (changed.g().gainMonitors.rulers[r].channelCount, from) << name;
+            changed.g().gainMonitors.rulers[r].setVisible (false);
+            fresh.g().gainMonitors.rulers[r].setVisible (false);
+        }
+
+        // Captions, peak labels, meters, source toggle and master knob: m = 832 with the graph.
+        const juce::Rectangle<int> column { 832, 64, 100, 446 - 64 };
+        const auto shown = snapshot (changed.e()).getClippedImage (column);
+        const auto expected = snapshot (fresh.e()).getClippedImage (column);
+        writePng (shown, "Editor/meters-after-bus-change-" + name);
+
+        juce::Point<int> where;
+        EXPECT_LE (largestDifference (shown, expected, where), 2)
+            << name << ": the meter column differs from a fresh editor's at " << (where + column.getPosition()).toString();
+
+        // And it shows the levels: the input bar yellow-green at -12 dB (y 98 + 150), the output
+        // bar empty above -12 dB.
+        const auto& meters = changed.g().gainMonitors;
+        const auto inX = (int) meters.inputMeters[0].track.getStartX();
+        const auto outX = (int) meters.outputMeters[to - 1].track.getStartX();
+        EXPECT_FALSE (isNear (shown.getPixelAt (inX, 98 + 150 - 64), _ZEPH_BACKGROUND, 30)) << name;
+        EXPECT_TRUE (isNear (shown.getPixelAt (outX, 98 + 100 - 64), _ZEPH_BACKGROUND, 30)) << name;
+        EXPECT_EQ (meters.levelLabels[0].getText(), "-6.00") << name;
+    }
 }
 
 // Resizing by the host: the scale follows the height, the layout follows the scale.

@@ -74,8 +74,9 @@ TEST (SideBySide, AControlFirstShownLaterPaintsAtItsEditorsScale)
 
 // One instance's buses change while another instance of the other width has laid out its
 // editor: the changed one rebuilds its side-chain and channel buttons for its own width. The
-// meter column is left out of the comparison: a change of buses leaves its shading a few levels
-// from a fresh editor's, whatever the other instance does.
+// meter column is left out of the comparison: its grid rulers keep the bands of the channel
+// count they were built with, whatever the other instance does (the rest of the column is
+// compared in the layout tests).
 TEST (SideBySide, ABusChangeBesideAnInstanceOfTheOtherWidthRedrawsItsChannelButtons)
 {
     for (const auto& [from, to] : { std::pair<int, int> { 2, 1 }, { 1, 2 } })
