@@ -106,3 +106,33 @@ TEST (SideBySide, ABusChangeBesideAnInstanceOfTheOtherWidthRedrawsItsChannelButt
             << name << ": differs from an editor opened with that width at " << where.toString();
     }
 }
+
+// The preset name's modified marker set or cleared in one editor while the other, of another
+// height, painted last: the name keeps its own editor's size.
+TEST (SideBySide, ThePresetNameKeepsItsEditorsSizeWhenMarkedBesideAnother)
+{
+    ZephTest::resetHome();
+
+    for (const auto& [own, other] : { std::pair<float, float> { 446.0f, 892.0f }, { 892.0f, 223.0f } })
+    {
+        const auto name = juce::String ((int) own) + " beside " + juce::String ((int) other);
+        OpenEditor a (2, own, true);
+        OpenEditor b (2, other, true);
+        auto& box = a.e().presetComboBox.myComboBox;
+        const auto expectedHeight = 14.0f * own / 446.0f;
+
+        snapshot (b.e());
+        a.processor->undoManager.beginNewTransaction();
+        a.g().thresholdSlider.setValue (-20.0, juce::sendNotificationSync);
+        ASSERT_FALSE ((bool) a.property (IS_ALL_PRESET_VALUES_ID)) << name;
+        EXPECT_NEAR (box.textFont.getHeight(), expectedHeight, 1.0e-3f) << name << ", marked";
+        EXPECT_TRUE (box.textFont.isItalic()) << name;
+
+        snapshot (b.e());
+        a.e().undoButton.onClick();
+        ASSERT_TRUE ((bool) a.property (IS_ALL_PRESET_VALUES_ID)) << name;
+        EXPECT_NEAR (box.textFont.getHeight(), expectedHeight, 1.0e-3f) << name << ", cleared";
+        EXPECT_FALSE (box.textFont.isItalic()) << name;
+    }
+}
+
