@@ -136,3 +136,27 @@ TEST (SideBySide, ThePresetNameKeepsItsEditorsSizeWhenMarkedBesideAnother)
     }
 }
 
+// A help tip shown in one editor while the other, of another height, painted last: the tip
+// takes the size and place it has with its editor open alone.
+TEST (SideBySide, AHelpTipKeepsItsEditorsSize)
+{
+    writeHelpPreference (true);
+    const juce::String tip ("A tip long enough to be broken into a few lines of balanced length by the look of the help tooltips.");
+
+    for (const auto& [own, other] : { std::pair<float, float> { 446.0f, 892.0f }, { 892.0f, 223.0f } })
+    {
+        const auto name = juce::String ((int) own) + " beside " + juce::String ((int) other);
+        OpenEditor a (2, own, true);
+        ASSERT_NE (a.e().tooltipLAF, nullptr);
+        const auto area = a.e().getLocalBounds();
+        const juce::Point<int> mouse { area.getWidth() / 4, area.getHeight() / 4 };
+
+        snapshot (a.e());
+        const auto alone = a.e().tooltipLAF->getTooltipBounds (tip, mouse, area);
+
+        OpenEditor b (2, other, true);
+        snapshot (b.e());
+        EXPECT_EQ (a.e().tooltipLAF->getTooltipBounds (tip, mouse, area), alone) << name;
+        EXPECT_FLOAT_EQ (a.e().tooltipLAF->scale, own / 446.0f) << name;
+    }
+}
