@@ -107,6 +107,29 @@ TEST (SideBySide, ABusChangeBesideAnInstanceOfTheOtherWidthRedrawsItsChannelButt
     }
 }
 
+// The host puts an editor into its window, or moves it into another, after another instance's
+// editor of another height painted: the controls that rebuild when their window changes (the
+// knobs' faces, the preset name) do so at their own editor's scale.
+TEST (SideBySide, AnEditorMovedIntoAWindowBesideAnotherPaintsAtItsOwnScale)
+{
+    for (const auto& [own, other] : { std::pair<float, float> { 446.0f, 892.0f }, { 892.0f, 223.0f } })
+    {
+        const auto ownAlone = alone (own, false);
+        OpenEditor a (2, own, true);
+        snapshot (a.e());
+        OpenEditor b (2, other, true);
+        snapshot (b.e());
+
+        juce::Component window;
+        window.setSize (2000, 1000);
+        window.addAndMakeVisible (a.e());
+        pumpMessages();
+
+        expectAsAlone (a, ownAlone, "moved-" + juce::String ((int) own) + "-beside-" + juce::String ((int) other));
+        window.removeChildComponent (&a.e());
+    }
+}
+
 // The preset name's modified marker set or cleared in one editor while the other, of another
 // height, painted last: the name keeps its own editor's size.
 TEST (SideBySide, ThePresetNameKeepsItsEditorsSizeWhenMarkedBesideAnother)
