@@ -26,7 +26,7 @@ juce::TextLayout ToolTipWindow_LAF::layoutTooltipText (const juce::String& text,
 juce::Rectangle<int> ToolTipWindow_LAF::getTooltipBounds (const juce::String& tipText, juce::Point<int> mouse,
                                                           juce::Rectangle<int> parentArea)
 {
-    scale = GlobalParams::getInstance().guiScale;
+    scale = ownerScale != nullptr ? *ownerScale : GlobalParams::getInstance().guiScale;
 
     const auto layout = layoutTooltipText (tipText, juce::Colours::black);
     const int margin = juce::roundToInt (20.0f * scale);

@@ -14,7 +14,7 @@ public:
     explicit ToolTipWindow_LAF (juce::Button* helpButton);
     ~ToolTipWindow_LAF() override;
 
-    // Stores the current GUI scale for the drawing that follows.
+    // Stores the GUI scale for the drawing that follows: the owner's, when it gives one.
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> mousePosition,
                                            juce::Rectangle<int> parentArea) override;
 
@@ -25,6 +25,10 @@ public:
 
     juce::Button* helpButton;
     float scale = 1.0f;
+
+    // The scale of the editor showing the tips. A tip appears on a timer, not in the editor's
+    // paint, so the shared scale may be another instance's editor's by then.
+    const float* ownerScale = nullptr;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToolTipWindow_LAF)

@@ -23,7 +23,7 @@ void ZephButtonParameterAttachment::buttonClicked (juce::Button*)
 {
     runUnlessEcho (ignoreCallbacks, [&]
     {
-        const ZephValueTreeState::EditorChange editing;
+        const ZephValueTreeState::EditorChange editing { state };
         attachment.setValueAsPartOfGesture (button.getToggleState() ? 1.0f : 0.0f);
 
         if (state != nullptr)

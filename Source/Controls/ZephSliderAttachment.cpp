@@ -86,7 +86,7 @@ void ZephSliderParameterAttachment::sliderValueChanged (juce::Slider*)
 {
     runUnlessEcho (ignoreCallbacks, [&]
     {
-        const ZephValueTreeState::EditorChange editing;
+        const ZephValueTreeState::EditorChange editing { state };
         attachment.setValueAsPartOfGesture ((float) slider.getValue());
 
         if (state != nullptr)

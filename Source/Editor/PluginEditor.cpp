@@ -448,6 +448,13 @@ void ZephTeskAudioProcessorEditor::paint (juce::Graphics& g)
         g.fillPath (headerPath);
 }
 
+// The host puts the editor into a window or moves it: the controls that rebuild then hear of it
+// after the editor, so they take its scale, not one another instance's editor has set since.
+void ZephTeskAudioProcessorEditor::parentHierarchyChanged()
+{
+    applyOwnScale();
+}
+
 void ZephTeskAudioProcessorEditor::resized()
 {
     // The animation lays the window out itself.

@@ -35,6 +35,7 @@ public:
     //==============================================================================
     void paint (juce::Graphics&) override;
     void resized() override;
+    void parentHierarchyChanged() override;
 
     // Threshold, ratio and knee move the display gain computer and the graph.
     void sliderValueChanged (juce::Slider*) override;

@@ -73,6 +73,7 @@ void ZephTeskAudioProcessorEditor::setHelpMode (bool on)
         tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 250);
         tooltipLAF = std::make_unique<ToolTipWindow_LAF> (&helpButton);
         tooltipLAF->scale = 1.0f;
+        tooltipLAF->ownerScale = &guiScale;
         tooltipWindow->setLookAndFeel (tooltipLAF.get());
         tooltipWindow->setOpaque (false);
         return;

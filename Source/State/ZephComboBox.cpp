@@ -281,6 +281,7 @@ void CComboBox::resized()
         return;
 
     const auto s = GlobalParams::getInstance().guiScale;
+    layoutScale = s;
 
     // Never a negative size, however small the box or large the scale.
     label->setBounds ((int) s, (int) s,

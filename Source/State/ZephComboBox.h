@@ -92,6 +92,10 @@ public:
     juce::Font textFont;
     juce::Colour textColour;
 
+    // The GUI scale of the last layout: the scale of this box's own editor, which the shared
+    // one need not be when the marker changes.
+    float layoutScale = 1.0f;
+
     //==============================================================================
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;

@@ -4,7 +4,6 @@
 #include "State/ZephSafeXml.h"
 #include "State/ZephStateFunctions.h"
 #include "State/ZephUndoableAction.h"
-#include "Controls/GlobalParams.h"
 #include "Processor/PluginProcessor.h"
 #include "Processor/ZephGuiConstants.h"
 
@@ -163,7 +162,8 @@ void PresetComboBox::showRecordedPreset()
 
 void PresetComboBox::addAsterixToName (bool modified)
 {
-    const float s = GlobalParams::getInstance().guiScale;
+    // Another instance's editor may have set the shared scale since this bar was laid out.
+    const float s = myComboBox.layoutScale;
 
     if (modified)
     {

@@ -27,7 +27,7 @@ ZephValueTreeState::~ZephValueTreeState()
 
 void ZephValueTreeState::parameterValueChanged (int index, float)
 {
-    if (EditorChange::depth.load (std::memory_order_acquire) > 0 && index >= 0 && index < indices)
+    if (editorChangeDepth.load (std::memory_order_acquire) > 0 && index >= 0 && index < indices)
         editorChanged[(size_t) index].store (true, std::memory_order_release);
 }
 

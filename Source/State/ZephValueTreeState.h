@@ -34,18 +34,28 @@ public:
     // writes it: without undo, and only where it differs.
     static void writeValue (juce::ValueTree& state, const juce::RangedAudioParameter&, float value);
 
-    // While one lives, parameter changes count as the editor's: the controls' attachments make
-    // one around each change they hand to a parameter.
+    // While one lives, this state's parameter changes count as the editor's: the controls'
+    // attachments make one around each change they hand to a parameter. Another instance's
+    // host automation, on its own audio thread meanwhile, stays out of this one's undo.
     struct EditorChange
     {
-        EditorChange() noexcept { depth.fetch_add (1, std::memory_order_acq_rel); }
-        ~EditorChange() { depth.fetch_sub (1, std::memory_order_acq_rel); }
+        explicit EditorChange (ZephValueTreeState* s) noexcept : state (s)
+        {
+            if (state != nullptr)
+                state->editorChangeDepth.fetch_add (1, std::memory_order_acq_rel);
+        }
+
+        ~EditorChange()
+        {
+            if (state != nullptr)
+                state->editorChangeDepth.fetch_sub (1, std::memory_order_acq_rel);
+        }
+
         EditorChange (const EditorChange&) = delete;
         EditorChange& operator= (const EditorChange&) = delete;
 
-        // Process-wide: a host change that meets another instance's editor change at that very
-        // moment is merely undoable there.
-        inline static std::atomic<int> depth { 0 };
+    private:
+        ZephValueTreeState* state;
     };
 
 private:
@@ -57,6 +67,7 @@ private:
     void parameterGestureChanged (int, bool) override {}
 
     juce::Array<juce::RangedAudioParameter*> parameters;
+    std::atomic<int> editorChangeDepth { 0 };
     std::unique_ptr<std::atomic<bool>[]> editorChanged;   // by parameter index
     int indices = 0;
 };

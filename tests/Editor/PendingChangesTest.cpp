@@ -191,3 +191,36 @@ TEST (PendingChanges, EachControlGestureIsItsOwnUndoStepHoweverSoonTheNextFollow
         EXPECT_TRUE (c.secondDone (open)) << c.what;
     }
 }
+
+TEST (PendingChanges, AnotherInstancesControlChangeLeavesThisHostsChangesOutOfTheUndoHistory)
+{
+    // Two instances in one host: the host automates the second (its audio thread sets the
+    // parameter) just while a control of the first hands its change to a parameter. The
+    // automation is not the second's editor change: its undo history stays empty, and an undo
+    // there would not take the automated value back.
+    ZephTest::resetHome();
+    OpenEditor a, b;
+    auto& undoB = b.processor->undoManager;
+    b.processor->flushParameterChanges();
+    ASSERT_FALSE (undoB.canUndo());
+
+    struct AutomateOther : juce::AudioProcessorParameter::Listener
+    {
+        explicit AutomateOther (OpenEditor& o) : other (o) {}
+        void parameterValueChanged (int, float) override { other.hostSets (RATIO_ID_05, 8.0f); }
+        void parameterGestureChanged (int, bool) override {}
+        OpenEditor& other;
+    } automateB { b };
+
+    auto& thresholdA = a.parameter (THRESH_ID_04);
+    thresholdA.addListener (&automateB);
+    a.processor->undoManager.beginNewTransaction();
+    a.g().thresholdSlider.setValue (-20.0, juce::sendNotificationSync);
+    thresholdA.removeListener (&automateB);
+
+    ASSERT_EQ (b.plain (RATIO_ID_05), 8.0f);
+    b.processor->flushParameterChanges();
+    EXPECT_EQ ((float) b.processor->apvts.state.getChildWithProperty ("id", RATIO_ID_05).getProperty ("value"), 8.0f);
+    EXPECT_FALSE (undoB.canUndo());
+    EXPECT_EQ (undoB.getNumActionsInCurrentTransaction(), 0);
+}

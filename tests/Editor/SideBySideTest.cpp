@@ -107,3 +107,80 @@ TEST (SideBySide, ABusChangeBesideAnInstanceOfTheOtherWidthRedrawsItsChannelButt
             << name << ": differs from an editor opened with that width at " << where.toString();
     }
 }
+
+// The host puts an editor into its window, or moves it into another, after another instance's
+// editor of another height painted: the controls that rebuild when their window changes (the
+// knobs' faces, the preset name) do so at their own editor's scale.
+TEST (SideBySide, AnEditorMovedIntoAWindowBesideAnotherPaintsAtItsOwnScale)
+{
+    for (const auto& [own, other] : { std::pair<float, float> { 446.0f, 892.0f }, { 892.0f, 223.0f } })
+    {
+        const auto ownAlone = alone (own, false);
+        OpenEditor a (2, own, true);
+        snapshot (a.e());
+        OpenEditor b (2, other, true);
+        snapshot (b.e());
+
+        juce::Component window;
+        window.setSize (2000, 1000);
+        window.addAndMakeVisible (a.e());
+        pumpMessages();
+
+        expectAsAlone (a, ownAlone, "moved-" + juce::String ((int) own) + "-beside-" + juce::String ((int) other));
+        window.removeChildComponent (&a.e());
+    }
+}
+
+// The preset name's modified marker set or cleared in one editor while the other, of another
+// height, painted last: the name keeps its own editor's size.
+TEST (SideBySide, ThePresetNameKeepsItsEditorsSizeWhenMarkedBesideAnother)
+{
+    ZephTest::resetHome();
+
+    for (const auto& [own, other] : { std::pair<float, float> { 446.0f, 892.0f }, { 892.0f, 223.0f } })
+    {
+        const auto name = juce::String ((int) own) + " beside " + juce::String ((int) other);
+        OpenEditor a (2, own, true);
+        OpenEditor b (2, other, true);
+        auto& box = a.e().presetComboBox.myComboBox;
+        const auto expectedHeight = 14.0f * own / 446.0f;
+
+        snapshot (b.e());
+        a.processor->undoManager.beginNewTransaction();
+        a.g().thresholdSlider.setValue (-20.0, juce::sendNotificationSync);
+        ASSERT_FALSE ((bool) a.property (IS_ALL_PRESET_VALUES_ID)) << name;
+        EXPECT_NEAR (box.textFont.getHeight(), expectedHeight, 1.0e-3f) << name << ", marked";
+        EXPECT_TRUE (box.textFont.isItalic()) << name;
+
+        snapshot (b.e());
+        a.e().undoButton.onClick();
+        ASSERT_TRUE ((bool) a.property (IS_ALL_PRESET_VALUES_ID)) << name;
+        EXPECT_NEAR (box.textFont.getHeight(), expectedHeight, 1.0e-3f) << name << ", cleared";
+        EXPECT_FALSE (box.textFont.isItalic()) << name;
+    }
+}
+
+// A help tip shown in one editor while the other, of another height, painted last: the tip
+// takes the size and place it has with its editor open alone.
+TEST (SideBySide, AHelpTipKeepsItsEditorsSize)
+{
+    writeHelpPreference (true);
+    const juce::String tip ("A tip long enough to be broken into a few lines of balanced length by the look of the help tooltips.");
+
+    for (const auto& [own, other] : { std::pair<float, float> { 446.0f, 892.0f }, { 892.0f, 223.0f } })
+    {
+        const auto name = juce::String ((int) own) + " beside " + juce::String ((int) other);
+        OpenEditor a (2, own, true);
+        ASSERT_NE (a.e().tooltipLAF, nullptr);
+        const auto area = a.e().getLocalBounds();
+        const juce::Point<int> mouse { area.getWidth() / 4, area.getHeight() / 4 };
+
+        snapshot (a.e());
+        const auto alone = a.e().tooltipLAF->getTooltipBounds (tip, mouse, area);
+
+        OpenEditor b (2, other, true);
+        snapshot (b.e());
+        EXPECT_EQ (a.e().tooltipLAF->getTooltipBounds (tip, mouse, area), alone) << name;
+        EXPECT_FLOAT_EQ (a.e().tooltipLAF->scale, own / 446.0f) << name;
+    }
+}
