@@ -267,6 +267,8 @@ void ZephTeskAudioProcessor::updateCoefficients (float fs) noexcept
     if (! consume (coefficientsChanged))
         return;
 
+    const bool autoReleaseWasEngaged = compressor.autoReleaseEngaged;
+
     if (consume (followerChanged))
         compressor.setFollowerMode (load (followerValue));
     if (consume (attackChanged))
@@ -279,6 +281,9 @@ void ZephTeskAudioProcessor::updateCoefficients (float fs) noexcept
         compressor.setDiode (load (diodeValue), fs);
     if (consume (autoReleaseChanged))
         compressor.setAutoRelease (load (autoReleaseValue), fs);
+
+    if (compressor.autoReleaseEngaged && ! autoReleaseWasEngaged)
+        compressor.takeUpAutoRelease();
 }
 
 void ZephTeskAudioProcessor::startRamps (int numSamples, float fs) noexcept

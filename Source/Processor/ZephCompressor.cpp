@@ -363,6 +363,17 @@ void ZephCompressor::setFollowerMode (int mode) noexcept
     }
 }
 
+// Until its channel's next attack, the automatic release steps with the coefficient and blend
+// of the last one: made while the plain release ran, or never (a coefficient of 0, which
+// jumps to the target), they would not belong to the state the release goes on from.
+void ZephCompressor::takeUpAutoRelease() noexcept
+{
+    const auto* state = followerMode.load (relaxed) != 0 ? gainState : levelState;
+
+    for (int ch = 0; ch < 2; ++ch)
+        autoReleaseAttack (state[ch], ch);
+}
+
 // The highest and lowest level of each lane, and a sum that turns NaN for good once a level
 // is not a number, scaled only at the end: a product with a finite scale >= 0 rounds
 // monotonically, so the extremes' products bound every level's, with the same outcome as

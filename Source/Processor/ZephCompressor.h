@@ -484,6 +484,10 @@ struct ZephCompressor : Compressor_ALG, Follower_ALG
     // Stores a new follower mode and, when it differs, resets the first channelCount states.
     void setFollowerMode (int mode) noexcept;
 
+    // For an automatic release taken up between attacks: each channel goes on as after an
+    // attack to its present state.
+    void takeUpAutoRelease() noexcept;
+
     class Lanes;
 
 private:
