@@ -659,8 +659,7 @@ void ZephTeskAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
         channelLead[ch] = 0;
         plannedGain[ch] = 1.0f;
     }
-    plannerIdle = false;
-    idleDelayFilled = false;
+    plannerRest = PlannerRest::none;
 
     // With the positions back at 0, what the rings hold would come out in the wrong order, or
     // from long before (a channel that was gone): the next block starts the delay from silence.

@@ -465,8 +465,10 @@ private:
     float coefficientRate = 0.0f;   // sample rate the coefficients and filters were made for
     bool thresholdSettled = false;  // the first block sets the threshold without a glide
     bool lookAheadLive = false;     // the installed routine runs the delay
-    bool plannerIdle = false;       // the delay ran without the planners since they last planned
-    bool idleDelayFilled = false;   // and took in audio meanwhile (not only the silence it starts from)
+    // Whether the delay ran without the planners since they last planned, and over what: only
+    // the silence it starts from, or audio.
+    enum class PlannerRest { none, overSilence, overAudio };
+    PlannerRest plannerRest = PlannerRest::none;
     std::atomic<bool> delayStale { false };   // the host reset: the delay's contents are from before
     void restartDelayAfterReset() noexcept;
 

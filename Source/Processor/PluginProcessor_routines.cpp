@@ -1024,10 +1024,10 @@ forcedinline float ZephTeskAudioProcessor::planGain (int ch) noexcept
 template <bool MidSide, bool Linked, bool Feedback>
 void ZephTeskAudioProcessor::wakePlanners() noexcept
 {
-    if (! plannerIdle)
+    const auto rest = std::exchange (plannerRest, PlannerRest::none);
+    if (rest == PlannerRest::none)
         return;
 
-    plannerIdle = false;
     for (auto& planner : gainPlanner)
         planner.reset();
 
@@ -1035,7 +1035,7 @@ void ZephTeskAudioProcessor::wakePlanners() noexcept
     // where the plug-in rested from the start, or to one set while it rested) would skip
     // positions of that audio: it lands at once, as it would have while running. Over the
     // silence a delay starts from, the glide runs as ever.
-    if (std::exchange (idleDelayFilled, false) && lookAheadRamp.active)
+    if (rest == PlannerRest::overAudio && lookAheadRamp.active)
     {
         lookAheadRamp.current = lookAheadRamp.end;
         lookAheadLead = (int) lookAheadRamp.end;
@@ -1120,8 +1120,7 @@ void ZephTeskAudioProcessor::enterLookAhead (bool on) noexcept
             std::fill (audioRing[(size_t) ch].begin(), audioRing[(size_t) ch].end(), 0.0f);
             std::fill (detectorRing[(size_t) ch].begin(), detectorRing[(size_t) ch].end(), 0.0f);
         }
-        plannerIdle = true;
-        idleDelayFilled = false;
+        plannerRest = PlannerRest::overSilence;
     }
 
     lookAheadLive = on;
@@ -1129,8 +1128,7 @@ void ZephTeskAudioProcessor::enterLookAhead (bool on) noexcept
 
 void ZephTeskAudioProcessor::delayOnly (juce::AudioBuffer<float>& buffer, bool feedTheMeters, bool readDetector) noexcept
 {
-    plannerIdle = true;
-    idleDelayFilled = true;
+    plannerRest = PlannerRest::overAudio;
     const auto numSamples = buffer.getNumSamples();
 
     for (int s = 0; s < numSamples; ++s)
@@ -1773,8 +1771,7 @@ int ZephTeskAudioProcessor::aheadStretch_MS (int start, int offered) noexcept
 // their glides run in stretches.
 void ZephTeskAudioProcessor::ahead_LR_Audition (juce::AudioBuffer<float>& buffer)
 {
-    plannerIdle = true;
-    idleDelayFilled = true;
+    plannerRest = PlannerRest::overAudio;
     runBlock<true, true> (buffer.getNumSamples(),
               [this] (int s) { aheadSample_LR_Audition (s); },
               [this] (int s, int n) { aheadStretch_LR_Audition (s, n); return n; });
@@ -1840,8 +1837,7 @@ void ZephTeskAudioProcessor::aheadStretch_LR_Audition (int start, int n) noexcep
 
 void ZephTeskAudioProcessor::ahead_MS_Audition (juce::AudioBuffer<float>& buffer)
 {
-    plannerIdle = true;
-    idleDelayFilled = true;
+    plannerRest = PlannerRest::overAudio;
     runBlock<true, true> (buffer.getNumSamples(),
               [this] (int s) { aheadSample_MS_Audition (s); },
               [this] (int s, int n) { return aheadStretch_MS_Audition (s, n); });
