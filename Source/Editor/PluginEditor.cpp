@@ -28,6 +28,44 @@ namespace
     }
 
     constexpr float baseHeight = 446.0f;
+
+    // The largest size inside (width, height) that the constrainer's limits and aspect ratio
+    // allow: what the plug-in wrapper answers a host that asks before it resizes.
+    juce::Point<int> largestAllowedWithin (const juce::ComponentBoundsConstrainer& c, int width, int height)
+    {
+        const auto minW = (double) c.getMinimumWidth(), maxW = (double) c.getMaximumWidth();
+        const auto minH = (double) c.getMinimumHeight(), maxH = (double) c.getMaximumHeight();
+        auto w = juce::jlimit (minW, maxW, (double) width);
+        auto h = juce::jlimit (minH, maxH, (double) height);
+        const auto ratio = c.getFixedAspectRatio();
+
+        if (ratio > 0.0)
+        {
+            if (w / h > ratio)
+            {
+                w = h * ratio;
+
+                if (w > maxW || w < minW)
+                {
+                    w = juce::jlimit (minW, maxW, w);
+                    h = w / ratio;
+                }
+            }
+            else
+            {
+                h = w / ratio;
+
+                if (h > maxH || h < minH)
+                {
+                    h = juce::jlimit (minH, maxH, h);
+                    w = h * ratio;
+                }
+            }
+        }
+
+        // Rounded, not truncated: the size must pass this test again when it is laid out.
+        return { juce::roundToInt (w), juce::roundToInt (h) };
+    }
 }
 
 //==============================================================================
@@ -464,6 +502,21 @@ void ZephTeskAudioProcessorEditor::resized()
     // Nothing can be laid out at no height.
     if (getHeight() < 1)
         return;
+
+    // A host may set a size without asking first. The scale follows the height alone, so a
+    // size off the layout's aspect ratio or beyond the limits would cut the layout off or leave
+    // it short of the window: the editor takes the largest allowed size inside it instead. One
+    // pixel either way is the rounding of a host that asked.
+    if (auto* constrainer = getConstrainer())
+    {
+        const auto allowed = largestAllowedWithin (*constrainer, getWidth(), getHeight());
+
+        if (std::abs (allowed.x - getWidth()) > 1 || std::abs (allowed.y - getHeight()) > 1)
+        {
+            setSize (allowed.x, allowed.y);
+            return;
+        }
+    }
 
     const auto oldHeight = pluginHeight;
     pluginHeight = (float) getHeight();

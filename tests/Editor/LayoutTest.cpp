@@ -366,6 +366,112 @@ TEST (EditorLayout, HostResizeRescales)
     EXPECT_NEAR (constrainer->getFixedAspectRatio(), 946.0 / 446.0, 1e-4);
 }
 
+// A host that sets the window's size without asking first (the wrapper hands the editor the
+// host's rectangle as it is): the editor takes the largest size inside it that the limits and
+// the layout's aspect ratio allow, as it answers a host that asks, so that the layout its scale
+// makes fits the window.
+TEST (EditorLayout, AHostSizeTheLimitsOrTheRatioDoNotAllowEndsAtOneTheyDo)
+{
+    struct Case { bool graph; int w, h; int expectedW, expectedH; };
+    const Case cases[] {
+        { true, 946, 600, 946, 446 },    // taller only: the width holds it
+        { true, 1100, 446, 946, 446 },   // wider only: the height holds it
+        { true, 2000, 1000, 1892, 892 }, // beyond the largest size
+        { true, 300, 150, 473, 223 },    // below the smallest
+        { false, 1000, 1000, 1000, 701 },
+        { false, 2000, 500, 713, 500 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.graph ? "shown " : "hidden ") + juce::String (c.w) + " x " + juce::String (c.h));
+        OpenEditor open (2, 446.0f, c.graph);
+        auto& e = open.e();
+        e.setSize (c.w, c.h);
+
+        EXPECT_NEAR (e.getWidth(), c.expectedW, 1);
+        EXPECT_NEAR (e.getHeight(), c.expectedH, 1);
+
+        // The layout at the scale of the height fills the window and no more.
+        const auto s = e.guiScale;
+        EXPECT_FLOAT_EQ (s, (float) e.getHeight() * 0.0022421526f);
+        EXPECT_NEAR ((float) e.getWidth(), (c.graph ? 946.0f : 636.0f) * s, 1.0f);
+        EXPECT_FLOAT_EQ (e.layoutWidth, (float) e.getWidth());
+
+        auto& meters = open.g().gainMonitors;
+        EXPECT_LE (boundsInEditor (e, meters).getRight(), e.getWidth());
+        EXPECT_LE (open.g().logo.getRight(), e.getWidth());
+        EXPECT_LE (e.corner.getRight(), e.getWidth());
+        EXPECT_LE (e.corner.getBottom(), e.getHeight());
+
+        // The rightmost meter caption is drawn inside the picture.
+        const auto image = snapshot (e);
+        writePng (image, "Editor/host-size-" + juce::String (c.graph ? "graph-" : "nograph-") + juce::String (c.w) + "x" + juce::String (c.h));
+        auto caption = boundsInEditor (e, meters.captionLabels[0]);
+
+        for (auto& label : meters.captionLabels)
+            if (boundsInEditor (e, label).getX() > caption.getX())
+                caption = boundsInEditor (e, label);
+
+        if (! image.getBounds().contains (caption))
+        {
+            ADD_FAILURE() << "caption at " << caption.toString() << " outside the window";
+            continue;
+        }
+
+        int ink = 0;
+
+        for (int y = caption.getY(); y < caption.getBottom(); ++y)
+            for (int x = caption.getX(); x < caption.getRight(); ++x)
+                ink += isNear (image.getPixelAt (x, y), _ZEPH_BACKGROUND, 40) ? 0 : 1;
+
+        EXPECT_GT (ink, 0);
+    }
+}
+
+// A host that asks the wrapper first gets sizes rounded up to whole pixels; the editor keeps
+// every one of them as it is.
+TEST (EditorLayout, ASizeAHostAskedForIsKept)
+{
+    // The wrapper's answer to a host's proposal (its size check, in single precision, rounded
+    // up to the smallest whole rectangle).
+    const auto answer = [] (const juce::ComponentBoundsConstrainer& c, int proposedW, int proposedH)
+    {
+        const auto minW = (float) c.getMinimumWidth(), maxW = (float) c.getMaximumWidth();
+        const auto minH = (float) c.getMinimumHeight(), maxH = (float) c.getMaximumHeight();
+        auto w = juce::jlimit (minW, maxW, (float) proposedW);
+        auto h = juce::jlimit (minH, maxH, (float) proposedH);
+        const auto ratio = (float) c.getFixedAspectRatio();
+
+        if (w / h > ratio)
+        {
+            w = h * ratio;
+            if (w > maxW || w < minW) { w = juce::jlimit (minW, maxW, w); h = w / ratio; }
+        }
+        else
+        {
+            h = w / ratio;
+            if (h > maxH || h < minH) { h = juce::jlimit (minH, maxH, h); w = h * ratio; }
+        }
+
+        return juce::Rectangle<float> (w, h).getSmallestIntegerContainer();
+    };
+
+    for (const bool graph : { true, false })
+    {
+        OpenEditor open (2, 446.0f, graph);
+        auto& e = open.e();
+
+        for (int h = 200; h <= 920; h += 3)
+            for (const int dw : { -40, 0, 1, 40 })
+            {
+                const auto asked = answer (*e.getConstrainer(), (int) ((float) h * (graph ? 946.0f : 636.0f) / 446.0f) + dw, h);
+                e.setSize (asked.getWidth(), asked.getHeight());
+                ASSERT_EQ (e.getBounds(), asked) << (graph ? "shown" : "hidden");
+            }
+    }
+}
+
 // The level bars' colours run red, yellow, green over a span the scale sets: the gradient
 // follows the layout's length at opening and after every resize, not only after a zoom change.
 TEST (EditorLayout, MeterBarGradientFollowsTheScale)
