@@ -311,6 +311,11 @@ struct ZephFollowerSettings
     // coefficient once it is there.
     bool fastWithin = false;
 
+    // The slow coefficient is below half the fast one, and neither it nor the difference is
+    // below the guarded division's least divisor: the bookkeeping's scale is then taken from
+    // the difference (see autoReleaseAttacked).
+    bool scaleByDifference = false;
+
     void setBlendLog (float value) noexcept
     {
         blendLog = value;
@@ -895,7 +900,12 @@ forcedinline void Follower_ALG::autoReleaseAttacked (ZephFollowerLanes& s, const
     const auto A = blendPower (state * k.blendSettingLog);
     const auto B = blendPower (s.startState * k.blendSettingLog);
     const auto offset = guardedDivide (A * k.fastCoef - B * k.slowCoef, k.coefDifference);
-    const auto scale = guardedDivide (A - offset, k.slowCoef);
+
+    // (A - offset) / slow is (B - A) / (fast - slow). Where the slow coefficient is far below
+    // the fast one (a set release of a sample or less) the offset's rounding swamps A - offset
+    // (down to 0 for the 0.001 ms of a set release below 0.01 ms), so the scale is taken in the
+    // second form; where a divisor is too small even for that, the guarded division decides.
+    const auto scale = k.scaleByDifference ? guardedDivide (B - A, k.coefDifference) : guardedDivide (A - offset, k.slowCoef);
 
     s.offset = select (attack, offset, s.offset);
     s.scale = select (attack, scale, s.scale);
@@ -1159,8 +1169,10 @@ forcedinline void Follower_ALG::storeLane (const ZephFollowerLanes& lanes, bool 
 forcedinline ZephFollowerSettings Follower_ALG::settings() const noexcept
 {
     constexpr float log2Of10 = 3.321928f;
+    constexpr float leastDivisor = 1.1754944e-37f;
     ZephFollowerSettings k { attackCoef, releaseCoef, (float) holdSamples, fastCoef, slowCoef, coefDifference,
-                             0.0f, blendExponentSetting * log2Of10, 0.0f, attackCoef <= releaseCoef, fastCoef >= 0.0f && fastCoef <= 1.0f };
+                             0.0f, blendExponentSetting * log2Of10, 0.0f, attackCoef <= releaseCoef, fastCoef >= 0.0f && fastCoef <= 1.0f,
+                             slowCoef < 0.5f * fastCoef && slowCoef >= leastDivisor && std::abs (coefDifference) >= leastDivisor };
     k.setBlendLog (blendExponent * log2Of10);
     return k;
 }

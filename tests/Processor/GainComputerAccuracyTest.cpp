@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -357,15 +358,12 @@ namespace
     }
 }
 
-TEST (GainComputerAccuracy, StepResponsesWithinOneTenThousandthOfTheExactFollower)
+namespace
 {
-    constexpr float fs = 48000.0f;
-    const auto left = program (1), right = program (2);
-
-    for (const auto& k : followerCases)
+    // One follower setting at one rate against the exact follower, within 1e-4: one channel
+    // sample by sample, both channels side by side in stretches, and the feedback loop.
+    void expectFollowsExactly (const FollowerCase& k, float fs, const std::vector<float>& left, const std::vector<float>& right)
     {
-        SCOPED_TRACE (describe (k));
-
         // One channel sample by sample.
         {
             ZephCompressor c;
@@ -426,6 +424,114 @@ TEST (GainComputerAccuracy, StepResponsesWithinOneTenThousandthOfTheExactFollowe
             }
         }
     }
+}
+
+TEST (GainComputerAccuracy, StepResponsesWithinOneTenThousandthOfTheExactFollower)
+{
+    const auto left = program (1), right = program (2);
+
+    for (const auto& k : followerCases)
+    {
+        SCOPED_TRACE (describe (k));
+        expectFollowsExactly (k, 48000.0f, left, right);
+    }
+}
+
+// The ends of the times' ranges and the longest hold, at the lowest and highest rates a host uses.
+TEST (GainComputerAccuracy, FollowerAtTheEndsOfItsRangesFollowsTheExactFollower)
+{
+    const auto left = program (1), right = program (2);
+
+    struct Case { float fs; FollowerCase follower; };
+    std::vector<Case> cases;
+    for (int mode : { 1, 0 })
+        for (float fs : { 8000.0f, 768000.0f })
+            for (auto [attack, release, hold] : { std::tuple { 0.0f, 0.0f, 0.0f }, { 250.0f, 2500.0f, 200.0f }, { 0.0f, 2500.0f, 0.0f } })
+                cases.push_back ({ fs, { mode, attack, release, hold, -0.4f, false } });
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (describe (k.follower) << " at " << k.fs << " Hz");
+        expectFollowsExactly (k.follower, k.fs, left, right);
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
+// A set release below 0.01 ms takes the slow coefficient of 0.001 ms, nearly 0: after an
+// attack the automatic release starts about instantly and slows to the fast coefficient as the
+// state nears where the last release was remembered. Evaluated in floats as written, the
+// bookkeeping's offset rounds to A itself and the scale to 0, which freezes the state for a
+// sample and then releases in 35 ms whatever the program. The release, one sample at a time
+// and in a stretch, must follow the formulas in double precision.
+TEST (GainComputerAccuracy, AutomaticReleaseFromTheShortestSetReleaseBlendsFromTheSlowCoefficient)
+{
+    constexpr int releaseSamples = 4000;
+
+    for (int mode : { 1, 0 })
+        for (float fs : { 44100.0f, 48000.0f, 96000.0f })
+            for (float diode : { -1.0f, -0.7f, -0.4f })
+                for (float releaseMs : { 0.0f, 0.005f })
+                {
+                    SCOPED_TRACE (::testing::Message() << "follower " << mode << " at " << fs << " Hz, diode " << diode << " release " << releaseMs);
+                    const bool gainFollower = mode != 0;
+                    const auto loud = 0.5f, quiet = 0.001f;
+                    const auto start = gainFollower ? 1.0f : 0.0f, remembered = gainFollower ? 0.9f : 0.05f;
+
+                    const auto setUp = [&] (ZephCompressor& c)
+                    {
+                        setFollower (c, { mode, 0.01f, releaseMs, 0.0f, diode, true }, fs);
+                        for (int ch = 0; ch < 2; ++ch)
+                        {
+                            (gainFollower ? c.gainState : c.levelState)[ch] = start;
+                            c.releaseStartState[ch] = remembered;
+                        }
+                    };
+
+                    ZephCompressor single, stretch;
+                    setUp (single);
+                    setUp (stretch);
+                    ASSERT_TRUE (single.autoReleaseEngaged);
+                    ASSERT_LT (single.slowCoef, 0.5f * single.fastCoef);
+
+                    // The formulas in double precision, from the attack step on.
+                    const double f = single.fastCoef, slow = single.slowCoef, k = single.blendExponentSetting;
+                    const auto target = [&] (float x) { return gainFollower ? single.staticGain (x) : x; };
+                    double X = (start - target (loud)) * single.attackCoef + target (loud);
+                    const auto A = std::pow (10.0, k * X), B = std::pow (10.0, k * remembered);
+                    const auto t = (A * f - B * slow) / (f - slow);
+                    const auto v = (A - t) / slow;
+                    double c = (A - t) / v;
+
+                    std::vector<double> expected { X };
+                    for (int i = 0; i < releaseSamples; ++i)
+                    {
+                        const double x = target (quiet);
+                        X = (X - x) * c + x;
+                        if (c >= f)
+                            c = f;
+                        else if (const auto next = (std::pow (10.0, k * X) - t) / v; next > 1.0 || next > f)
+                            c = f;
+                        else
+                            c = next;
+                        expected.push_back (X);
+                    }
+
+                    std::vector<float> levels (releaseSamples + 1, quiet);
+                    levels[0] = loud;
+                    std::vector<float> gains[2] { std::vector<float> (levels.size()), std::vector<float> (levels.size()) };
+                    const float* in[] { levels.data(), levels.data() };
+                    float* out[] { gains[0].data(), gains[1].data() };
+                    ZephCompressor::Lanes (stretch, 2).process (in, out, (int) levels.size());
+
+                    for (size_t i = 0; i < levels.size(); ++i)
+                    {
+                        const auto got = single.calcAttenuator (levels[i], 0);
+                        const auto wanted = gainFollower ? expected[i] : (double) single.staticGain ((float) expected[i]);
+                        ASSERT_NEAR (got, wanted, 1.0e-4) << "sample " << i;
+                        ASSERT_NEAR (gains[0][i], wanted, 1.0e-4) << "stretch, sample " << i;
+                    }
+                }
 }
 
 // An attack that ends where the last automatic release reached the fast coefficient leaves a
