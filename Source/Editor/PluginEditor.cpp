@@ -346,6 +346,10 @@ void ZephTeskAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (button == &g.scSourceButton)
     {
+        // A restored project keeps the meter source it was saved with.
+        if (audioProcessor.isRestoringState())
+            return;
+
         // An external detector is best watched on the input meters.
         auto& source = g.gainMonitors.inputMonitorSourceButton;
 

@@ -292,6 +292,9 @@ public:
     // Brings the open editor in step with a state the host restored.
     MessageThreadCall editorResync { [this] { resyncEditorNow(); } };
 
+    // True while a restore from the host is writing its values into the live state.
+    bool isRestoringState() const noexcept { return restoringState.load(); }
+
 private:
     //==============================================================================
     // Block processing.
