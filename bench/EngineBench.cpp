@@ -104,7 +104,7 @@ namespace
 
     // The options, one at a time on top of a mode, or all of them together.
     // `glides` moves the threshold by 1 dB every block, so that its glide never ends.
-    enum class Option { none, filter, autoRelease, hold, levelFollower, dryWet, balance, all, glides };
+    enum class Option { none, filter, autoRelease, longAutoRelease, hold, levelFollower, dryWet, balance, all, glides };
 
     const char* optionName (Option o)
     {
@@ -112,6 +112,7 @@ namespace
         {
             case Option::filter:        return "filter";
             case Option::autoRelease:   return "autorel";
+            case Option::longAutoRelease: return "autorel-long";
             case Option::hold:          return "hold";
             case Option::levelFollower: return "level";
             case Option::dryWet:        return "drywet";
@@ -178,9 +179,12 @@ namespace
         set (p, THRESH_ID_04, thresholdDb);
         set (p, RATIO_ID_05, ratioKnob);
         set (p, ATTACK_ID_07, attackMs);
-        set (p, RELEASE_ID_08, releaseMs);
-        set (p, DIODE_ID_12, -1.0f);
-        set (p, AUTO_REL_ID_09, on (Option::autoRelease) ? 1.0f : 0.0f);
+        // A long release with the default preset's diode brings the release coefficient close
+        // to 1, where the automatic release takes the division instead of its polynomial.
+        const bool longRelease = c.option == Option::longAutoRelease;
+        set (p, RELEASE_ID_08, longRelease ? 1000.0f : releaseMs);
+        set (p, DIODE_ID_12, longRelease ? -0.45f : -1.0f);
+        set (p, AUTO_REL_ID_09, on (Option::autoRelease) || longRelease ? 1.0f : 0.0f);
         set (p, FILTER_ON_OFF_ID_15, on (Option::filter) ? 1.0f : 0.0f);
         set (p, FILTER_TYPE_ID_14, 0.0f);
         set (p, FILTER_FREQ_ID_13, 100.0f);
@@ -547,7 +551,7 @@ int main (int argc, char** argv)
         for (auto s : { Signal::below, Signal::compressing })
             for (int mode = 0; mode < 6; ++mode)
                 for (bool linked : { false, true })
-                    for (auto option : { Option::none, Option::filter, Option::autoRelease, Option::hold, Option::levelFollower,
+                    for (auto option : { Option::none, Option::filter, Option::autoRelease, Option::longAutoRelease, Option::hold, Option::levelFollower,
                                          Option::dryWet, Option::balance, Option::all, Option::glides })
                         configs.push_back ({ mode, linked, option, s });
 

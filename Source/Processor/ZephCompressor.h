@@ -440,6 +440,17 @@ struct Follower_ALG
     // offset and scale are ordinary numbers; the lanes that fold follow it from then on.
     static void fold (ZephFollowerLanes&, ZephMask which) noexcept;
 
+    // Whether a stretch may fold at all. The fold rounds the coefficient apart from the
+    // division, by about as much but otherwise, and a release's steps add those roundings up in
+    // proportion to 1 / (1 - coefficient): with a coefficient within 2^-15 of 1 (a long release,
+    // more so at a high rate or a diode near 0) they would part from the samples by more than
+    // 1e-4 of gain, so stretches keep the division there, as the samples do.
+    bool foldsBlend() const noexcept
+    {
+        constexpr float highest = 1.0f - 0x1p-15f;
+        return fastCoef <= highest && slowCoef <= highest;
+    }
+
     // Makes the waiting attack bookkeeping of the lanes in a mask (from their last attack).
     static forcedinline void settle (ZephFollowerLanes& lanes, const ZephFollowerSettings& k, ZephMask which) noexcept
     {
@@ -519,7 +530,7 @@ public:
           restStart (curve.startAmp),
           restEnd (curve.endAmp)
     {
-        if (! isPlain (kind))
+        if (! isPlain (kind) && c.foldsBlend())
         {
             lanes.folds = true;
             fold (lanes, ZephMask::all());

@@ -458,6 +458,114 @@ TEST (GainComputerAccuracy, FollowerAtTheEndsOfItsRangesFollowsTheExactFollower)
     }
 }
 
+// The automatic release at long settings: a coefficient within a few hundred thousandths of 1
+// makes a release of very many tiny steps, in which every rounding of the coefficient adds up.
+// The sample-by-sample path rounds as the formulas in floats do, and drifts from the exact
+// follower by up to about 1e-2 here; the stretches and the feedback loop must give what it
+// gives (within 1e-4), not a rounding of their own. Near a set release of 35 ms the set and the
+// fast coefficients nearly agree and the bookkeeping itself is ill-conditioned: there too every
+// path gives what the samples give. The program's steps keep their length in time at every
+// rate, up to 400000 samples.
+TEST (GainComputerAccuracy, LongAutomaticReleasesGiveInStretchesWhatSamplesGive)
+{
+    struct Row { float fs; FollowerCase follower; };
+    const Row rows[] = {
+        { 44100.0f, { 0, 250.0f, 2500.0f, 0.0f, -0.4f, true } },
+        { 44100.0f, { 1, 250.0f, 2500.0f, 0.0f, -0.4f, true } },
+        { 44100.0f, { 0, 250.0f, 800.0f, 0.0f, -1.0f, true } },
+        { 44100.0f, { 0, 250.0f, 200.0f, 0.0f, -0.4f, true } },
+        { 96000.0f, { 0, 250.0f, 1600.0f, 0.0f, -0.4f, true } },
+        { 96000.0f, { 1, 250.0f, 2500.0f, 0.0f, -0.4f, true } },
+        { 384000.0f, { 0, 250.0f, 2500.0f, 0.0f, -0.4f, true } },
+        { 768000.0f, { 0, 250.0f, 2500.0f, 0.0f, -0.4f, true } },
+        { 44100.0f, { 0, 250.0f, 35.0f, 0.0f, -0.4f, true } },
+        { 44100.0f, { 1, 250.0f, 35.0f, 0.0f, -0.4f, true } },
+        { 96000.0f, { 0, 250.0f, 35.0f, 0.0f, -0.4f, true } },
+        { 384000.0f, { 0, 250.0f, 35.0f, 0.0f, -0.4f, true } },
+    };
+
+    const auto atRate = [] (const std::vector<float>& x, float fs)
+    {
+        std::vector<float> y;
+        const auto repeat = (size_t) std::max (1L, std::lround (fs / 48000.0f));
+        for (size_t i = 0; i < 50400 && y.size() < 400000; ++i)
+            y.insert (y.end(), repeat, x[i]);
+        return y;
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto& k = row.follower;
+        SCOPED_TRACE (describe (k) << " at " << row.fs << " Hz");
+        const auto left = atRate (program (1), row.fs), right = atRate (program (2), row.fs);
+        const std::vector<float>* levels[] { &left, &right };
+
+        ZephCompressor single;
+        setFollower (single, k, row.fs);
+        ASSERT_TRUE (single.autoReleaseEngaged);
+        const ExactCurve curve (single.treshold.load(), single.ratio.load(), 0.5f);
+
+        // Sample by sample, against the exact follower: the formulas in floats drift, but not
+        // without bound.
+        std::vector<float> expected[2];
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            ExactFollower exact (curve, single, ch);
+            for (size_t i = 0; i < left.size(); ++i)
+            {
+                const auto x = (*levels[ch])[i];
+                expected[ch].push_back (single.calcAttenuator (x, ch));
+                ASSERT_NEAR (expected[ch].back(), exact.process (x), 2.0e-2) << "channel " << ch << " sample " << i;
+            }
+        }
+
+        // Stretches of the engine's length and odd ones.
+        {
+            ZephCompressor c;
+            setFollower (c, k, row.fs);
+
+            for (size_t start = 0, n = 256; start < left.size(); start += n, n = n == 256 ? 37 : 256)
+            {
+                n = std::min (n, left.size() - start);
+                const float* in[] { left.data() + start, right.data() + start };
+                float out[2][256];
+                float* outs[] { out[0], out[1] };
+                ZephCompressor::Lanes (c, 2).process (in, outs, (int) n);
+
+                for (size_t i = 0; i < n; ++i)
+                    for (int ch = 0; ch < 2; ++ch)
+                        ASSERT_NEAR (out[ch][i], expected[ch][start + i], 1.0e-4) << "stretch, channel " << ch << " sample " << start + i;
+            }
+        }
+
+        // The feedback loop, each level heard times the gain of the sample before, against the
+        // same loop sample by sample.
+        {
+            ZephCompressor samples, c;
+            setFollower (samples, k, row.fs);
+            setFollower (c, k, row.fs);
+            float heard[2] { 1.0f, 1.0f };
+            auto applied = ZephVec::pair (1.0f, 1.0f);
+
+            for (size_t start = 0; start < left.size() && ! ::testing::Test::HasFailure(); start += 256)
+            {
+                const auto n = (int) std::min<size_t> (256, left.size() - start);
+                applied = ZephCompressor::Lanes (c, 2).forEachSample (n, applied, [&] (int i, ZephVec gain, auto&& step)
+                {
+                    const auto at = start + (size_t) i;
+                    const auto next = step (ZephVec::pair (left[at], right[at]) * gain);
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        heard[ch] = samples.calcAttenuator ((*levels[ch])[at] * heard[ch], ch, true);
+                        EXPECT_NEAR (ch == 0 ? next.lane0() : next.lane1(), heard[ch], 1.0e-4) << "feedback, channel " << ch << " sample " << at;
+                    }
+                    return next;
+                });
+            }
+        }
+    }
+}
+
 // A set release below 0.01 ms takes the slow coefficient of 0.001 ms, nearly 0: after an
 // attack the automatic release starts about instantly and slows to the fast coefficient as the
 // state nears where the last release was remembered. Evaluated in floats as written, the
