@@ -864,6 +864,17 @@ TEST_F (PresetMenu, OpensInsideTheEditorWithItsFolderSubMenus)
         void paint (juce::Graphics& g) override { g.fillAll (HEADER_BACKGROUND); }
     } editor (*processor);
 
+    // A menu dismisses itself on its timer while no window of the program has the keyboard
+    // focus, as in a host in the background: the editor gets a window with the focus.
+    editor.setWantsKeyboardFocus (true);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    ASSERT_TRUE (ControlsTest::pumpUntil ([&]
+    {
+        editor.grabKeyboardFocus();
+        return editor.hasKeyboardFocus (true) && juce::Process::isForegroundProcess();
+    }));
+
     PresetSelector_LAF look;
     auto& m = makeMenu();
     m.setLookAndFeel (&look);
@@ -873,15 +884,16 @@ TEST_F (PresetMenu, OpensInsideTheEditorWithItsFolderSubMenus)
 
     m.showPopup();
     ASSERT_TRUE (ControlsTest::pumpUntil ([&] { return editor.getNumChildComponents() == 2; }));
-    auto* popup = editor.getChildComponent (1);
+    juce::Component::SafePointer<juce::Component> popup (editor.getChildComponent (1));
 
     // Down to "Bass", right into its sub-menu, which opens inside the editor too.
     popup->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     popup->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
     ASSERT_TRUE (ControlsTest::pumpUntil ([&] { return editor.getNumChildComponents() == 3; }));
-    auto* subMenu = editor.getChildComponent (2);
+    juce::Component::SafePointer<juce::Component> subMenu (editor.getChildComponent (2));
     EXPECT_GT (subMenu->getX(), popup->getX());
     ControlsTest::pumpMessages();
+    ASSERT_TRUE (subMenu != nullptr);
 
     const auto image = ControlsTest::snapshot (editor);
     ControlsTest::writePng (image, "preset_menu/preset_menu_open");
