@@ -360,6 +360,53 @@ namespace
 
 namespace
 {
+    // Both channels' levels through the engine's stretches, of its own length and odd ones,
+    // against expected (channel, sample): within 1e-4 at every sample.
+    template <typename Expected>
+    void expectStretchesFollow (ZephCompressor& c, const std::vector<float>& left, const std::vector<float>& right, Expected&& expected,
+                                const char* what)
+    {
+        for (size_t start = 0, n = 256; start < left.size(); start += n, n = n == 256 ? 37 : 256)
+        {
+            n = std::min (n, left.size() - start);
+            const float* levels[] { left.data() + start, right.data() + start };
+            float out[2][256];
+            float* outs[] { out[0], out[1] };
+            ZephCompressor::Lanes (c, 2).process (levels, outs, (int) n);
+
+            for (size_t i = 0; i < n; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    ASSERT_NEAR (out[ch][i], expected (ch, start + i), 1.0e-4) << what << "channel " << ch << " sample " << start + i;
+        }
+    }
+
+    // The feedback loop, each level heard times the gain of the sample before, against a loop
+    // of heard (channel, level) gains: within 1e-4 at every sample.
+    template <typename Heard>
+    void expectFeedbackFollows (ZephCompressor& c, const std::vector<float>& left, const std::vector<float>& right, Heard&& reference,
+                                const char* what)
+    {
+        float heard[2] { 1.0f, 1.0f };
+        auto applied = ZephVec::pair (1.0f, 1.0f);
+        const auto failedBefore = ::testing::Test::HasFailure();
+
+        for (size_t start = 0; start < left.size() && (failedBefore || ! ::testing::Test::HasFailure()); start += 256)
+        {
+            const auto n = (int) std::min<size_t> (256, left.size() - start);
+            applied = ZephCompressor::Lanes (c, 2).forEachSample (n, applied, [&] (int i, ZephVec gain, auto&& step)
+            {
+                const auto at = start + (size_t) i;
+                const auto next = step (ZephVec::pair (left[at], right[at]) * gain);
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    heard[ch] = reference (ch, (ch == 0 ? left : right)[at] * heard[ch]);
+                    EXPECT_NEAR (ch == 0 ? next.lane0() : next.lane1(), heard[ch], 1.0e-4) << what << "channel " << ch << " sample " << at;
+                }
+                return next;
+            });
+        }
+    }
+
     // One follower setting at one rate against the exact follower, within 1e-4: one channel
     // sample by sample, both channels side by side in stretches, and the feedback loop.
     void expectFollowsExactly (const FollowerCase& k, float fs, const std::vector<float>& left, const std::vector<float>& right)
@@ -381,20 +428,8 @@ namespace
             setFollower (c, k, fs);
             const ExactCurve curve (c.treshold.load(), c.ratio.load(), 0.5f);
             ExactFollower exact[] { { curve, c, 0 }, { curve, c, 1 } };
-            std::vector<float> gains[2];
 
-            for (size_t start = 0, n = 256; start < left.size(); start += n, n = n == 256 ? 37 : 256)
-            {
-                n = std::min (n, left.size() - start);
-                const float* levels[] { left.data() + start, right.data() + start };
-                float out[2][256];
-                float* outs[] { out[0], out[1] };
-                ZephCompressor::Lanes (c, 2).process (levels, outs, (int) n);
-
-                for (size_t i = 0; i < n; ++i)
-                    for (int ch = 0; ch < 2; ++ch)
-                        ASSERT_NEAR (out[ch][i], exact[ch].process (levels[ch][i]), 1.0e-4) << "channel " << ch << " sample " << start + i;
-            }
+            expectStretchesFollow (c, left, right, [&] (int ch, size_t i) { return exact[ch].process ((ch == 0 ? left : right)[i]); }, "");
         }
 
         // The feedback loop: each level is heard times the gain of the sample before.
@@ -403,25 +438,7 @@ namespace
             setFollower (c, k, fs);
             const ExactCurve curve (c.treshold.load(), c.ratio.load(), 0.5f);
             ExactFollower exact[] { { curve, c, 0 }, { curve, c, 1 } };
-            float heard[2] { 1.0f, 1.0f };
-            auto applied = ZephVec::pair (1.0f, 1.0f);
-
-            for (size_t start = 0; start < left.size(); start += 256)
-            {
-                const auto n = (int) std::min<size_t> (256, left.size() - start);
-                applied = ZephCompressor::Lanes (c, 2).forEachSample (n, applied, [&] (int i, ZephVec gain, auto&& step)
-                {
-                    const auto level = ZephVec::pair (left[start + (size_t) i], right[start + (size_t) i]);
-                    const auto next = step (level * 1.0f * gain);
-                    for (int ch = 0; ch < 2; ++ch)
-                    {
-                        const auto x = (ch == 0 ? left : right)[start + (size_t) i];
-                        heard[ch] = (float) exact[ch].process (x * heard[ch]);
-                        EXPECT_NEAR (ch == 0 ? next.lane0() : next.lane1(), heard[ch], 1.0e-4) << "channel " << ch << " sample " << start + (size_t) i;
-                    }
-                    return next;
-                });
-            }
+            expectFeedbackFollows (c, left, right, [&] (int ch, float level) { return (float) exact[ch].process (level); }, "");
         }
     }
 }
@@ -523,19 +540,7 @@ TEST (GainComputerAccuracy, LongAutomaticReleasesGiveInStretchesWhatSamplesGive)
         {
             ZephCompressor c;
             setFollower (c, k, row.fs);
-
-            for (size_t start = 0, n = 256; start < left.size(); start += n, n = n == 256 ? 37 : 256)
-            {
-                n = std::min (n, left.size() - start);
-                const float* in[] { left.data() + start, right.data() + start };
-                float out[2][256];
-                float* outs[] { out[0], out[1] };
-                ZephCompressor::Lanes (c, 2).process (in, outs, (int) n);
-
-                for (size_t i = 0; i < n; ++i)
-                    for (int ch = 0; ch < 2; ++ch)
-                        ASSERT_NEAR (out[ch][i], expected[ch][start + i], 1.0e-4) << "stretch, channel " << ch << " sample " << start + i;
-            }
+            expectStretchesFollow (c, left, right, [&] (int ch, size_t i) { return expected[ch][i]; }, "stretch, ");
         }
 
         // The feedback loop, each level heard times the gain of the sample before, against the
@@ -544,24 +549,7 @@ TEST (GainComputerAccuracy, LongAutomaticReleasesGiveInStretchesWhatSamplesGive)
             ZephCompressor samples, c;
             setFollower (samples, k, row.fs);
             setFollower (c, k, row.fs);
-            float heard[2] { 1.0f, 1.0f };
-            auto applied = ZephVec::pair (1.0f, 1.0f);
-
-            for (size_t start = 0; start < left.size() && ! ::testing::Test::HasFailure(); start += 256)
-            {
-                const auto n = (int) std::min<size_t> (256, left.size() - start);
-                applied = ZephCompressor::Lanes (c, 2).forEachSample (n, applied, [&] (int i, ZephVec gain, auto&& step)
-                {
-                    const auto at = start + (size_t) i;
-                    const auto next = step (ZephVec::pair (left[at], right[at]) * gain);
-                    for (int ch = 0; ch < 2; ++ch)
-                    {
-                        heard[ch] = samples.calcAttenuator ((*levels[ch])[at] * heard[ch], ch, true);
-                        EXPECT_NEAR (ch == 0 ? next.lane0() : next.lane1(), heard[ch], 1.0e-4) << "feedback, channel " << ch << " sample " << at;
-                    }
-                    return next;
-                });
-            }
+            expectFeedbackFollows (c, left, right, [&] (int ch, float level) { return samples.calcAttenuator (level, ch, true); }, "feedback, ");
         }
     }
 }
