@@ -511,9 +511,9 @@ void ZephTeskAudioProcessorEditor::resized()
     // size off the layout's aspect ratio or beyond the limits would cut the layout off or leave
     // it short of the window: the editor takes the largest allowed size inside it instead. One
     // pixel either way is the rounding of a host that asked.
-    if (auto* constrainer = getConstrainer())
+    if (auto* limits = getConstrainer())
     {
-        const auto allowed = largestAllowedWithin (*constrainer, getWidth(), getHeight());
+        const auto allowed = largestAllowedWithin (*limits, getWidth(), getHeight());
 
         if (std::abs (allowed.x - getWidth()) > 1 || std::abs (allowed.y - getHeight()) > 1)
         {
