@@ -584,7 +584,9 @@ TEST (HostSession, AProjectComesBackWholeWhenItsPresetFileChangedOrWentMeanwhile
             expectEditorShows (**e, saved, how);
             EXPECT_EQ (shownModified (**e), meanwhile != Meanwhile::nothing) << how;
             if (meanwhile != Meanwhile::deleted)
+            {
                 EXPECT_EQ ((*e)->presetComboBox.myComboBox.getSelectedId(), 3) << how;
+            }
 
             // Played, saved again and closed: the project still holds its own values.
             long n = 0;
