@@ -210,34 +210,6 @@ void Follower_ALG::settleLanes (ZephFollowerLanes& lanes, const ZephFollowerSett
 }
 
 template <ZephFollowerStep kind>
-ZephVec Follower_ALG::dividedCoefficient (ZephVec offset, ZephVec scale, ZephVec f, ZephVec y, ZephMask blending, ZephVec otherwise) noexcept
-{
-    using namespace ZephSimd;
-    using namespace ZephFollowerMaths;
-    static constexpr auto zero = splat (0.0f), unity = splat (1.0f), huge = splat (3.4028235e37f), tiny = splat (1.1754944e-37f);
-
-    const auto a = blendPower (y) - offset;
-    const auto q = a / scale;
-    const auto tinyScale = abs (scale) < tiny;
-
-    if constexpr (kind == ZephFollowerStep::autoLonger)
-    {
-        const auto one = blending & (a == scale);
-        const auto within = andNot (andNot (blending, one | tinyScale), (q < f) | (q > unity));
-        return select (within, q, select (one, unity, otherwise));
-    }
-    else
-    {
-        const auto negativeHuge = (a < zero) ^ (scale < zero);
-        const auto guarded = select (tinyScale, select (negativeHuge, -ZephVec (huge), huge), max (q, -ZephVec (huge)));
-        return select (andNot (blending, guarded > f), guarded, otherwise);
-    }
-}
-
-template ZephVec Follower_ALG::dividedCoefficient<ZephFollowerStep::autoLonger> (ZephVec, ZephVec, ZephVec, ZephVec, ZephMask, ZephVec) noexcept;
-template ZephVec Follower_ALG::dividedCoefficient<ZephFollowerStep::autoShorter> (ZephVec, ZephVec, ZephVec, ZephVec, ZephMask, ZephVec) noexcept;
-
-template <ZephFollowerStep kind>
 void Follower_ALG::autoReleaseStep (bool gainFollower, float target, int ch) noexcept
 {
     auto lanes = loadLanes (gainFollower, ch, ch, true);

@@ -410,8 +410,9 @@ struct Follower_ALG
     template <ZephFollowerStep kind, bool EveryLane = false, bool Folded = EveryLane>
     static ZephVec autoReleased (ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target, ZephMask releasing) noexcept;
 
-    // True when every lane attacks, holds or releases by the folded polynomial, and the step
-    // leaves no range the general step guards: no bookkeeping waiting for a releasing lane, a
+    // True when every lane attacks, holds or releases by the folded polynomial (or, in a
+    // stretch that does not fold, by the division), and the step leaves no range the general
+    // step guards: no bookkeeping waiting for a releasing lane, a
     // coefficient in [0, 1], states and targets within the polynomial's reach and the clamp's.
     // The step then needs no clamp. Bounded: every state and target of the stretch is known to
     // lie in [0, blendTop] (a level follower's below a knee that lies there).
@@ -431,8 +432,7 @@ struct Follower_ALG
         s.attacked |= attack.lanes();
     }
 
-    // The automatic release's new coefficient by the guarded division, where it is not folded:
-    // out of the sample loops, which keep their state in registers.
+    // The automatic release's new coefficient by the guarded division, where it is not folded.
     template <ZephFollowerStep kind>
     static ZephVec dividedCoefficient (ZephVec offset, ZephVec scale, ZephVec fast, ZephVec y, ZephMask blending, ZephVec otherwise) noexcept;
 
@@ -889,8 +889,9 @@ forcedinline ZephVec Follower_ALG::autoReleased (ZephFollowerLanes& s, const Zep
     const auto blending = kind == ZephFollowerStep::autoLonger ? releasing & (c > f) : andNot (releasing, c >= f);
 
     // Every lane releasing, folded and within the polynomial's reach (stepsPlainly), or
-    // folded and within it here: the quotient needs no division.
-    if (EveryLane || Folded || (s.folded == 15 && inBlendRange (y).every()))
+    // folded and within it here: the quotient needs no division. A stretch that does not fold
+    // divides in every step.
+    if (s.folded == 15 && (EveryLane || Folded || inBlendRange (y).every()))
     {
         takeQuotient<kind, EveryLane> (s, blendQuotient (y, s.blendTerms, s.blendBase), released, f, blending, releasing);
         return released;
@@ -899,6 +900,38 @@ forcedinline ZephVec Follower_ALG::autoReleased (ZephFollowerLanes& s, const Zep
     s.startState = select (andNot (releasing, blending), released, s.startState);
     s.coefNow = dividedCoefficient<kind> (s.offset, s.scale, f, y, blending, select (releasing, f, c));
     return released;
+}
+
+template <ZephFollowerStep kind>
+forcedinline ZephVec Follower_ALG::dividedCoefficient (ZephVec offset, ZephVec scale, ZephVec f, ZephVec y, ZephMask blending, ZephVec otherwise) noexcept
+{
+    using namespace ZephSimd;
+    using namespace ZephFollowerMaths;
+    static constexpr auto zero = splat (0.0f), unity = splat (1.0f), huge = splat (3.4028235e37f), tiny = splat (1.1754944e-37f);
+
+    const auto a = blendPower (y) - offset;
+    const auto q = a / scale;
+    const auto tinyScale = abs (scale) < tiny;
+
+    // Mostly every blending lane keeps its quotient: a predicted branch then keeps the masks
+    // made from q off the chain from one coefficient to the next.
+    const auto kept = andNot (blending, tinyScale) & (kind == ZephFollowerStep::autoLonger ? andNot ((q >= f) & (q <= unity), a == scale)
+                                                                                           : (q <= f) & (q >= -ZephVec (huge)));
+    if (kept.lanes() == blending.lanes())
+        return select (blending, q, otherwise);
+
+    if constexpr (kind == ZephFollowerStep::autoLonger)
+    {
+        const auto one = blending & (a == scale);
+        const auto within = andNot (andNot (blending, one | tinyScale), (q < f) | (q > unity));
+        return select (within, q, select (one, unity, otherwise));
+    }
+    else
+    {
+        const auto negativeHuge = (a < zero) ^ (scale < zero);
+        const auto guarded = select (tinyScale, select (negativeHuge, -ZephVec (huge), huge), max (q, -ZephVec (huge)));
+        return select (andNot (blending, guarded > f), guarded, otherwise);
+    }
 }
 
 // After an attack step: the release coefficient becomes a linear function of u = 10^(k X),
@@ -965,7 +998,7 @@ forcedinline bool Follower_ALG::stepsPlainly (const ZephFollowerLanes& s, const 
 
     // A holding lane's bookkeeping may wait: only a release makes it.
     const auto waits = Holds ? (attack | (s.hold > zero)).lanes() : attack.lanes();
-    if (s.folded != 15 || (s.pending & ~waits) != 0)
+    if ((s.folds && s.folded != 15) || (s.pending & ~waits) != 0)
         return false;
 
     // A coefficient in [0, 1] puts every step between its state and its target. A holding lane
