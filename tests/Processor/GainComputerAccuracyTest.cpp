@@ -361,10 +361,10 @@ namespace
 namespace
 {
     // Both channels' levels through the engine's stretches, of its own length and odd ones,
-    // against expected (channel, sample): within 1e-4 at every sample.
+    // against expected (channel, sample): within the tolerance at every sample.
     template <typename Expected>
     void expectStretchesFollow (ZephCompressor& c, const std::vector<float>& left, const std::vector<float>& right, Expected&& expected,
-                                const char* what)
+                                const char* what, float tolerance = 1.0e-4f)
     {
         for (size_t start = 0, n = 256; start < left.size(); start += n, n = n == 256 ? 37 : 256)
         {
@@ -376,15 +376,15 @@ namespace
 
             for (size_t i = 0; i < n; ++i)
                 for (int ch = 0; ch < 2; ++ch)
-                    ASSERT_NEAR (out[ch][i], expected (ch, start + i), 1.0e-4) << what << "channel " << ch << " sample " << start + i;
+                    ASSERT_NEAR (out[ch][i], expected (ch, start + i), tolerance) << what << "channel " << ch << " sample " << start + i;
         }
     }
 
     // The feedback loop, each level heard times the gain of the sample before, against a loop
-    // of heard (channel, level) gains: within 1e-4 at every sample.
+    // of heard (channel, level) gains: within the tolerance at every sample.
     template <typename Heard>
     void expectFeedbackFollows (ZephCompressor& c, const std::vector<float>& left, const std::vector<float>& right, Heard&& reference,
-                                const char* what)
+                                const char* what, float tolerance = 1.0e-4f)
     {
         float heard[2] { 1.0f, 1.0f };
         auto applied = ZephVec::pair (1.0f, 1.0f);
@@ -400,7 +400,7 @@ namespace
                 for (int ch = 0; ch < 2; ++ch)
                 {
                     heard[ch] = reference (ch, (ch == 0 ? left : right)[at] * heard[ch]);
-                    EXPECT_NEAR (ch == 0 ? next.lane0() : next.lane1(), heard[ch], 1.0e-4) << what << "channel " << ch << " sample " << at;
+                    EXPECT_NEAR (ch == 0 ? next.lane0() : next.lane1(), heard[ch], tolerance) << what << "channel " << ch << " sample " << at;
                 }
                 return next;
             });
@@ -495,6 +495,8 @@ TEST (GainComputerAccuracy, LongAutomaticReleasesGiveInStretchesWhatSamplesGive)
         { 96000.0f, { 1, 250.0f, 2500.0f, 0.0f, -0.4f, true } },
         { 384000.0f, { 0, 250.0f, 2500.0f, 0.0f, -0.4f, true } },
         { 768000.0f, { 0, 250.0f, 2500.0f, 0.0f, -0.4f, true } },
+        { 44100.0f, { 1, 250.0f, 2500.0f, 20.0f, -0.4f, true } },   // with hold
+        { 48000.0f, { 0, 10.0f, 1000.0f, 5.0f, -0.45f, true } },
         { 44100.0f, { 0, 250.0f, 35.0f, 0.0f, -0.4f, true } },
         { 44100.0f, { 1, 250.0f, 35.0f, 0.0f, -0.4f, true } },
         { 96000.0f, { 0, 250.0f, 35.0f, 0.0f, -0.4f, true } },
@@ -522,6 +524,10 @@ TEST (GainComputerAccuracy, LongAutomaticReleasesGiveInStretchesWhatSamplesGive)
         ASSERT_TRUE (single.autoReleaseEngaged);
         const ExactCurve curve (single.treshold.load(), single.ratio.load(), 0.5f);
 
+        // Where stretches do not fold, they divide as the samples do: the same floats, so that
+        // the output cannot depend on the host's block size at all.
+        const auto tolerance = single.foldsBlend() ? 1.0e-4f : 0.0f;
+
         // Sample by sample, against the exact follower: the formulas in floats drift, but not
         // without bound.
         std::vector<float> expected[2];
@@ -540,7 +546,7 @@ TEST (GainComputerAccuracy, LongAutomaticReleasesGiveInStretchesWhatSamplesGive)
         {
             ZephCompressor c;
             setFollower (c, k, row.fs);
-            expectStretchesFollow (c, left, right, [&] (int ch, size_t i) { return expected[ch][i]; }, "stretch, ");
+            expectStretchesFollow (c, left, right, [&] (int ch, size_t i) { return expected[ch][i]; }, "stretch, ", tolerance);
         }
 
         // The feedback loop, each level heard times the gain of the sample before, against the
@@ -549,7 +555,7 @@ TEST (GainComputerAccuracy, LongAutomaticReleasesGiveInStretchesWhatSamplesGive)
             ZephCompressor samples, c;
             setFollower (samples, k, row.fs);
             setFollower (c, k, row.fs);
-            expectFeedbackFollows (c, left, right, [&] (int ch, float level) { return samples.calcAttenuator (level, ch, true); }, "feedback, ");
+            expectFeedbackFollows (c, left, right, [&] (int ch, float level) { return samples.calcAttenuator (level, ch, true); }, "feedback, ", tolerance);
         }
     }
 }
