@@ -412,10 +412,10 @@ struct Follower_ALG
 
     // True when every lane attacks, holds or releases by the folded polynomial (or, in a
     // stretch that does not fold, by the division), and the step leaves no range the general
-    // step guards: no bookkeeping waiting for a releasing lane, a
-    // coefficient in [0, 1], states and targets within the polynomial's reach and the clamp's.
-    // The step then needs no clamp. Bounded: every state and target of the stretch is known to
-    // lie in [0, blendTop] (a level follower's below a knee that lies there).
+    // step guards: no bookkeeping waiting for a releasing lane, a coefficient in [0, 1], states
+    // and targets within the polynomial's reach and the clamp's. The step then needs no clamp.
+    // Bounded: every state and target of the stretch is known to lie in [0, blendTop] (a level
+    // follower's below a knee that lies there).
     template <bool GainFollower, bool Holds = true, bool Bounded = false>
     static bool stepsPlainly (const ZephFollowerLanes&, const ZephFollowerSettings&, ZephVec target, ZephMask attack) noexcept;
 

@@ -479,7 +479,8 @@ TEST (GainComputerAccuracy, FollowerAtTheEndsOfItsRangesFollowsTheExactFollower)
 // makes a release of very many tiny steps, in which every rounding of the coefficient adds up.
 // The sample-by-sample path rounds as the formulas in floats do, and drifts from the exact
 // follower by up to about 1e-2 here; the stretches and the feedback loop must give what it
-// gives (within 1e-4), not a rounding of their own. Near a set release of 35 ms the set and the
+// gives, not a rounding of their own: exactly where they keep the division, within 1e-4 where
+// they fold it into the polynomial. Near a set release of 35 ms the set and the
 // fast coefficients nearly agree and the bookkeeping itself is ill-conditioned: there too every
 // path gives what the samples give. The program's steps keep their length in time at every
 // rate, up to 400000 samples.
