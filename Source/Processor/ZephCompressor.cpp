@@ -551,30 +551,37 @@ void ZephCompressor::Lanes::glide (const float* t, int n) noexcept
 // Four samples at a time: the curve for four samples of each channel in one go, then the
 // follower steps, both channels side by side. The gain follower's curve comes before its
 // follower, the level follower's after it. The plain step is cheap: the curve and the steps
-// of neighbouring samples then overlap. The other steps take longer than the curve, and
-// their state fills the registers: the curve then has a pass of its own.
+// of neighbouring samples then overlap. The automatic release's steps wait on each other for
+// longer than the curve takes, and their state fills the registers: the curve beside them
+// would only crowd their loop, so it has a pass of its own, with `gains` holding the targets
+// or the states in between.
 template <bool GainFollower, ZephFollowerStep kind, bool Glides, bool Holds>
 void ZephCompressor::Lanes::processBlock (const float* const* levels, float* const* gains, int n) noexcept
 {
     using ZephSimd::Interleaved;
     using Step = ZephFollowerStep;
+    constexpr bool Apart = ! isPlain (kind);
     const bool two = channels > 1;
 
+    if constexpr (Apart && GainFollower)
+        curvePass<Glides> (levels, gains, n);
+
+    const float* const* targets = Apart && GainFollower ? gains : levels;
     auto state = lanes;   // a local copy stays in registers
     int i = 0;
 
     for (; i + 4 <= n; i += 4)
     {
-        auto first = ZephVec::load (levels[0] + i);
-        auto second = two ? ZephVec::load (levels[1] + i) : first;
+        auto first = ZephVec::load (targets[0] + i);
+        auto second = two ? ZephVec::load (targets[1] + i) : first;
         ZephCurve glided;
-        if constexpr (Glides)
+        if constexpr (Glides && ! Apart)
             glided = glidingCurve (i);
         const auto& groupCurve = Glides ? glided : curve;
 
         const auto groupGain = [&] (ZephVec x) { return groupCurve.gain (x); };
 
-        if constexpr (GainFollower)
+        if constexpr (GainFollower && ! Apart)
         {
             first = groupGain (first);
             second = two ? groupGain (second) : first;
@@ -595,7 +602,7 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
         first = samples.first();
         second = samples.second();
 
-        if constexpr (! GainFollower)
+        if constexpr (! GainFollower && ! Apart)
         {
             first = groupGain (first);
             second = two ? groupGain (second) : first;
@@ -608,13 +615,36 @@ void ZephCompressor::Lanes::processBlock (const float* const* levels, float* con
 
     for (; i < n; ++i)
     {
-        const auto level = two ? ZephVec::pair (levels[0][i], levels[1][i]) : ZephVec (levels[0][i]);
-        const auto sampleCurve = Glides ? glidingCurveOf (i) : curve;
-        const auto gain = sample<GainFollower, kind, false, Holds> (state, level, sampleCurve);
+        const auto level = two ? ZephVec::pair (targets[0][i], targets[1][i]) : ZephVec (targets[0][i]);
+        ZephVec gain;
+        if constexpr (Apart)
+            gain = step<GainFollower, kind, Holds> (state, level);
+        else
+            gain = sample<GainFollower, kind, false, Holds> (state, level, Glides ? glidingCurveOf (i) : curve);
         gains[0][i] = gain.lane0();
         if (two)
             gains[1][i] = gain.lane1();
     }
 
     lanes = state;
+
+    if constexpr (Apart && ! GainFollower)
+        curvePass<Glides> (gains, gains, n);
+}
+
+template <bool Glides>
+void ZephCompressor::Lanes::curvePass (const float* const* from, float* const* to, int n) const noexcept
+{
+    using namespace ZephSimd;
+
+    inFours (n, [&] (int i, int count)
+    {
+        ZephCurve glided;
+        if constexpr (Glides)
+            glided = shape.curve (loadUpTo (thresholds + i, count));
+        const auto& groupCurve = Glides ? glided : curve;
+
+        for (int ch = 0; ch < std::min (channels, 2); ++ch)
+            storeUpTo (groupCurve.gain (loadUpTo (from[ch] + i, count)), to[ch] + i, count);
+    });
 }

@@ -778,6 +778,10 @@ private:
 
     template <bool GainFollower, ZephFollowerStep kind, bool Glides, bool Holds = true>
     void processBlock (const float* const* levels, float* const* gains, int n) noexcept;
+
+    // The curve of every channel's values, `from` into `to` (which may be the same).
+    template <bool Glides>
+    void curvePass (const float* const* from, float* const* to, int n) const noexcept;
 };
 
 //==============================================================================
